@@ -6,7 +6,9 @@
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
 
+#include <QApplication>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -72,6 +74,9 @@ FlexGrid::FlexGrid(QWidget* parent)
       m_gridColorFixed(0)
 {
     setFocusPolicy(Qt::StrongFocus);
+    // A character composed by an input method (a dead key and its letter)
+    // is typed into the grid as a key that shows it.
+    setAttribute(Qt::WA_InputMethodEnabled);
     viewport()->setMouseTracking(true);
     // The grid paints every pixel of its viewport itself.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -1405,6 +1410,26 @@ void FlexGrid::keyPressEvent(QKeyEvent* event)
         ensureShown(row, col);
     } else {
         moveCurrent(row, col, true);
+    }
+}
+
+void FlexGrid::inputMethodEvent(QInputMethodEvent* event)
+{
+    event->accept();
+    const QString text = event->commitString();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && focus != this) {
+            // A handler opened an editor for the first character: the rest
+            // of the composed text is the editor's, as further keys are.
+            QInputMethodEvent rest;
+            rest.setCommitString(text.mid(i));
+            QCoreApplication::sendEvent(focus, &rest);
+            return;
+        }
+        int ascii = text.at(i).unicode();
+        if (ascii >= 32)
+            emit KeyPress(ascii);
     }
 }
 

@@ -1,5 +1,13 @@
 #include "common/controls/KeyCodes.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextEdit>
+
 namespace Controls {
 
 int VirtualKey(const QKeyEvent* event)
@@ -54,6 +62,62 @@ int ButtonBits(Qt::MouseButtons buttons)
         | ((buttons & Qt::MiddleButton) ? 4 : 0);
 }
 
+bool KeyTypesText(Qt::KeyboardModifiers modifiers)
+{
+    const Qt::KeyboardModifiers held = modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    return held != Qt::ControlModifier && held != Qt::AltModifier && held != Qt::MetaModifier;
+}
+
+namespace {
+
+bool takesTypedText(const QObject* target)
+{
+    if (qobject_cast<const QLineEdit*>(target) || qobject_cast<const QAbstractSpinBox*>(target)
+        || qobject_cast<const QTextEdit*>(target) || qobject_cast<const QPlainTextEdit*>(target))
+        return true;
+    const auto* combo = qobject_cast<const QComboBox*>(target);
+    return combo && combo->isEditable();
+}
+
+// Watches the keys the application delivers: one filter sees every input of
+// the window, also those made after it (a row's editor, a page of the side
+// panel).
+class TypingRule : public QObject {
+public:
+    explicit TypingRule(QWidget* window) : QObject(window), m_window(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->text().isEmpty() || KeyTypesText(key->modifiers()) || !takesTypedText(watched))
+            return false;
+        auto* input = static_cast<QWidget*>(watched);
+        if (input->window() != m_window)
+            return false;
+        // The same key without its text: the input does what it commands
+        // and types nothing; unknown to it, it goes on to the parents.
+        QKeyEvent command(key->type(), key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
+                          key->nativeModifiers(), QString(), key->isAutoRepeat(), key->count(), key->device());
+        QCoreApplication::sendEvent(input, &command);
+        event->setAccepted(command.isAccepted());
+        return true;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
+
+} // namespace
+
+void HoldTypingRule(QWidget* window)
+{
+    if (window && QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(new TypingRule(window));
+}
+
 bool DeliverKeyEvents(const QKeyEvent* event, const std::function<void(int& keyCode, int shift)>& keyDown,
                       const std::function<void(int& keyAscii)>& keyPress)
 {
@@ -64,11 +128,7 @@ bool DeliverKeyEvents(const QKeyEvent* event, const std::function<void(int& keyC
             return true;
     }
     const QString text = event->text();
-    // A key held with Ctrl, Alt or Meta alone is a command or a menu's key,
-    // whatever text some systems give it; Ctrl and Alt together are AltGr
-    // on some systems and type what they show.
-    const Qt::KeyboardModifiers held = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (held == Qt::ControlModifier || held == Qt::AltModifier || held == Qt::MetaModifier)
+    if (!KeyTypesText(event->modifiers()))
         return false;
     if (text.size() == 1 && text.at(0).unicode() >= 8) {
         int ascii = text.at(0).unicode();

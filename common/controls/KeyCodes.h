@@ -17,6 +17,18 @@ int VirtualKey(int qtKey);
 int ShiftBits(Qt::KeyboardModifiers modifiers);
 int ButtonBits(Qt::MouseButtons buttons);
 
+// Whether a key held with these modifiers types its text. A key held with
+// Ctrl, Alt or Meta alone is a command or a menu's key, whatever text some
+// systems give it; Ctrl and Alt together are AltGr on some systems and type
+// what they show.
+bool KeyTypesText(Qt::KeyboardModifiers modifiers);
+
+// Holds every text input of the window (line and combo boxes, spin boxes,
+// text edits, wherever they sit in it) to KeyTypesText: a key that types
+// nothing still reaches the input as the command it is (Ctrl+A, Ctrl+V),
+// without its text. The rule lives as long as the window.
+void HoldTypingRule(QWidget* window);
+
 // Raises KeyDown with the key's code and, for a printable character,
 // KeyPress with it; a handler that sets the code to 0 swallows the key.
 // True when the key was swallowed.

@@ -9,6 +9,7 @@
 #include "editor/design/TablControl.h"
 #include "editor/interaction/DesignerTools.h"
 #include "editor/interaction/InPlaceEditor.h"
+#include "common/vb/Variant.h"
 
 bool frmReportEditor::InputBoxShown() const
 {
@@ -23,6 +24,13 @@ QVariant frmReportEditor::FirstSelectedGroup()
         return {};
     const engine::ReportControl* control = report->Controls()->Item(first->Tag());
     return control ? control->GetProperty(QStringLiteral("Group")) : QVariant();
+}
+
+bool frmReportEditor::SelectionVisibleInEditor() const
+{
+    // Read from the report: the property has no row in the grid.
+    const engine::ReportControl* first = m_document.FirstSelectedControl();
+    return first && vb::CBool(first->GetProperty(QStringLiteral("VisibleInEditor")));
 }
 
 QVariant frmReportEditor::ReportAlignToGrid()

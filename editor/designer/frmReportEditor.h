@@ -239,6 +239,7 @@ public:
     // --- Command state (ReportEditorCommandState.cpp) ----------------------
     bool InputBoxShown() const override;
     QVariant FirstSelectedGroup() override;
+    bool SelectionVisibleInEditor() const override;
     QVariant ReportAlignToGrid() override;
 
     // --- Keys (ReportEditorKeys.cpp) ----------------------------------------

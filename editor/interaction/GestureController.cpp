@@ -672,7 +672,7 @@ void GestureController::clickOnControl(int Shift)
         const TablControl* control = m_window.TablCtl(m_controlUnderMouse);
         const qint32 group = control ? m_window.Document().ControlGroup(control->Tag()) : 0;
         if (group != 0)
-            m_tools.Selection().SelectControlGroup(group);
+            m_tools.Selection().SelectControlGroup(group, true);
         else
             m_tools.Selection().SelectControls(false, m_controlUnderMouse);
     }

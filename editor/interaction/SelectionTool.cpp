@@ -199,8 +199,10 @@ void SelectionTool::SelectControls(bool bInvert, int iIndex)
             continue;
         goOn([&] {
             bool wanted = false;
+            // All (or all but one) takes only what the view shows: a control
+            // hidden in the editor is chosen by name, never with the rest.
             if (inLayoutView(*control) == layout)
-                wanted = i != 0 && (bInvert != (int(i) == iIndex));
+                wanted = i != 0 && (bInvert ? int(i) != iIndex && !control->isHidden() : int(i) == iIndex);
             if (control->Selected() != wanted)
                 control->setSelected(wanted);
             if (control->Selected())
@@ -279,7 +281,9 @@ void SelectionTool::SelectInRectangle(const TablRect& rect, qint32 X, qint32 Y, 
     m_window.SetLastSelectedControl(-1);
     for (int i = 1; i <= m_window.TablCtlUBound(); ++i) {
         TablControl* control = m_window.TablCtl(i);
-        if (!control || control->SectionType() < first || control->SectionType() > last)
+        // The band takes what it shows: a control hidden in the editor is
+        // neither taken nor left out by it.
+        if (!control || control->isHidden() || control->SectionType() < first || control->SectionType() > last)
             continue;
         goOn([&] {
             const TablRect r = control->GetControlRect();
@@ -345,14 +349,14 @@ void SelectionTool::SelectSectionAndShow(int Index)
     goOn([&] { m_window.Services().UpdateEditMenu(); });
 }
 
-void SelectionTool::SelectControlGroup(int Group)
+void SelectionTool::SelectControlGroup(int Group, bool shownOnly)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SelectControlGroup"));
     if (Group <= 0)
         return;
     for (int i = 1; i <= m_window.TablCtlUBound(); ++i) {
         TablControl* control = m_window.TablCtl(i);
-        if (!control)
+        if (!control || (shownOnly && control->isHidden()))
             continue;
         goOn([&] {
             if (m_window.Document().ControlGroup(control->Tag()) == Group)

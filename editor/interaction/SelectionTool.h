@@ -40,7 +40,9 @@ public:
     void SelectControlByName(const QString& Name);
     void SelectSectionAndShow(int Index);
     // Adds every control of group Group (above 0) to the selection.
-    void SelectControlGroup(int Group);
+    // Adds the controls of a group; shownOnly leaves out those hidden in
+    // the editor (a pick in the design view, which shows only those).
+    void SelectControlGroup(int Group, bool shownOnly = false);
     // The form's click outside its surfaces and rulers.
     void FormClick();
 

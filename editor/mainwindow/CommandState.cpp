@@ -396,6 +396,9 @@ void UpdateEditMenu(const CommandStateSources& sources, const CommandStateTarget
         menu.enable("EDIT|ALIGNLEFT", v.window && twoOrMore);
         menu.enable("EDIT|ALIGNRIGHT", v.window && twoOrMore);
     });
+    // Read as the structure's pop-up reads it.
+    goOn([&] { menu.enable("EDIT|VISIBLEINEDITOR", v.nSel >= 1); });
+    goOn([&] { menu.check("EDIT|VISIBLEINEDITOR", v.nSel >= 1 && window->SelectionVisibleInEditor()); });
     goOn([&] { menu.check("EDIT|SHOWGRID", window && window->IsGridShown()); });
     goOn([&] {
         if (!window)

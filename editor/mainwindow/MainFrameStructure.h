@@ -32,6 +32,8 @@ public:
     void SelectSectionAndShow(int sectionType) override;
     void SelectControlGroup(int group) override;
     void ToggleControlSelected(const QString& name) override;
+    bool ControlSelected(const QString& name) const override;
+    bool GroupSelected(int group) const override;
     bool PreviewVisible() const override;
     void RepaintPreview() override;
 

@@ -5,6 +5,8 @@
 
 #include "editor/mainwindow/frmMainFrame.h"
 
+#include "common/controls/KeyCodes.h"
+
 #include "common/vb/ResumeNext.h"
 #include "common/controls/ColorCombo.h"
 #include "common/controls/cZCMenuBar.h"
@@ -72,6 +74,9 @@ frmMainFrame::frmMainFrame(EditorSession& session, TablProperties& properties, Q
     LoadStartupControls();
     SetUpReportWindows();
     ConnectStructureViews();
+    // Alt or Ctrl with a letter no menu bears types nothing into the row
+    // editors, the toolbar's boxes or the side panel, as in the grid.
+    Controls::HoldTypingRule(this);
     // The first main window is the one the property model talks to; its
     // views follow what the model shows through the session.
     if (!m_session.MainWindow()) {

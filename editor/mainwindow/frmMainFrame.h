@@ -554,6 +554,8 @@ private:
     friend class MainFrameGroupPage;
     // The active report's document this window listens to.
     QMetaObject::Connection m_documentEdits;
+    QMetaObject::Connection m_selectionChanges;
+    bool m_editMenuPending = false;
     bool m_editPending = false;
     bool m_editRefreshesGrid = false;
     void listenToActiveDocument(frmReportEditor* editor);

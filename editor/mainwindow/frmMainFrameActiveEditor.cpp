@@ -12,6 +12,7 @@
 #include "editor/mainwindow/MainFrameReportHost.h"
 #include "editor/mainwindow/PreviewModeUi.h"
 #include "editor/session/EditorSession.h"
+#include "editor/document/ReportSelection.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/shell/Application.h"
 #include "editor/foundation/EditorOptions.h"
@@ -65,9 +66,23 @@ void frmMainFrame::ClearActiveEditor(frmReportEditor* editor)
 void frmMainFrame::listenToActiveDocument(frmReportEditor* editor)
 {
     disconnect(m_documentEdits);
-    if (editor)
-        m_documentEdits = connect(&editor->Document(), &ReportDocument::Edited, this,
-                                  [this, editor](const ReportChange& change) { ReportEdited(editor, change); });
+    disconnect(m_selectionChanges);
+    if (!editor)
+        return;
+    m_documentEdits = connect(&editor->Document(), &ReportDocument::Edited, this,
+                              [this, editor](const ReportChange& change) { ReportEdited(editor, change); });
+    // The Edit menu shows what is selected now (its "Visible in editor"
+    // tick among it), whichever way the selection changed; once for a
+    // selection that changes control by control.
+    m_selectionChanges = connect(&editor->Document().Selection(), &ReportSelection::Changed, this, [this] {
+        if (std::exchange(m_editMenuPending, true))
+            return;
+        QTimer::singleShot(0, this, [this] {
+            m_editMenuPending = false;
+            if (!m_unloaded)
+                vb::ResumeNext(QStringLiteral("frmMainFrame.SelectionChanged"))([this] { UpdateEditMenu(); });
+        });
+    });
 }
 
 void frmMainFrame::ReportEdited(frmReportEditor* editor, const ReportChange& change)

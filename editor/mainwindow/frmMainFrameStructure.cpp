@@ -97,6 +97,31 @@ void ReportStructureWindow::ToggleControlSelected(const QString& name)
     m_editor->Tools().Selection().MarkLastSelectedControl();
 }
 
+bool ReportStructureWindow::ControlSelected(const QString& name) const
+{
+    engine::ReportControl* control =
+        m_editor && m_editor->Document().Report() ? m_editor->Document().Report()->Controls()->Item(name) : nullptr;
+    const TablControl* design =
+        control ? m_editor->TablCtl(qint16(vb::CInt(control->GetProperty(QStringLiteral("EditControlIndex"))))) : nullptr;
+    return design && design->Selected();
+}
+
+bool ReportStructureWindow::GroupSelected(int group) const
+{
+    if (!m_editor || group <= 0)
+        return false;
+    bool any = false;
+    for (int i = 1; i <= m_editor->TablCtlUBound(); ++i) {
+        const TablControl* control = m_editor->TablCtl(i);
+        if (!control || m_editor->Document().ControlGroup(control->Tag()) != group)
+            continue;
+        if (!control->Selected())
+            return false;
+        any = true;
+    }
+    return any;
+}
+
 bool ReportStructureWindow::PreviewVisible() const
 {
     return m_editor && m_editor->PreviewVisible();
@@ -150,10 +175,8 @@ void MainFrameStructure::DeleteSelection()
 
 bool MainFrameStructure::SelectionVisibleInEditor()
 {
-    // Read from the report: the property has no row in the grid.
     const frmReportEditor* editor = m_frame.ActiveReportEditor();
-    const engine::ReportControl* first = editor ? editor->Document().FirstSelectedControl() : nullptr;
-    return first && vb::CBool(first->GetProperty(QStringLiteral("VisibleInEditor")));
+    return editor && editor->SelectionVisibleInEditor();
 }
 
 void MainFrameStructure::PopupStructMenu(bool visibleChecked, float x, float y)
@@ -202,7 +225,8 @@ void frmMainFrame::ConnectStructureViews()
     connect(tree, &StructureControl::SelectGroup, this, [&events](qint16 group) { events.SelectGroup(group); });
     connect(tree, &StructureControl::SelectSection, this, [&events](qint32 type) { events.SelectSection(type); });
     connect(tree, &StructureControl::DeleteControl, this, [&events](const QString& name) { events.DeleteControl(name); });
-    connect(tree, &StructureControl::MouseDown, this,
-            [&events](int& button, int& shift, float& x, float& y) { events.TreeMouseDown(button, shift, x, y); });
+    connect(tree, &StructureControl::MouseDown, this, [&events, tree](int& button, int& shift, float& x, float& y) {
+        events.TreeMouseDown(button, shift, x, y, tree->PressedControl(), tree->PressedGroup());
+    });
     connect(tree, &StructureControl::MouseMove, this, [this](int&, int&, float&, float&) { m_sidePanel->ResetPointer(); });
 }

@@ -6,9 +6,16 @@
 #include <QStringList>
 
 enum class GroupFieldEntry {
-    Keep,   // empty: the grid row keeps the field (the expression editor emptied asks for none)
+    Keep,   // empty or blanks only: the level keeps its field
     Write,  // a field (of fields, any case), an expression, or the placeholder that asks for none
     Refuse, // neither a field nor an expression ("=" among them)
 };
 
-GroupFieldEntry JudgeGroupField(const QString& text, const QStringList& fields);
+struct GroupFieldJudgement {
+    GroupFieldEntry Entry = GroupFieldEntry::Keep;
+    // What is written for Write: the entry without the blanks around it
+    // (" city " groups by the field city).
+    QString Text;
+};
+
+GroupFieldJudgement JudgeGroupField(const QString& text, const QStringList& fields);

@@ -107,23 +107,23 @@ PropertyCommitResult Refusal(const char* messageId, QStringList arguments, bool 
 
 } // namespace
 
-GroupFieldEntry JudgeGroupField(const QString& text, const QStringList& fields)
+GroupFieldJudgement JudgeGroupField(const QString& text, const QStringList& fields)
 {
-    // A level keeps its field when the entry is left empty; the placeholder
-    // asks for no field. A text that is neither a field nor an expression
-    // would leave the level without a grouping unasked.
+    // A level keeps its field when the entry is left empty, wherever it is
+    // entered; the placeholder asks for no field. A text that is neither a
+    // field nor an expression would leave the level without a grouping
+    // unasked. Blanks around the entry are no part of a field's name.
     const QString typed = text.trimmed();
     if (typed.isEmpty())
-        return GroupFieldEntry::Keep;
-    if (foundation::ValueSourceOfShown(text).isEmpty() && typed != QLatin1String("="))
-        return GroupFieldEntry::Write;
+        return {GroupFieldEntry::Keep, QString()};
     if (typed == QLatin1String("="))
-        return GroupFieldEntry::Refuse;
-    if (fields.contains(typed, Qt::CaseInsensitive))
-        return GroupFieldEntry::Write;
+        return {GroupFieldEntry::Refuse, QString()};
+    if (foundation::ValueSourceOfShown(typed).isEmpty() || fields.contains(typed, Qt::CaseInsensitive))
+        return {GroupFieldEntry::Write, typed};
     QString error;
-    return engine::expr::Expression::parse(typed, error) != nullptr && error.isEmpty() ? GroupFieldEntry::Write
-                                                                                       : GroupFieldEntry::Refuse;
+    if (engine::expr::Expression::parse(typed, error) != nullptr && error.isEmpty())
+        return {GroupFieldEntry::Write, typed};
+    return {GroupFieldEntry::Refuse, QString()};
 }
 
 PropertyCommitResult TablProperties::ChangeProperty(const PropertyEdit& edit)
@@ -174,7 +174,8 @@ PropertyCommitResult TablProperties::ChangeProperty(const PropertyEdit& edit)
             }
             v = listEntry == -1 ? QVariant(edit.Text) : QVariant(listEntry);
         } else if (IsGroupField(*record, SelectionCount, CurrentSection)) {
-            switch (JudgeGroupField(edit.Text, FieldsOf(RequireReport(activeDocument())))) {
+            const GroupFieldJudgement judged = JudgeGroupField(edit.Text, FieldsOf(RequireReport(activeDocument())));
+            switch (judged.Entry) {
             case GroupFieldEntry::Keep:
                 return {};
             case GroupFieldEntry::Refuse:
@@ -182,7 +183,7 @@ PropertyCommitResult TablProperties::ChangeProperty(const PropertyEdit& edit)
             case GroupFieldEntry::Write:
                 break;
             }
-            v = edit.Text;
+            v = judged.Text;
         } else {
             v = edit.Text;
             // A name in brackets typed as a control's data is a reference,

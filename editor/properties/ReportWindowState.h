@@ -29,6 +29,9 @@ public:
     // The engine property "Group" of the first selected control; invalid
     // when it cannot be read.
     virtual QVariant FirstSelectedGroup() = 0;
+    // The engine property "VisibleInEditor" of the first selected control;
+    // false when none is selected.
+    virtual bool SelectionVisibleInEditor() const = 0;
     // The engine report's "AlignToGrid"; invalid when it cannot be read.
     virtual QVariant ReportAlignToGrid() = 0;
 };

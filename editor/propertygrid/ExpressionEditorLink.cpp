@@ -264,20 +264,24 @@ void ExpressionEditorLink::Apply(const QString& vExpression)
     // selection and the grid's current row are now.
     const bool movedOn = m_target && !(*m_target == currentTarget());
     const QString property = movedOn ? m_target->property : m_model.ExpressionProperty().toLower();
-    // A group level's field is refused as in the grid's row; the editor
-    // emptied asks for no field, as the placeholder does there.
+    // A group level's field follows the grid row's rule: refused, kept when
+    // emptied, written without the blanks around it.
     const bool groupField = property == QLatin1String("valuesource")
         && (movedOn ? m_target->controls.isEmpty() && engine::isGroupSection(m_target->section)
                     : m_model.SelectionCount == 0 && engine::isGroupSection(m_model.CurrentSection));
     if (groupField) {
         const engine::Report* report = movedOn ? (m_target->window ? m_target->window->Document().Report() : nullptr) : activeReport();
-        if (JudgeGroupField(typed, FieldsOf(report)) == GroupFieldEntry::Refuse) {
+        const GroupFieldJudgement judged = JudgeGroupField(typed, FieldsOf(report));
+        if (judged.Entry == GroupFieldEntry::Keep)
+            return;
+        if (judged.Entry == GroupFieldEntry::Refuse) {
             UtilityGlobal::ShowMessageBox(UtilityGlobal::FormatText(foundation::ResText(QStringLiteral("idNoGroupExpression")),
                                                                     QStringList{foundation::TypedTextForMessage(typed)}),
                                           UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
                                           foundation::ProgramFileDescription());
             return;
         }
+        value = judged.Text;
     }
     if (dropsLeadingEquals(property) && value.startsWith(QLatin1Char('=')))
         value.remove(0, 1);

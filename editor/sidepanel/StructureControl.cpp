@@ -296,6 +296,8 @@ void StructureControl::treeMouseDown(int index, int button, int shift, float x, 
     Node* node = tree->HitTest(x, y);
     tree->SetSelectedItem(node);
     const NodeKind kind = kindOf(node);
+    m_pressedControl = kind == NodeKind::Control ? node->Key() : QString();
+    m_pressedGroup = kind == NodeKind::Group ? qint16(node->Key().mid(1).toInt()) : qint16(0);
     if (kind == NodeKind::Control || kind == NodeKind::Group)
         emit MouseDown(button, shift, x, y);
 }

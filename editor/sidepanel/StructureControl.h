@@ -41,6 +41,10 @@ public:
     QPixmap CurrentImage() const;
     QString CurrentDesc() const;
     QString CurrentKey() const;
+    // The control (its name) or group (its number) whose node the last
+    // press was over; empty and 0 for any other place.
+    QString PressedControl() const { return m_pressedControl; }
+    qint16 PressedGroup() const { return m_pressedGroup; }
     quintptr hWnd() const;
     // Switches the filter off, hides the control and raises Closed.
     void Hide();
@@ -106,6 +110,8 @@ private:
     zcMessageFilter* m_filter = nullptr;
     QPointer<QWidget> m_parent;
     int m_current = 0;
+    QString m_pressedControl;
+    qint16 m_pressedGroup = 0;
     // The size the parts were last laid out for: a late resize event of
     // the same size keeps a clipped drop-down tree as it is.
     QSize m_laidOutSize;

@@ -80,10 +80,16 @@ void StructureEvents::DeleteControl(const QString& ControlName)
     });
 }
 
-void StructureEvents::TreeMouseDown(int Button, int Shift, float X, float Y)
+void StructureEvents::TreeMouseDown(int Button, int Shift, float X, float Y, const QString& controlName, qint16 group)
 {
-    if (!m_host.ActiveStructureEditor() || Button != 2 || Shift != 0)
+    StructureEditor* editor = m_host.ActiveStructureEditor();
+    if (!editor || Button != 2 || Shift != 0)
         return;
+    // A node of the selection keeps it, a multiple one too.
+    if (!controlName.isEmpty() && !editor->ControlSelected(controlName))
+        SelectControl(controlName);
+    else if (controlName.isEmpty() && group > 0 && !editor->GroupSelected(group))
+        SelectGroup(group);
     bool visible = false;
     step([&] { visible = m_host.SelectionVisibleInEditor(); });
     step([&] { m_host.PopupStructMenu(visible, X, Y); });

@@ -20,6 +20,10 @@ public:
     // Toggles the selection of the design control whose engine control has
     // that name (by its "EditControlIndex"); nothing when there is none.
     virtual void ToggleControlSelected(const QString& name) = 0;
+    // Whether the control of that name is selected; whether every control
+    // of the group is.
+    virtual bool ControlSelected(const QString& name) const = 0;
+    virtual bool GroupSelected(int group) const = 0;
     virtual bool PreviewVisible() const = 0;
     virtual void RepaintPreview() = 0;
 };
@@ -54,7 +58,10 @@ public:
     void SelectSection(qint32 SectionType);
     // The control name is not used: the design selection is deleted.
     void DeleteControl(const QString& ControlName);
-    void TreeMouseDown(int Button, int Shift, float X, float Y);
+    // The press was over the node of the control named (or of the group
+    // numbered, above 0): a right press on one outside the selection
+    // selects it first, so the pop-up acts on what was pressed.
+    void TreeMouseDown(int Button, int Shift, float X, float Y, const QString& controlName = {}, qint16 group = 0);
 
 private:
     void refresh(StructureEditor& editor);

@@ -18,6 +18,7 @@
 #include "editor/properties/ReportWindowState.h"
 #include "editor/sidepanel/StructureSelection.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -41,6 +42,7 @@ struct FakeWindow : ReportWindowState {
     bool inputBox = false;
     QVariant group = 0;
     QVariant alignToGrid = true;
+    bool visibleInEditor = true;
 
     qint16 SelCount() override { return nSel; }
     qint16 SelCountText() const override { return nText; }
@@ -53,6 +55,7 @@ struct FakeWindow : ReportWindowState {
     bool IsGridShown() const override { return grid; }
     bool InputBoxShown() const override { return inputBox; }
     QVariant FirstSelectedGroup() override { return group; }
+    bool SelectionVisibleInEditor() const override { return visibleInEditor; }
     QVariant ReportAlignToGrid() override { return alignToGrid; }
 };
 
@@ -325,6 +328,42 @@ TEST_F(CommandStateTest, EachControlTypeConvertsToItsOwnTargets)
             EXPECT_EQ(item(QStringLiteral("EDIT|CHANGETO|CHANGETO_") + QLatin1String(target)).Enabled(),
                       on.count(QLatin1String(target)) > 0)
                 << row.type << " to " << target;
+    }
+}
+
+// "Visible in editor" is enabled with a control selected and ticked as the
+// first selected control's "VisibleInEditor" is; no window or no selection
+// leaves it disabled and unticked, whatever it showed before.
+TEST_F(CommandStateTest, VisibleInEditorShowsTheSelectionsState)
+{
+    const struct {
+        const char* what;
+        bool window;
+        qint16 nSel;
+        bool visible;
+        bool enabled, checked;
+    } rows[] = {
+        {"no window", false, 0, true, false, false},
+        {"nothing selected", true, 0, true, false, false},
+        {"a shown control", true, 1, true, true, true},
+        {"a hidden control", true, 1, false, true, false},
+        {"several, the first shown", true, 3, true, true, true},
+        {"several, the first hidden", true, 3, false, true, false},
+    };
+    const FakeProperties none;
+    for (const auto& row : rows) {
+        for (const bool before : {false, true}) {
+            FakeWindow window;
+            window.nSel = row.nSel;
+            window.visibleInEditor = row.visible;
+            MenuItem& visible = item(QStringLiteral("EDIT|VISIBLEINEDITOR"));
+            visible.SetEnabled(before);
+            visible.SetChecked(before);
+            CommandState::UpdateEditMenu(sources(row.window ? &window : nullptr, none, false, false), m_main->CommandTargets());
+            EXPECT_EQ(visible.Enabled(), row.enabled) << row.what;
+            EXPECT_EQ(visible.Checked(), row.checked) << row.what;
+            EXPECT_EQ(visible.Action()->isChecked(), row.checked) << row.what;
+        }
     }
 }
 

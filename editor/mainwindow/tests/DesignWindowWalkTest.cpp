@@ -163,7 +163,7 @@ TEST_F(DesignWindowWalkTest, ALevelWithoutAFieldReadsInTheUsersLanguageAndIsStor
         typeIntoGrid(QStringLiteral("VALUESOURCE"), placeholder);
         EXPECT_EQ(stored(), QString());
         // An "=" with no expression after it is refused and keeps the
-        // field; the expression editor emptied asks for no field.
+        // field; the expression editor emptied keeps it too.
         typeIntoGrid(QStringLiteral("VALUESOURCE"), QStringLiteral("city"));
         typeIntoGrid(QStringLiteral("VALUESOURCE"), QStringLiteral("="));
         EXPECT_EQ(stored(), QStringLiteral("city"));
@@ -190,8 +190,11 @@ TEST_F(DesignWindowWalkTest, ALevelWithoutAFieldReadsInTheUsersLanguageAndIsStor
         (void)QTest::qWaitForWindowActive(m_main.get());
         QCoreApplication::processEvents();
         settle();
+        EXPECT_EQ(stored(), QStringLiteral("city"));
+        EXPECT_EQ(list->topLevelItem(levels)->text(0), QStringLiteral("city"));
+        // The placeholder asks for no field.
+        typeIntoGrid(QStringLiteral("VALUESOURCE"), placeholder);
         EXPECT_EQ(stored(), QString());
-        EXPECT_EQ(list->topLevelItem(levels)->text(0), placeholder);
         EXPECT_EQ(gridValue(QStringLiteral("VALUESOURCE")), placeholder);
         EXPECT_EQ(list->topLevelItem(levels)->text(0), placeholder);
 

@@ -104,6 +104,33 @@ protected:
         settle();
         return told;
     }
+    // A text applied to a row in the expression editor its "..." opens,
+    // typed over what the editor shows; the message told ("" none).
+    QString applyInExpressionEditor(const QString& row, const QString& text)
+    {
+        ExpressionEditor* exprEdit = m_main->oExprEdit();
+        if (!clickGridValue(row))
+            return QStringLiteral("no row ") + row;
+        QWidget* dots = m_main->PropertyGrid()->cmdDialog();
+        if (!dots->isVisible())
+            return QStringLiteral("no \"...\"");
+        press(dots);
+        if (!exprEdit->dialog()->isVisible())
+            return QStringLiteral("no expression editor");
+        QPlainTextEdit* editor = exprEdit->dialog()->plainEditor();
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QTest::keyClicks(editor, text);
+        const size_t before = messagesTold();
+        press(exprEdit->dialog()->applyButton());
+        const QString told = messagesTold() > before ? lastMessage() : QString();
+        press(exprEdit->dialog()->closeButton());
+        m_main->PropertyGrid()->HidePropertyEditors(true);
+        m_main->activateWindow();
+        (void)QTest::qWaitForWindowActive(m_main.get());
+        settle();
+        return told;
+    }
     // A click on a band's caption bar, which selects the band.
     void clickBandHeader(int band)
     {
@@ -232,6 +259,7 @@ TEST_F(GridEntryTest, AGroupLevelTakesOnlyAFieldOrAnExpression)
         {"   ", false, nullptr},
         {"{Expression}", false, ""},
         {"city", false, "city"},
+        {" city ", false, "city"},
         {"=[city]", false, "=[city]"},
         {"Left([customer], 1)", false, "Left([customer], 1)"},
     };
@@ -270,12 +298,11 @@ TEST_F(GridEntryTest, AGroupLevelTakesOnlyAFieldOrAnExpression)
 // grid row) follows the rule of the grid: a field or an expression is
 // written to both bands of the level; a text that is neither ("=" among
 // them) is refused with the grid's message and changes nothing; the editor
-// emptied asks for no field. Both languages, with the side panel's groups
-// page open or not.
+// emptied keeps the field, and blanks around a field are no part of it.
+// Both languages, with the side panel's groups page open or not.
 TEST_F(GridEntryTest, AGroupLevelAppliedInTheExpressionEditorTakesOnlyAFieldOrAnExpression)
 {
-    ExpressionEditor* exprEdit = m_main->oExprEdit();
-    ASSERT_TRUE(exprEdit);
+    ASSERT_TRUE(m_main->oExprEdit());
     const int header = 2;
     const int footer = engine::partnerSection(header);
     const auto field = [&](int band) { return m_editor->Document().SectionProps(band, QStringLiteral("ValueSource")).toString(); };
@@ -289,8 +316,10 @@ TEST_F(GridEntryTest, AGroupLevelAppliedInTheExpressionEditorTakesOnlyAFieldOrAn
         {"=(", true, nullptr},
         {"[customer", true, nullptr},
         {"city +", true, nullptr},
-        {"", false, ""},
+        {"", false, nullptr},
+        {"   ", false, nullptr},
         {"city", false, "city"},
+        {" city ", false, "city"},
         {"[city]", false, "city"},
         {"Left([customer], 1)", false, "=Left([customer], 1)"},
     };
@@ -306,23 +335,7 @@ TEST_F(GridEntryTest, AGroupLevelAppliedInTheExpressionEditorTakesOnlyAFieldOrAn
             m_editor->Document().InitNewUndoGroup();
             m_editor->Document().SetSectionProps(header, QStringLiteral("ValueSource"), QStringLiteral("customer"));
             clickBandHeader(header);
-            ASSERT_TRUE(clickGridValue(QStringLiteral("VALUESOURCE")));
-            QWidget* dots = m_main->PropertyGrid()->cmdDialog();
-            ASSERT_TRUE(dots->isVisible());
-            press(dots);
-            ASSERT_TRUE(exprEdit->dialog()->isVisible());
-            QPlainTextEdit* editor = exprEdit->dialog()->plainEditor();
-            editor->selectAll();
-            QTest::keyClick(editor, Qt::Key_Delete);
-            QTest::keyClicks(editor, QString::fromUtf8(c.applied));
-            const size_t before = messagesTold();
-            press(exprEdit->dialog()->applyButton());
-            const QString told = messagesTold() > before ? lastMessage() : QString();
-            press(exprEdit->dialog()->closeButton());
-            m_main->PropertyGrid()->HidePropertyEditors(true);
-            m_main->activateWindow();
-            (void)QTest::qWaitForWindowActive(m_main.get());
-            settle();
+            const QString told = applyInExpressionEditor(QStringLiteral("VALUESOURCE"), QString::fromUtf8(c.applied));
             const QString expected = c.stored ? QString::fromUtf8(c.stored) : QStringLiteral("customer");
             EXPECT_EQ(field(header).toStdString(), expected.toStdString());
             EXPECT_EQ(field(footer).toStdString(), expected.toStdString());
@@ -332,6 +345,57 @@ TEST_F(GridEntryTest, AGroupLevelAppliedInTheExpressionEditorTakesOnlyAFieldOrAn
                                                   .toStdString());
             else
                 EXPECT_EQ(told.toStdString(), std::string());
+        }
+    }
+    EXPECT_EQ(errorBoxes(), QStringList());
+}
+
+// An entry for a group level's field ends alike every way it is made: typed
+// in the grid, pasted there, or applied in the expression editor with the
+// side panel's groups page open or not. An empty entry (or blanks only)
+// keeps the field, blanks around a field are dropped, "=" is refused.
+// Both languages.
+TEST_F(GridEntryTest, AGroupLevelsEntryEndsAlikeEveryWayIn)
+{
+    const int header = 2;
+    const int footer = engine::partnerSection(header);
+    const auto field = [&](int band) { return m_editor->Document().SectionProps(band, QStringLiteral("ValueSource")).toString(); };
+    const char* const entries[] = {"", " ", "   ", " city ", "city  ", "  city", " customer ", "city", "=", " = "};
+    const struct {
+        const char* way;
+        std::function<QString(const QString&)> enter;
+        bool groupsPage;
+    } ways[] = {
+        {"typed in the grid", [&](const QString& text) { return enter(QStringLiteral("VALUESOURCE"), text, false); }, false},
+        {"pasted in the grid", [&](const QString& text) { return enter(QStringLiteral("VALUESOURCE"), text, true); }, false},
+        {"expression editor", [&](const QString& text) { return applyInExpressionEditor(QStringLiteral("VALUESOURCE"), text); }, false},
+        {"expression editor, groups page open",
+         [&](const QString& text) { return applyInExpressionEditor(QStringLiteral("VALUESOURCE"), text); }, true},
+    };
+    for (int language : {German, English}) {
+        for (const char* entry : entries) {
+            const QString text = QString::fromUtf8(entry);
+            std::optional<std::pair<QString, bool>> first;
+            for (const auto& way : ways) {
+                SCOPED_TRACE(testing::Message() << "language " << language << ", " << way.way << ": \"" << entry << "\"");
+                bool add = false, force = true, replace = true;
+                m_main->SetPanelPages(way.groupsPage ? (PanelPropertiesPage | PanelGroupsPage) : PanelPropertiesPage, add, force, replace);
+                m_main->SetLanguage(language);
+                settle();
+                m_editor->Document().InitNewUndoGroup();
+                m_editor->Document().SetSectionProps(header, QStringLiteral("ValueSource"), QStringLiteral("customer"));
+                clickBandHeader(header);
+                const QString told = way.enter(text);
+                const QString trimmed = text.trimmed();
+                const QString expected = trimmed.isEmpty() || trimmed == QLatin1String("=") ? QStringLiteral("customer") : trimmed;
+                EXPECT_EQ(field(header).toStdString(), expected.toStdString());
+                EXPECT_EQ(field(footer).toStdString(), expected.toStdString());
+                EXPECT_EQ(told.isEmpty(), trimmed != QLatin1String("=")) << told.toStdString();
+                const std::pair<QString, bool> result{field(header), told.isEmpty()};
+                if (!first)
+                    first = result;
+                EXPECT_EQ(result, *first) << "as the grid's typed entry";
+            }
         }
     }
     EXPECT_EQ(errorBoxes(), QStringList());

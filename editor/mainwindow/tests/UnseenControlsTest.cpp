@@ -213,9 +213,14 @@ TEST_F(UnseenControlsTest, AControlHiddenInTheEditorStaysHiddenEveryWayItComes)
     key(Qt::Key_Z, Qt::ControlModifier);
     key(Qt::Key_Y, Qt::ControlModifier);
     agree("paste undone and redone");
+    // Select all and Delete take what the view shows; the hidden ones stay.
+    std::map<QString, bool> hiddenOnly;
+    for (const auto& [name, shown] : shownByReport(*editor))
+        if (!shown)
+            hiddenOnly[name] = false;
     key(Qt::Key_A, Qt::ControlModifier);
     key(Qt::Key_Delete);
-    ASSERT_EQ(reportControls(*editor), 0);
+    ASSERT_EQ(shownByReport(*editor), hiddenOnly);
     key(Qt::Key_Z, Qt::ControlModifier);
     ASSERT_GT(reportControls(*editor), 30);
     agree("delete undone");

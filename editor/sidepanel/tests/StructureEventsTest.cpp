@@ -16,6 +16,8 @@ struct Recording : StructureEditor, StructureEventHost {
     void SelectSectionAndShow(int type) override { log << QStringLiteral("show band %1").arg(type); }
     void SelectControlGroup(int group) override { log << QStringLiteral("group %1").arg(group); }
     void ToggleControlSelected(const QString& name) override { log << "toggle " + name; }
+    bool ControlSelected(const QString& name) const override { return selected.contains(name); }
+    bool GroupSelected(int group) const override { return selectedGroups.contains(group); }
     bool PreviewVisible() const override { return preview; }
     void RepaintPreview() override { log << "repaint"; }
     // The main window.
@@ -31,6 +33,8 @@ struct Recording : StructureEditor, StructureEventHost {
     QStringList take() { return std::exchange(log, {}); }
     QStringList log;
     bool active = true, preview = false, shift = false, deleteEnabled = true, visible = true;
+    QStringList selected;
+    QList<int> selectedGroups;
 };
 
 class Handlers : public ::testing::Test {
@@ -92,6 +96,42 @@ TEST_F(Handlers, PopupOnlyForTheRightButtonWithoutShiftKeys)
     r.visible = false;
     events.TreeMouseDown(2, 0, 15, 30);
     EXPECT_EQ(r.take(), QStringList{"popup 0 15 30"});
+}
+
+} // namespace
+
+namespace {
+
+// A right press over a control or group node outside the selection selects
+// that node (as a click does) before the pop-up reads and acts on the
+// selection; over a node of the selection it keeps the selection.
+TEST_F(Handlers, ARightPressSelectsTheNodeOutsideTheSelectionFirst)
+{
+    const struct {
+        const char* what;
+        QString control;
+        qint16 group;
+        QStringList selected;
+        QList<int> selectedGroups;
+        QStringList expected;
+    } cases[] = {
+        {"control outside", QStringLiteral("txtB"), 0, {"txtA"}, {}, {"bands 0 -1", "by name txtB", "refresh", "popup 1 10 20"}},
+        {"control of a multiple selection", QStringLiteral("txtB"), 0, {"txtA", "txtB"}, {}, {"popup 1 10 20"}},
+        {"group outside", QString(), 4, {"txtA"}, {3}, {"bands 0 -1", "controls 0 -1", "group 4", "refresh", "edit menu", "popup 1 10 20"}},
+        {"group selected", QString(), 3, {"txtA", "txtB"}, {3}, {"popup 1 10 20"}},
+        {"neither", QString(), 0, {"txtA"}, {}, {"popup 1 10 20"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        r.selected = c.selected;
+        r.selectedGroups = c.selectedGroups;
+        events.TreeMouseDown(2, 0, 10, 20, c.control, c.group);
+        EXPECT_EQ(r.take(), c.expected);
+        // The left button and a held Shift select nothing here.
+        events.TreeMouseDown(1, 0, 10, 20, c.control, c.group);
+        events.TreeMouseDown(2, 1, 10, 20, c.control, c.group);
+        EXPECT_EQ(r.take(), QStringList{});
+    }
 }
 
 } // namespace
