@@ -110,7 +110,7 @@ void ReportStructureWindow::RepaintPreview()
 
 // --- The main window as the handlers ask it ---
 
-MainFrameStructure::MainFrameStructure(frmMainFrame& frame) : m_frame(frame), m_events(*this)
+MainFrameStructure::MainFrameStructure(frmMainFrame& frame) : m_frame(frame), m_events(*this, frame.PropertyModel())
 {
     m_window.SetCommitEdit([this] { m_frame.PropertyGrid()->CommitPropertyEdit(); });
 }
@@ -120,11 +120,6 @@ ReportStructureWindow* MainFrameStructure::Active()
     frmReportEditor* editor = m_frame.ActiveReportEditor();
     m_window.SetWindow(editor);
     return editor ? &m_window : nullptr;
-}
-
-void MainFrameStructure::RefreshProperties()
-{
-    m_frame.PropertyModel().RefreshProperties(false, -1);
 }
 
 bool MainFrameStructure::ShiftKeyDown()
