@@ -47,8 +47,8 @@ std::optional<shell::HelpSelection> activeSelection(const EditorSession& session
 
 } // namespace
 
-// The groups page on the active report window and the main window's
-// property model and grid.
+// The groups page on the active report window and its document, and the
+// main window's busy mark.
 class MainFrameGroupPage final : public GroupPageHost {
 public:
     explicit MainFrameGroupPage(frmMainFrame& frame)
@@ -91,11 +91,6 @@ public:
             editor->Document().MoveGroupLevel(qint16(level), up);
     }
     void SetBusy(bool busy) override { m_frame.SetBusy(busy); }
-    void EditGroupExpression() override
-    {
-        m_frame.m_properties.SetExpressionProperty(QStringLiteral("ValueSource"));
-        m_frame.PropertyDialogs().CmdDialogClick();
-    }
 
 private:
     frmMainFrame& m_frame;

@@ -1,8 +1,9 @@
 #pragma once
 // What the groups page asks of the program: the active report window's
-// report, its band selection and its document's grouping levels, and the
-// grid's expression editor. The property model and the grid's editing are
-// given to the page directly (SidePanel::SetPropertyModel, SetPropertyEditing). The main window implements it; tests fake it.
+// report, its band selection and its document's grouping levels. The
+// property model, the grid's editing and its value dialogs are given to
+// the page directly (SidePanel::SetPropertyModel, SetPropertyEditing,
+// SetPropertyDialogs). The main window implements it; tests fake it.
 
 #include <QtGlobal>
 
@@ -29,6 +30,4 @@ public:
     // Moves the level of that header band one place up or down.
     virtual void MoveGroupLevel(int level, bool up) = 0;
     virtual void SetBusy(bool busy) = 0;
-    // Opens the expression editor on the current band's "ValueSource".
-    virtual void EditGroupExpression() = 0;
 };

@@ -57,6 +57,9 @@ public:
     // page changes the levels and whose editors hide before the pages
     // change (none: there is no grid).
     void SetPropertyEditing(interaction::PropertyEditing* grid) { m_editing = grid; }
+    // The grid's value dialogs, which open the expression editor on a
+    // level's expression (none: there are none).
+    void SetPropertyDialogs(interaction::PropertyDialogs* dialogs) { m_dialogs = dialogs; }
     // The session whose active window the object library page adds from.
     void SetSession(EditorSession* session);
     // The panel keeps the session's open pages (EditorSession::PanelPages)
@@ -213,6 +216,8 @@ private:
     void fillGroupList(int band);
     // A pending grid edit goes to what it was editing before the levels change.
     void commitPropertyEdit();
+    // The current band's "ValueSource" in the expression editor.
+    void editGroupExpression();
     enum class Drag { None, Splitter, Edge };
     void applyGeometry(const PanelGeometry::Result& geometry);
     // The open pages, told to the session listened to.
@@ -224,6 +229,7 @@ private:
     std::function<bool()> m_reportWindowActive;
     SelectionModel* m_properties = nullptr;
     interaction::PropertyEditing* m_editing = nullptr;
+    interaction::PropertyDialogs* m_dialogs = nullptr;
     // The documents whose grouping levels the groups page follows.
     QList<QPointer<QObject>> m_followedDocuments;
     GroupPageHost* m_groupHost = nullptr;

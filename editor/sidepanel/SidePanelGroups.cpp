@@ -161,6 +161,14 @@ void SidePanel::GroupsButtonClick(const QString& key)
     }
 }
 
+void SidePanel::editGroupExpression()
+{
+    if (!m_properties || !m_dialogs)
+        return;
+    m_properties->SetExpressionProperty(QStringLiteral("ValueSource"));
+    m_dialogs->PropertyDialogClick();
+}
+
 void SidePanel::commitPropertyEdit()
 {
     if (m_editing)
@@ -176,7 +184,7 @@ void SidePanel::fillGroupList(int band)
 void SidePanel::GroupsDblClick()
 {
     if (m_groupHost && !m_lvwGroups->selectedItems().isEmpty())
-        m_groupHost->EditGroupExpression();
+        editGroupExpression();
 }
 
 void SidePanel::SetSelectedGroupText(const QString& text)

@@ -332,9 +332,10 @@ TEST_F(ProgramWiringTest, TheStructureSelectorIsHandedTheTypedDesignControl)
 // A report window, the groups page and the structure tree ask the views
 // beside them directly, not through the main window: the window is handed
 // the main window's own property model, grid, value dialogs, expression
-// editor and side panel; a window opening the properties page hides the
-// grid's editor first; the groups page writes a pending grid edit, has the
-// model list the new level and show its band; a pick in the structure tree
+// editor and side panel; an expression applied from the expression editor
+// and a window opening the properties page hide the grid's editor first; the groups page writes a pending grid edit, has the
+// model list the new level and show its band, and opens the expression
+// editor on a level's expression; a pick in the structure tree
 // has the model read the selection, which the grid then shows.
 TEST_F(ProgramWiringTest, TheWindowsAndPanelsAskTheViewsThatProvideThemDirectly)
 {
@@ -363,6 +364,12 @@ TEST_F(ProgramWiringTest, TheWindowsAndPanelsAskTheViewsThatProvideThemDirectly)
     m_main->flxProperties()->SetRow(top);
     grid->ShowPropertyEditor(false, false);
     ASSERT_FALSE(grid->txtProperty()->isHidden());
+    // An expression applied from the expression editor: the grid's editor goes too.
+    m_main->ExpressionLink()->Apply(name);
+    EXPECT_TRUE(grid->txtProperty()->isHidden());
+    EXPECT_EQ(editor->TablCtl(index)->Tag(), name);
+    grid->ShowPropertyEditor(false, false);
+    ASSERT_FALSE(grid->txtProperty()->isHidden());
     views.Panel.OpenPanelPages(PanelPropertiesPage | PanelGroupsPage, false, true, true);
     EXPECT_TRUE(grid->txtProperty()->isHidden());
     EXPECT_EQ(TheEditorSession().PanelPages(), PanelPropertiesPage | PanelGroupsPage);
@@ -377,6 +384,11 @@ TEST_F(ProgramWiringTest, TheWindowsAndPanelsAskTheViewsThatProvideThemDirectly)
     EXPECT_FALSE(grid->PropertyEditDirty());
     EXPECT_EQ(panel->lvwGroups()->topLevelItemCount(), levels + 1);
     EXPECT_EQ(TheProperties().CurrentSection, levels + 2);
+    // Its expression, double-clicked, goes to the expression editor.
+    m_main->ExpressionLink()->SetExpressionEditorOpen(false);
+    panel->GroupsDblClick();
+    settle();
+    EXPECT_TRUE(m_main->ExpressionLink()->ExpressionEditorOpen());
 
     // A pick in the structure tree.
     Q_EMIT panel->stcControls()->SelectControl(name);

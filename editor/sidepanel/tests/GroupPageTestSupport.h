@@ -13,7 +13,10 @@
 #include <QSet>
 #include <QStringList>
 
-class FakeGroupPageHost final : public GroupPageHost, public SelectionModel, public interaction::PropertyEditing {
+class FakeGroupPageHost final : public GroupPageHost,
+                                public SelectionModel,
+                                public interaction::PropertyEditing,
+                                public interaction::PropertyDialogs {
 public:
     FakeGroupPageHost() { report = engine::ReportEngine::instance()->OpenReport(); }
     ~FakeGroupPageHost() override { engine::ReportEngine::instance()->CloseReport(report); }
@@ -48,6 +51,8 @@ public:
     void CommitPropertyEdit() override { calls << QStringLiteral("Commit"); }
     void HidePropertyEditors(bool) override {}
     bool PropertyGridKeyPress(int&) override { return false; }
+    // The dialog of the property the model was given.
+    void PropertyDialogClick() override { calls << QStringLiteral("EditExpression"); }
     void SetBusy(bool busy) override { calls << QStringLiteral("Busy %1").arg(busy); }
     // The property model: the band the page asked to show.
     void FillGroupList(int band) override
@@ -58,7 +63,6 @@ public:
     }
     void RefreshProperties(bool, int band) override { refreshed << band; }
     void SetExpressionProperty(const QString& name) override { calls << "Property " + name; }
-    void EditGroupExpression() override { calls << QStringLiteral("EditExpression"); }
 
     engine::Report* report = nullptr;
     bool window = true;

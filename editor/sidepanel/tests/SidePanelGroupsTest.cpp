@@ -26,6 +26,7 @@ struct GroupsFixture {
         panel.SetGroupPageHost(&host);
         panel.SetPropertyModel(&host);
         panel.SetPropertyEditing(&host);
+        panel.SetPropertyDialogs(&host);
         for (const char* key : {"ADD", "REMOVE", "MOVEUP", "MOVEDOWN"})
             panel.tlbGroups()->Buttons().Add(QString::fromLatin1(key), ToolbarButtonStyle::Button, 0, false, true);
         panel.AddGroupItem(2, QStringLiteral("Country"), false);
