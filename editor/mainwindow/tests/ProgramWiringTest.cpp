@@ -2,8 +2,9 @@
 // the update library, the application's hook that checks when the option
 // is switched on, the design surfaces' forwarded drops and the help
 // tracking on the pointer's moves, the guard that keeps an error of an
-// event handler from ending the program, and the views that follow the
-// property model through the session.
+// event handler from ending the program, the views that follow the
+// property model through the session, and the views the report windows and
+// the side panel's pages ask directly.
 
 #include "common/controls/FlexGrid.h"
 #include "common/controls/zcToolbar.h"
