@@ -20,7 +20,13 @@
 
 namespace {
 
-class StandaloneHost final : public ReportEditorHost {
+// The window's views are the program's property model and stand-ins for a
+// grid, an expression editor and a side panel that do not exist.
+class StandaloneHost final : public ReportEditorHost,
+                             interaction::PropertyEditing,
+                             interaction::PropertyDialogs,
+                             interaction::ExpressionEditing,
+                             interaction::DesignerPanel {
 public:
     StandaloneHost(EditorSession& session, TablProperties& properties)
         : m_session(session), m_properties(properties)
@@ -68,8 +74,10 @@ public:
     // No main window whose pointer would show it.
     void SetBusy(bool) override {}
 
-    int GetPanelPages() override { return m_panelPages; }
-    void SetPanelPages(int bits, bool add, bool, bool replace) override
+    interaction::DesignerViews Views() override { return {m_properties, *this, *this, *this, *this}; }
+
+    int OpenPanelPages() const override { return m_panelPages; }
+    void OpenPanelPages(int bits, bool add, bool, bool replace) override
     {
         m_panelPages = add && !replace ? (m_panelPages | bits) : bits;
     }
@@ -101,25 +109,18 @@ public:
     }
     bool CommandHandled() override { return m_commandHandled; }
 
-    // No property grid of its own: the property model is refreshed, there
-    // is no edit pending and no editor shown.
+    // No property grid of its own: there is no edit pending, no editor
+    // shown and no dialog to open.
     void CommitPropertyEdit() override {}
     void HidePropertyEditors(bool) override {}
-    void SetExpressionProperty(const QString& name) override { m_properties.SetExpressionProperty(name); }
-    // No grid and no expression editor to show anything in.
-    void PropertyDialogClick() override {}
     bool PropertyGridKeyPress(int&) override { return false; }
-    void InitExprEdit(engine::Report*, const QString&, bool) override {}
-    void RefreshProperties(bool bOnlyProps, int SectionIndex) override
-    {
-        m_properties.RefreshProperties(bOnlyProps, SectionIndex);
-    }
+    void PropertyDialogClick() override {}
 
     // No expression editor beside a window alone.
+    void InitExprEdit(engine::Report*, const QString&, bool) override {}
     void InitExprEdit(engine::Report*, const QVariant&, bool) override {}
     void SetExpressionEditorEnabled(bool) override {}
-
-    // No side panel.
+    void FocusExpressionEditor() override {}
 
     // No recent-files list and no automation client.
     void AddRecentFile(const QString&) override {}
@@ -141,9 +142,10 @@ public:
             ApplicationOf(m_session).OpenReport(file, asTemplate, false);
         });
     }
-    QTreeWidget* lvwFieldList() override { return nullptr; }
-    QTreeWidget* tvwObjectList() override { return nullptr; }
-    const interaction::ObjectLibrary& ObjectLibrary() override { return m_library; }
+    // No side panel to drag from.
+    QTreeWidget* lvwFieldList() const override { return nullptr; }
+    QTreeWidget* tvwObjectList() const override { return nullptr; }
+    const interaction::ObjectLibrary& ObjectLibrary() const override { return m_library; }
 
 private:
     interaction::ObjectLibrary m_library;

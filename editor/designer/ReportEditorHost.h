@@ -1,12 +1,16 @@
 #pragma once
 // What a report window asks of the main window around it: the designer
 // area it lives in, the active-editor reference, the report tabs, the save
-// dialog, the toolbar and menu state, the field and group lists, the recent
-// files, and what its mouse and key handling asks (DesignerServices). The main window implements it;
-// a window made without a main window (the benchmarks) gets a host of its
-// own that keeps the state a main window would show and asks nobody.
+// dialog, the toolbar and menu state, the recent files, and what its mouse
+// and key handling asks (DesignerServices). The views beside the window (the
+// property model, the grid, its dialogs, the expression editor, the side
+// panel) are handed out as they are (Views) and asked directly. The main
+// window implements it; a window made without a main window (the
+// benchmarks) gets a host of its own that keeps the state a main window
+// would show and asks nobody.
 
 #include "editor/interaction/DesignerServices.h"
+#include "editor/properties/SelectionModel.h"
 
 #include <QString>
 #include <QVariant>
@@ -51,8 +55,6 @@ public:
     // Menu items by key path ("FILE|PREVIEW", "VIEW|LAYOUT").
     virtual bool MenuChecked(const QString& path) = 0;
     virtual void SetMenuChecked(const QString& path, bool checked) = 0;
-
-    virtual void SetExpressionEditorEnabled(bool enabled) = 0;
 
     virtual void AddRecentFile(const QString& fileName) = 0;
     // A report was saved under fileName (an automation client waiting for

@@ -144,7 +144,7 @@ bool frmReportEditor::IsDrawingVisible(bool Inner) const
 void frmReportEditor::ToggleLayoutView()
 {
     m_layoutView = !m_layoutView;
-    m_host->CommitPropertyEdit();
+    m_host->Views().Grid.CommitPropertyEdit();
     m_tools->Selection().SelectControls(false, -1);
     QWidget* target = m_layoutView ? static_cast<QWidget*>(m_picPage) : m_picReport;
     m_picPageForm->setVisible(m_layoutView);
@@ -156,7 +156,7 @@ void frmReportEditor::ToggleLayoutView()
         shared->setVisible(shown);
     }
     m_tools->Selection().SelectSectionBand(false, m_layoutView ? LayoutBand : -1);
-    m_host->RefreshProperties(false, -1);
+    m_host->Views().Model.RefreshProperties(false, -1);
     m_host->SetToolbarButtonValue(QStringLiteral("LAYOUT"), m_layoutView ? 1 : 0);
     m_host->SetMenuChecked(QStringLiteral("VIEW|LAYOUT"), m_layoutView);
     PlaceSectionRulers();

@@ -95,8 +95,8 @@ bool frmReportEditor::OpenReportFile(QString& FileName, bool IsNew, bool ShowPre
     }
     result = true;
 
-    if (m_host->GetPanelPages() == 1)
-        m_host->SetPanelPages(2, true, false, false);
+    if (m_host->Views().Panel.OpenPanelPages() == 1)
+        m_host->Views().Panel.OpenPanelPages(2, true, false, false);
     m_host->InsertReportTab(m_document.Report());
     goOn([&] {
         const int count = m_document.Report()->Controls()->Count();
@@ -137,7 +137,7 @@ void frmReportEditor::NewReport()
     const qint16 pages = UtilityGlobal::ReadRegistryInteger(
         UtilityGlobal::HKEY_CURRENT_USER, foundation::ProductRegistryKey(true) + QStringLiteral("\\OpenAuto"),
         QStringLiteral("Properties"), 9, true);
-    m_host->SetPanelPages(pages, true, false, false);
+    m_host->Views().Panel.OpenPanelPages(pages, true, false, false);
     m_document.SetChanged(false);
 }
 
@@ -230,6 +230,6 @@ bool frmReportEditor::CloseReport(bool bUnloading)
     m_host->RemoveReportTab(reportId);
     if (!bUnloading)
         Unload();
-    vb::ResumeNext(QStringLiteral("ReportEditor.CloseReport"))([&] { m_host->RefreshProperties(false, -1); });
+    vb::ResumeNext(QStringLiteral("ReportEditor.CloseReport"))([&] { m_host->Views().Model.RefreshProperties(false, -1); });
     return true;
 }

@@ -107,8 +107,8 @@ void frmReportEditor::SetPreviewVisible(bool value)
                 m_document.Report()->ClosePreview(false);
         });
     } else {
-        goOn([&] { m_host->CommitPropertyEdit(); });
-        goOn([&] { m_host->RefreshProperties(false, -1); });
+        goOn([&] { m_host->Views().Grid.CommitPropertyEdit(); });
+        goOn([&] { m_host->Views().Model.RefreshProperties(false, -1); });
         goOn([&] {
             if (m_document.Report())
                 m_document.Report()->ShowPreview(this, true);
@@ -263,7 +263,7 @@ void frmReportEditor::OnMouseOverPreviewControl(QObject* oObject, QVariant& /*sV
         auto* control = qobject_cast<engine::ReportControl*>(oObject);
         auto* section = qobject_cast<engine::ReportSection*>(oObject);
         auto* collection = qobject_cast<engine::ReportControls*>(oObject);
-        m_host->CommitPropertyEdit();
+        m_host->Views().Grid.CommitPropertyEdit();
         m_tools->Selection().SelectSectionBand(false, -1);
         const bool shift = UtilityGlobal::IsKeyDown(UtilityGlobal::vkShift);
         if (!shift)
@@ -304,7 +304,7 @@ void frmReportEditor::OnMouseOverPreviewControl(QObject* oObject, QVariant& /*sV
     } catch (const std::exception&) {
         goOn.handleCaught();
     }
-    goOn([&] { m_host->RefreshProperties(false, -1); });
+    goOn([&] { m_host->Views().Model.RefreshProperties(false, -1); });
 }
 
 void frmReportEditor::releasePreviewCommand()
@@ -344,7 +344,7 @@ void frmReportEditor::OnSectionDropped(int Index)
 void frmReportEditor::OnShowDesignControl(QObject* oObject)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.ShowDesignControl"));
-    goOn([&] { m_host->CommitPropertyEdit(); });
+    goOn([&] { m_host->Views().Grid.CommitPropertyEdit(); });
     goOn([&] {
         if (auto* control = qobject_cast<engine::ReportControl*>(oObject); control && m_document.Report()) {
             showViewOfSection(vb::CInt(control->GetProperty(QStringLiteral("SectionType"))));
@@ -361,7 +361,7 @@ void frmReportEditor::OnShowDesignControl(QObject* oObject)
                 EnsureVisible(band);
         }
     });
-    goOn([&] { m_host->RefreshProperties(false, -1); });
+    goOn([&] { m_host->Views().Model.RefreshProperties(false, -1); });
     goOn([&] { SetPreviewVisible(false); });
     releasePreviewCommand();
 }

@@ -107,7 +107,7 @@ void frmReportEditor::ReplayEnded()
         foundation::LogProcError(QStringLiteral("ReportEditor.RunUndoAction"), error);
     }
     ResetSectionRulers();
-    m_host->RefreshProperties(false, -1);
+    m_host->Views().Model.RefreshProperties(false, -1);
     m_host->SetBusy(false);
 }
 

@@ -188,7 +188,7 @@ void frmReportEditor::buildWindow()
         if (event->type() == QEvent::MouseButtonPress && !m_unloaded && watched->isWidgetType()
             && isAncestorOf(static_cast<QWidget*>(watched))) {
             const vb::ResumeNext goOn(QStringLiteral("ReportEditor.MouseDown"));
-            goOn([&] { m_host->CommitPropertyEdit(); });
+            goOn([&] { m_host->Views().Grid.CommitPropertyEdit(); });
         }
         return false;
     }));
@@ -225,7 +225,7 @@ void frmReportEditor::Deactivate()
 bool frmReportEditor::QueryUnload()
 {
     m_msgFilterActive = false;
-    m_host->HidePropertyEditors(true);
+    m_host->Views().Grid.HidePropertyEditors(true);
     if (!m_document.Report()) {
         Unload();
         return true;

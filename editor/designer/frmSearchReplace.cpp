@@ -378,7 +378,7 @@ void frmSearchReplace::RunSearch()
                     goOn([&] { editor->EnsureVisible(design); });
                     // The panels follow as after a click on the control: the
                     // grid, the structure views and the status text name it.
-                    goOn([&] { editor->Host().RefreshProperties(false, -1); });
+                    goOn([&] { editor->Host().Views().Model.RefreshProperties(false, -1); });
                     goOn([&] {
                         QWidget* highlight = editor->shpHighlight();
                         highlight->setParent(design->parentWidget());

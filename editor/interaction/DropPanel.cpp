@@ -18,6 +18,7 @@
 #include "editor/document/ReportDocument.h"
 #include "editor/interaction/ArrangeCommands.h"
 #include "editor/interaction/DesignerServices.h"
+#include "editor/properties/SelectionModel.h"
 #include "editor/interaction/DesignerTools.h"
 #include "editor/interaction/DesignerWindow.h"
 #include "editor/interaction/SelectionTool.h"
@@ -69,7 +70,7 @@ vb::ResumeNext showingErrors()
 void DropHandler::panelDragOver(const QMimeData* Data, int& Effect)
 {
     QWidget* source = SidePanelDragSource(Data);
-    const bool taken = source && (source == m_window.Services().lvwFieldList() || source == m_window.Services().tvwObjectList());
+    const bool taken = source && (source == m_window.Services().Views().Panel.lvwFieldList() || source == m_window.Services().Views().Panel.tvwObjectList());
     m_dragIcon = taken ? 205 : 215;
     Effect = taken ? DropEffectCopy : DropEffectNone;
 }
@@ -77,8 +78,8 @@ void DropHandler::panelDragOver(const QMimeData* Data, int& Effect)
 void DropHandler::panelDrop(int Index, const QMimeData* Data, int& Effect, float X, float Y)
 {
     QWidget* source = SidePanelDragSource(Data);
-    auto* fields = m_window.Services().lvwFieldList();
-    auto* library = m_window.Services().tvwObjectList();
+    auto* fields = m_window.Services().Views().Panel.lvwFieldList();
+    auto* library = m_window.Services().Views().Panel.tvwObjectList();
     SectionControl* band = m_window.TablSectionCtrl(Index);
     if (!source || !band || (source != fields && source != library)) {
         Effect = DropEffectNone;
@@ -173,7 +174,7 @@ void DropHandler::dropLibraryObjects(int Index, QTreeWidget* tree, double X, dou
         const QVariant entryName = node->data(0, LibraryEntryRole);
         folder = !entryName.isValid();
         const QString entry = entryName.toString();
-        entries = m_window.Services().ObjectLibrary().Find(folderName, folder ? nullptr : &entry);
+        entries = m_window.Services().Views().Panel.ObjectLibrary().Find(folderName, folder ? nullptr : &entry);
     });
     const auto number = [](const LibraryEntry* entry, const char* name) {
         return vb::CLng(entry->attribute(QString::fromLatin1(name)));

@@ -29,6 +29,7 @@
 #include "editor/document/ReportDocument.h"
 #include "editor/interaction/ArrangeCommands.h"
 #include "editor/interaction/DesignerServices.h"
+#include "editor/properties/SelectionModel.h"
 #include "editor/interaction/DesignerTools.h"
 #include "editor/interaction/DesignerWindow.h"
 #include "editor/interaction/DropHandler.h"
@@ -406,7 +407,7 @@ void GestureController::TablSectionCtrl_MouseDown(int Index, int Button, int Shi
         if (m_rubberBand)
             m_rubberBand->hide();
     });
-    step([&] { m_window.Services().CommitPropertyEdit(); });
+    step([&] { m_window.Services().Views().Grid.CommitPropertyEdit(); });
     if (Button == DesignInput::vbRightButton) {
         step([&] { m_window.Services().PopupEditMenu(m_window.ReportWindow()); });
         return;
@@ -481,7 +482,7 @@ void GestureController::recordPress(int Index, float X, float Y, const std::func
 void GestureController::TablSectionCtrl_MouseFreeDown(int, int, int, float, float)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.TablSectionCtrl_MouseFreeDown"));
-    goOn([&] { m_window.Services().CommitPropertyEdit(); });
+    goOn([&] { m_window.Services().Views().Grid.CommitPropertyEdit(); });
     // An open in-place edit ends (and is kept) as with a press on a band:
     // the grid is about to show the report instead of its control.
     goOn([&] {
@@ -490,7 +491,7 @@ void GestureController::TablSectionCtrl_MouseFreeDown(int, int, int, float, floa
     });
     m_tools.Selection().SelectControls(false, -1);
     m_tools.Selection().SelectSectionBand(false, -1);
-    goOn([&] { m_window.Services().RefreshProperties(false, -1); });
+    goOn([&] { m_window.Services().Views().Model.RefreshProperties(false, -1); });
 }
 
 // --- Pan with Alt --------------------------------------------------------------------------
@@ -631,7 +632,7 @@ void GestureController::TablSectionCtrl_MouseUp(int Index, int Button, int Shift
         else if (m_window.movCtrl()->HasMoved())
             commitMove(Index, X, Y);
     });
-    goOn([&] { m_window.Services().RefreshProperties(false, -1); });
+    goOn([&] { m_window.Services().Views().Model.RefreshProperties(false, -1); });
     m_pressPoint = QPoint(0, 0);
     goOn([&] { m_window.movCtrl()->Clear(); });
     m_handleBits = 0;
@@ -733,7 +734,7 @@ void GestureController::releaseRubberBand(int Index, float X, float Y)
         goOn([&] { setSurfacePointer(PointerBusy); });
         goOn([&] { m_tools.Selection().SelectInRectangle(rect, whole(X), whole(top + Y), true); });
     }
-    goOn([&] { m_window.Services().RefreshProperties(false, -1); });
+    goOn([&] { m_window.Services().Views().Model.RefreshProperties(false, -1); });
     goOn([&] { setSurfacePointer(PointerDefault); });
     goOn([&] { m_window.Surface(m_window.IsLayoutView(), false)->setFocus(); });
     goOn([&] { m_tools.Arrange().ShowPositionAndSize(); });

@@ -20,6 +20,7 @@
 #include "editor/document/ReportDocument.h"
 #include "editor/interaction/ArrangeCommands.h"
 #include "editor/interaction/DesignerServices.h"
+#include "editor/properties/SelectionModel.h"
 #include "editor/interaction/DesignerTools.h"
 #include "editor/interaction/DesignerWindow.h"
 #include "editor/interaction/GestureController.h"
@@ -152,12 +153,12 @@ void InPlaceEditor::StartInPlaceEdit(int Index)
     case ControlTypeLabel:
     case ControlTypeTextBox: break;
     case ControlTypeImage:
-        goOn([&] { m_window.Services().SetExpressionProperty(QStringLiteral("Picture")); });
-        goOn([&] { m_window.Services().PropertyDialogClick(); });
-        goOn([&] { m_window.Services().HidePropertyEditors(false); });
+        goOn([&] { m_window.Services().Views().Model.SetExpressionProperty(QStringLiteral("Picture")); });
+        goOn([&] { m_window.Services().Views().Dialogs.PropertyDialogClick(); });
+        goOn([&] { m_window.Services().Views().Grid.HidePropertyEditors(false); });
         return;
     case ControlTypeRichText:
-        goOn([&] { m_window.Services().SetExpressionProperty(QStringLiteral("ValueSource")); });
+        goOn([&] { m_window.Services().Views().Model.SetExpressionProperty(QStringLiteral("ValueSource")); });
         goOn([&] {
             if (const engine::ReportControl* engineControl = m_window.EngineControlOf(control))
                 EditExpression(engineControl->GetProperty(QStringLiteral("ValueSource")).toString());
@@ -238,7 +239,7 @@ void InPlaceEditor::EditControl(int Index)
 void InPlaceEditor::EditExpression(const QString& Text)
 {
     try {
-        m_window.Services().InitExprEdit(m_window.Document().Report(), interaction::NormaliseExpression(Text), true);
+        m_window.Services().Views().Expression.InitExprEdit(m_window.Document().Report(), interaction::NormaliseExpression(Text), true);
     } catch (const std::exception&) {
         const vb::Error error = vb::caughtError(std::current_exception());
         shell::ShowRuntimeError(error.number(), error.description(),
@@ -340,7 +341,7 @@ void InPlaceEditor::txtInput_LostFocus()
         }
     });
     goOn([&] { m_window.Services().UpdateCommandState(); });
-    goOn([&] { m_window.Services().RefreshProperties(false, -1); });
+    goOn([&] { m_window.Services().Views().Model.RefreshProperties(false, -1); });
 }
 
 } // namespace interaction

@@ -17,6 +17,7 @@
 #include "editor/design/TablControlTypes.h"
 #include "editor/document/ReportDocument.h"
 #include "editor/interaction/DesignerServices.h"
+#include "editor/properties/SelectionModel.h"
 #include "editor/interaction/DesignerTools.h"
 #include "editor/interaction/DesignerWindow.h"
 #include "editor/interaction/InPlaceEditor.h"
@@ -204,7 +205,7 @@ void KeyboardController::Form_KeyPress(int& KeyAscii)
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.Form_KeyPress"));
     goOn([&] {
         int typed = KeyAscii;
-        if (m_window.Services().PropertyGridKeyPress(typed))
+        if (m_window.Services().Views().Grid.PropertyGridKeyPress(typed))
             KeyAscii = 0;
     });
 }
@@ -232,7 +233,7 @@ void KeyboardController::Form_KeyUp(int& KeyCode, int& Shift)
     if (inPlaceEditShown())
         return;
     if (KeyCode == KeyTab && (Shift & CtrlBit))
-        goOn([&] { m_window.Services().RefreshProperties(false, -1); });
+        goOn([&] { m_window.Services().Views().Model.RefreshProperties(false, -1); });
     else if (KeyCode == KeyF5 && Shift == CtrlBit)
         goOn([&] { m_window.ToggleLayoutView(); });
     else if (isArrow(KeyCode))
@@ -283,7 +284,7 @@ void KeyboardController::writeKeyMoves()
     // What moved, the document tells; with nothing moved the grid is asked
     // to show the selection as it is.
     if (!moved)
-        goOn([&] { m_window.Services().RefreshProperties(false, -1); });
+        goOn([&] { m_window.Services().Views().Model.RefreshProperties(false, -1); });
 }
 
 } // namespace interaction

@@ -17,6 +17,7 @@
 #include "editor/document/ReportDocument.h"
 #include "editor/interaction/ArrangeCommands.h"
 #include "editor/interaction/DesignerServices.h"
+#include "editor/properties/SelectionModel.h"
 #include "editor/interaction/DesignerTools.h"
 #include "editor/interaction/DesignerWindow.h"
 #include "editor/interaction/GestureController.h"
@@ -226,8 +227,8 @@ void SelectionTool::SelectControls(bool bInvert, int iIndex)
         goOn([&] { MarkLastSelectedControl(); });
         goOn([&] { m_tools.Arrange().ShowPositionAndSize(); });
         goOn([&] {
-            if (m_window.Services().GetPanelPages() != 0)
-                m_window.Services().SetPanelPages(PropertiesPage, true, false, false);
+            if (m_window.Services().Views().Panel.OpenPanelPages() != 0)
+                m_window.Services().Views().Panel.OpenPanelPages(PropertiesPage, true, false, false);
         });
     }
     goOn([&] { m_window.Services().UpdateEditMenu(); });
@@ -255,8 +256,8 @@ void SelectionTool::SelectSectionBand(bool bInvert, int iIndex)
         });
     }
     goOn([&] {
-        if (m_window.PreviewVisible() && m_window.Services().GetPanelPages() != 0)
-            m_window.Services().SetPanelPages(PropertiesPage, true, false, false);
+        if (m_window.PreviewVisible() && m_window.Services().Views().Panel.OpenPanelPages() != 0)
+            m_window.Services().Views().Panel.OpenPanelPages(PropertiesPage, true, false, false);
     });
     goOn([&] { m_window.Services().UpdateEditMenu(); });
 }
@@ -297,12 +298,12 @@ void SelectionTool::SelectInRectangle(const TablRect& rect, qint32 X, qint32 Y, 
     goOn([&] { MarkLastSelectedControl(); });
     goOn([&] { m_tools.Arrange().ShowPositionAndSize(); });
     goOn([&] {
-        if (m_window.SelCount() > 0 && m_window.Services().GetPanelPages() != 0)
-            m_window.Services().SetPanelPages(PropertiesPage, true, false, false);
+        if (m_window.SelCount() > 0 && m_window.Services().Views().Panel.OpenPanelPages() != 0)
+            m_window.Services().Views().Panel.OpenPanelPages(PropertiesPage, true, false, false);
     });
     goOn([&] { m_window.Services().UpdateCommandState(); });
     goOn([&] { m_window.Services().UpdateEditMenu(); });
-    goOn([&] { m_window.Services().RefreshProperties(false, -1); });
+    goOn([&] { m_window.Services().Views().Model.RefreshProperties(false, -1); });
 }
 
 void SelectionTool::SelectControlByName(const QString& Name)
@@ -368,12 +369,12 @@ void SelectionTool::SelectControlGroup(int Group, bool shownOnly)
 void SelectionTool::FormClick()
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.Form_Click"));
-    goOn([&] { m_window.Services().HidePropertyEditors(false); });
+    goOn([&] { m_window.Services().Views().Grid.HidePropertyEditors(false); });
     SelectControls(false, -1);
     SelectSectionBand(false, -1);
     goOn([&] { m_tools.Rulers().ClearRulers(); });
     goOn([&] { m_tools.Rulers().PlaceSectionRulers(); });
-    goOn([&] { m_window.Services().RefreshProperties(false, -1); });
+    goOn([&] { m_window.Services().Views().Model.RefreshProperties(false, -1); });
 }
 
 } // namespace interaction

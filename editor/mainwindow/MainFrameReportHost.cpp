@@ -1,10 +1,8 @@
 #include "editor/mainwindow/MainFrameReportHost.h"
 
-#include "common/controls/FlexGrid.h"
 #include "common/engine/Report.h"
 #include "common/controls/cZCMenuBar.h"
 #include "common/controls/zcToolbar.h"
-#include "common/expredit/ExpressionEditor.h"
 #include "common/vb/Colors.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
@@ -13,11 +11,7 @@
 #include "editor/session/EditorSession.h"
 #include "editor/mainwindow/frmMainFrame.h"
 #include "editor/properties/TablProperties.h"
-#include "editor/propertygrid/PropertyGridView.h"
-#include "editor/propertygrid/PropertyValueDialogs.h"
 #include "editor/shell/Application.h"
-#include "editor/sidepanel/SidePanel.h"
-#include "editor/propertygrid/ExpressionEditorLink.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -45,9 +39,10 @@ void DesignerAreaWidget::resizeEvent(QResizeEvent* event)
         editor->setGeometry(rect());
 }
 
-MainFrameReportHost::MainFrameReportHost(frmMainFrame* frame, DesignerAreaWidget* area, EditorSession& session)
+MainFrameReportHost::MainFrameReportHost(frmMainFrame* frame, DesignerAreaWidget* area, EditorSession& session,
+                                         const interaction::DesignerViews& views)
     : QObject(frame), m_frame(frame), m_tlbMain(frame->tlbMain(0)), m_mnuMain(frame->mnuMain()), m_area(area),
-      m_session(session)
+      m_session(session), m_views(views)
 {
     setObjectName(QStringLiteral("reportHost"));
 }
@@ -114,16 +109,6 @@ QString MainFrameReportHost::AskSaveFileName(frmReportEditor* editor, QString& f
 void MainFrameReportHost::SetBusy(bool busy)
 {
     m_frame->SetBusy(busy);
-}
-
-int MainFrameReportHost::GetPanelPages()
-{
-    return m_frame->sidePanel()->GetPanelPages();
-}
-
-void MainFrameReportHost::SetPanelPages(int bits, bool add, bool force, bool replace)
-{
-    m_frame->SetPanelPages(bits, add, force, replace);
 }
 
 void MainFrameReportHost::UpdateEditMenu()
@@ -220,30 +205,6 @@ bool MainFrameReportHost::CommandHandled()
     return m_frame->CommandHandled();
 }
 
-void MainFrameReportHost::SetExpressionProperty(const QString& name)
-{
-    m_frame->PropertyModel().SetExpressionProperty(name);
-}
-
-void MainFrameReportHost::PropertyDialogClick()
-{
-    m_frame->PropertyDialogs().CmdDialogClick();
-}
-
-bool MainFrameReportHost::PropertyGridKeyPress(int& keyAscii)
-{
-    FlexGrid* grid = m_frame->flxProperties();
-    if (!grid || !grid->isVisible() || grid->Row() <= 0)
-        return false;
-    m_frame->PropertyGrid()->KeyPress(keyAscii);
-    return true;
-}
-
-void MainFrameReportHost::InitExprEdit(engine::Report* report, const QString& expression, bool forceInit)
-{
-    m_frame->ExpressionLink()->InitExprEdit(report, expression, forceInit);
-}
-
 // Data dragged over and dropped on a designer's empty surface goes to the
 // main window's own drop handlers: report files open there.
 void MainFrameReportHost::DesignerDragOver(const QMimeData* data, int& effect, int, int&)
@@ -256,42 +217,10 @@ void MainFrameReportHost::DesignerDragDrop(const QMimeData* data, int& effect, i
     effect = m_frame->MDIForm_OLEDragDrop(data) == Qt::CopyAction ? 1 : 0;
 }
 
-QTreeWidget* MainFrameReportHost::lvwFieldList() { return m_frame->sidePanel()->lvwFieldList(); }
-
-QTreeWidget* MainFrameReportHost::tvwObjectList() { return m_frame->sidePanel()->tvwObjectList(); }
-
-const interaction::ObjectLibrary& MainFrameReportHost::ObjectLibrary() { return m_frame->sidePanel()->ObjectLibrary(); }
-
 void MainFrameReportHost::OpenSubReport(const QString& fileName, engine::Report* parent)
 {
     QString name = fileName;
     ApplicationOf(m_session).OpenReport(name, false, false, parent);
-}
-
-void MainFrameReportHost::CommitPropertyEdit()
-{
-    m_frame->PropertyGrid()->CommitPropertyEdit();
-}
-
-void MainFrameReportHost::HidePropertyEditors(bool focusGrid)
-{
-    m_frame->PropertyGrid()->HidePropertyEditors(focusGrid);
-}
-
-void MainFrameReportHost::RefreshProperties(bool bOnlyProps, int SectionIndex)
-{
-    m_frame->PropertyModel().RefreshProperties(bOnlyProps, SectionIndex);
-}
-
-void MainFrameReportHost::InitExprEdit(engine::Report* Source, const QVariant& vExpression, bool bForceInit)
-{
-    m_frame->ExpressionLink()->InitExprEdit(Source, vExpression, bForceInit);
-}
-
-void MainFrameReportHost::SetExpressionEditorEnabled(bool enabled)
-{
-    if (ExpressionEditor* editor = m_frame->oExprEdit())
-        editor->SetEnabled(enabled);
 }
 
 void MainFrameReportHost::AddRecentFile(const QString& fileName)

@@ -30,8 +30,10 @@ protected:
 class MainFrameReportHost : public QObject, public ReportEditorHost {
     Q_OBJECT
 public:
-    // The session keeps the open windows and the active one.
-    MainFrameReportHost(frmMainFrame* frame, DesignerAreaWidget* area, EditorSession& session);
+    // The session keeps the open windows and the active one; views are the
+    // main window's views the windows ask directly.
+    MainFrameReportHost(frmMainFrame* frame, DesignerAreaWidget* area, EditorSession& session,
+                        const interaction::DesignerViews& views);
     ~MainFrameReportHost() override;
 
     QWidget* DesignerArea() override { return m_area; }
@@ -47,8 +49,7 @@ public:
     void SetReportTabToolTip(qint32 reportId, const QString& text) override;
     QString AskSaveFileName(frmReportEditor* editor, QString& fileName, bool& zipped) override;
     void SetBusy(bool busy) override;
-    int GetPanelPages() override;
-    void SetPanelPages(int bits, bool add, bool force, bool replace) override;
+    interaction::DesignerViews Views() override { return m_views; }
     // Menus and the buttons of the first main toolbar; a key or path the
     // toolbar or menu does not hold is passed over (reads as unchecked).
     void UpdateEditMenu() override;
@@ -67,26 +68,11 @@ public:
     void DeleteSelection() override;
     void SetCommandHandled(bool handled) override;
     bool CommandHandled() override;
-    // The property grid and the property model.
-    void CommitPropertyEdit() override;
-    void HidePropertyEditors(bool focusGrid) override;
-    void SetExpressionProperty(const QString& name) override;
-    void PropertyDialogClick() override;
-    bool PropertyGridKeyPress(int& keyAscii) override;
-    void InitExprEdit(engine::Report* report, const QString& expression, bool forceInit) override;
-    void RefreshProperties(bool bOnlyProps, int SectionIndex) override;
-    // The main window's one expression editor and its link.
-    void InitExprEdit(engine::Report* Source, const QVariant& vExpression, bool bForceInit) override;
-    void SetExpressionEditorEnabled(bool enabled) override;
     void AddRecentFile(const QString& fileName) override;
     void OpenSubReport(const QString& fileName, engine::Report* parent) override;
-    // The side panel's field list and groups list.
     void ReportSaved(const QString& fileName) override;
     void DesignerDragOver(const QMimeData* data, int& effect, int shift, int& state) override;
     void DesignerDragDrop(const QMimeData* data, int& effect, int shift) override;
-    QTreeWidget* lvwFieldList() override;
-    QTreeWidget* tvwObjectList() override;
-    const interaction::ObjectLibrary& ObjectLibrary() override;
 
     // The loaded report windows of the session, in the order they were made.
     QList<frmReportEditor*> ReportWindows() const;
@@ -112,4 +98,5 @@ private:
     QPointer<cZCMenuBar> m_mnuMain;
     QPointer<DesignerAreaWidget> m_area;
     EditorSession& m_session;
+    interaction::DesignerViews m_views;
 };

@@ -59,7 +59,6 @@ public:
     StructureEvents& Events() { return m_events; }
 
     StructureEditor* ActiveStructureEditor() override { return Active(); }
-    void RefreshProperties() override;
     bool ShiftKeyDown() override;
     void UpdateEditMenu() override;
     bool DeleteEnabled() override;

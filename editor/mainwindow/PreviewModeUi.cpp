@@ -37,7 +37,7 @@ void syncActiveWindow(ReportEditorHost& host, const EditorSession& session, View
 {
     frmReportEditor* editor = host.ActiveEditor();
     if (!editor || editor->IsUnloaded()) {
-        host.SetExpressionEditorEnabled(false); // nothing to edit an expression of
+        host.Views().Expression.SetExpressionEditorEnabled(false); // nothing to edit an expression of
         return;
     }
     editor->TakeKeyboard();
@@ -49,7 +49,7 @@ void syncActiveWindow(ReportEditorHost& host, const EditorSession& session, View
         report->SetProperty(QStringLiteral("EditInPreview"), host.MenuChecked(QStringLiteral("EDIT|EDITPREVIEW")));
     // The window just became active, so the selection is read from it; the
     // property model still shows the window before and is refreshed later.
-    host.InitExprEdit(report, selectionValueSource(*editor), false);
+    host.Views().Expression.InitExprEdit(report, selectionValueSource(*editor), false);
     if (const auto& fill = ApplicationOf(session).GetHooks().fillFontNames)
         fill(editor->ReportPrinterName());
 }
@@ -75,7 +75,7 @@ void UpdatePreviewModeUi(ReportEditorHost& host, const EditorSession& session)
     try {
         host.UpdateCommandState();
         syncActiveWindow(host, session, state);
-        host.RefreshProperties(false, -1);
+        host.Views().Model.RefreshProperties(false, -1);
         syncButtonsAndMenus(host, state);
     } catch (const std::exception&) {
         // The first error goes on from the active window's part with the
@@ -84,7 +84,7 @@ void UpdatePreviewModeUi(ReportEditorHost& host, const EditorSession& session)
         goOn.handleCaught();
         goOn([&] {
             syncActiveWindow(host, session, state);
-            host.RefreshProperties(false, -1);
+            host.Views().Model.RefreshProperties(false, -1);
             syncButtonsAndMenus(host, state);
         });
     }

@@ -160,6 +160,8 @@ void frmMainFrame::createControls()
     createPropertyGrid();
     m_sidePanel->SetReportWindowActive([this] { return activeEditor() != nullptr; });
     m_sidePanel->SetPropertyModel(&m_properties);
+    m_sidePanel->SetPropertyEditing(m_propertyGrid.get());
+    m_sidePanel->SetPropertyDialogs(m_dialogs.get());
     m_sidePanel->SetSession(&m_session);
     m_sidePanel->SetMainWindowHooks([this](bool shown) { m_picInfo->setVisible(shown); }, [this] { RefreshPanelLayout(); });
     m_sidePanel->SetPageChoiceHook([this](int pages) {

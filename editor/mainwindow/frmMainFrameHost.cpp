@@ -10,6 +10,7 @@
 #include "editor/designer/frmReportEditor.h"
 #include "editor/design/TablControl.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
+#include "editor/propertygrid/ExpressionEditorLink.h"
 #include "editor/session/EditorSession.h"
 #include "editor/session/ReportWindowInterface.h"
 #include "editor/properties/TablProperties.h"
@@ -46,8 +47,8 @@ std::optional<shell::HelpSelection> activeSelection(const EditorSession& session
 
 } // namespace
 
-// The groups page on the active report window and the main window's
-// property model and grid.
+// The groups page on the active report window and its document, and the
+// main window's busy mark.
 class MainFrameGroupPage final : public GroupPageHost {
 public:
     explicit MainFrameGroupPage(frmMainFrame& frame)
@@ -89,15 +90,7 @@ public:
         if (frmReportEditor* editor = m_frame.activeEditor())
             editor->Document().MoveGroupLevel(qint16(level), up);
     }
-    void CommitPropertyEdit() override { m_frame.PropertyGrid()->CommitPropertyEdit(); }
     void SetBusy(bool busy) override { m_frame.SetBusy(busy); }
-    void FillGroupList(int band) override { m_frame.m_properties.FillGroupList(band); }
-    void RefreshProperties(int band) override { m_frame.m_properties.RefreshProperties(true, band); }
-    void EditGroupExpression() override
-    {
-        m_frame.m_properties.SetExpressionProperty(QStringLiteral("ValueSource"));
-        m_frame.PropertyDialogs().CmdDialogClick();
-    }
 
 private:
     frmMainFrame& m_frame;
@@ -113,7 +106,9 @@ void frmMainFrame::SetUpReportWindows()
     // The designer area fills the centre below the report tab strip.
     m_picForm = new DesignerAreaWidget(centralWidget());
     static_cast<QBoxLayout*>(centralWidget()->layout())->addWidget(m_picForm, 1);
-    m_reportHost = new MainFrameReportHost(this, m_picForm, m_session);
+    // The windows ask the views beside them directly.
+    const interaction::DesignerViews views{m_properties, *m_propertyGrid, *m_dialogs, *m_exprLink, *m_sidePanel};
+    m_reportHost = new MainFrameReportHost(this, m_picForm, m_session, views);
     SetDefaultReportEditorHost(m_reportHost);
 
     QPointer<frmMainFrame> self(this);

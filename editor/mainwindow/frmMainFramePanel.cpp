@@ -23,10 +23,8 @@ constexpr int LibraryLoadStopped = 35602;
 
 void frmMainFrame::SetPanelPages(int pages, bool& add, bool& force, bool& replace)
 {
-    const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.SetPanelPages"));
-    goOn([&] { m_propertyGrid->HidePropertyEditors(false); });
-    if (m_sidePanel)
-        goOn([&] { m_sidePanel->SetPanelPages(pages, add, force, replace); });
+    // The panel hides the grid's editors before its pages change.
+    m_sidePanel->OpenPanelPages(pages, add, force, replace);
 }
 
 void frmMainFrame::SetPanelLayout(int mode)

@@ -39,7 +39,6 @@ public:
         return m_frame.ReportHost() && m_frame.ReportHost()->timActiveChanged()->isActive();
     }
     int Language() override { return Application::Language(); }
-    void HidePropertyEditors(bool focusGrid) override { m_frame.PropertyGrid()->HidePropertyEditors(focusGrid); }
     engine::Report* ActiveReport() override
     {
         frmReportEditor* editor = m_activeEditor();
@@ -96,11 +95,6 @@ public:
         if (frmReportEditor* editor = m_activeEditor())
             editor->Tools().InPlace().EditExpression(text);
     }
-    void FocusExpressionEditor() override
-    {
-        if (ExpressionEditor* editor = m_frame.oExprEdit())
-            editor->SetProperty(QStringLiteral("Focus"), true);
-    }
     void EditSubreportLinks() override { m_frame.EditSubreportLinks(); }
     std::optional<QString> EditReferences(const QString& references) override
     {
@@ -118,7 +112,6 @@ public:
             editor->FillFieldList(list, report);
     }
     QWidget* OwnerWindow() override { return &m_frame; }
-    void RefreshProperties() override { m_frame.PropertyModel().RefreshProperties(true, -1); }
 
 private:
     frmMainFrame& m_frame;
@@ -131,8 +124,10 @@ void frmMainFrame::createPropertyDialogs()
 {
     m_exprLinkHost = std::make_unique<MainFrameExpressionHost>(*this, [this] { return activeEditor(); });
     m_exprLink = std::make_unique<ExpressionEditorLink>(*m_exprLinkHost, m_properties);
+    m_exprLink->SetPropertyEditing(m_propertyGrid.get());
     auto host = std::make_unique<MainFrameDialogHost>(*this, [this] { return activeEditor(); });
     m_dialogs = std::make_unique<PropertyValueDialogs>(m_properties, *m_propertyGrid, *host);
+    m_dialogs->SetExpressionEditing(m_exprLink.get());
     m_linksHost = std::make_unique<MainFrameDialogHost>(*this, [this] { return activeEditor(); });
     m_dialogHost = std::move(host);
     zcXPButton* button = m_propertyGrid->cmdDialog();
@@ -143,7 +138,7 @@ void frmMainFrame::createPropertyDialogs()
 
 void frmMainFrame::EditSubreportLinks()
 {
-    ::EditSubreportLinks(*m_linksHost);
+    ::EditSubreportLinks(*m_linksHost, m_properties);
 }
 
 CommonDialog* frmMainFrame::dlgBox()

@@ -135,7 +135,7 @@ void ReportStructureWindow::RepaintPreview()
 
 // --- The main window as the handlers ask it ---
 
-MainFrameStructure::MainFrameStructure(frmMainFrame& frame) : m_frame(frame), m_events(*this)
+MainFrameStructure::MainFrameStructure(frmMainFrame& frame) : m_frame(frame), m_events(*this, frame.PropertyModel())
 {
     m_window.SetCommitEdit([this] { m_frame.PropertyGrid()->CommitPropertyEdit(); });
 }
@@ -145,11 +145,6 @@ ReportStructureWindow* MainFrameStructure::Active()
     frmReportEditor* editor = m_frame.ActiveReportEditor();
     m_window.SetWindow(editor);
     return editor ? &m_window : nullptr;
-}
-
-void MainFrameStructure::RefreshProperties()
-{
-    m_frame.PropertyModel().RefreshProperties(false, -1);
 }
 
 bool MainFrameStructure::ShiftKeyDown()

@@ -6,6 +6,7 @@
 // TheProperties(), rebuilt at every refresh.
 
 #include "common/engine/Report.h"
+#include "editor/properties/SelectionModel.h"
 #include "editor/properties/TablProperty.h"
 
 #include <QHash>
@@ -66,7 +67,7 @@ struct PropertyCommitResult {
     bool Failed() const { return Result == Outcome::Failed; }
 };
 
-class TablProperties : public PropertyRecordOwner {
+class TablProperties : public PropertyRecordOwner, public SelectionModel {
 public:
     // The model shows the active window of the program's session until it
     // is given another session.
@@ -103,7 +104,7 @@ public:
     // stored); the raw store only remembers the name, so moving the grid's
     // current row during a refill does not reload the editor.
     const QString& ExpressionProperty() const { return m_expressionProperty; }
-    void SetExpressionProperty(const QString& name);
+    void SetExpressionProperty(const QString& name) override;
     void StoreExpressionProperty(const QString& name) { m_expressionProperty = name.toLower(); }
     // Puts the value of ExpressionProperty, prepared for editing, into the
     // main window's expression editor and enables it, or empties and
@@ -160,12 +161,12 @@ public:
     // Brings the set in line with the selection: the band of interest, the
     // set and its values. SectionIndex -1 takes the band selected in the
     // active window's document.
-    void RefreshProperties(bool bOnlyProps, int SectionIndex = -1);
+    void RefreshProperties(bool bOnlyProps, int SectionIndex = -1) override;
 
     // The groups page: one item per grouping level of the active report,
     // the level of band SectionIndex selected (a footer selects its
     // header's level, -1 none), the add and remove buttons enabled.
-    void FillGroupList(int SectionIndex);
+    void FillGroupList(int SectionIndex) override;
     // The field list page, filled again when the report's fields changed.
     void RefreshFieldListPane();
 

@@ -142,6 +142,18 @@ bool ExpressionEditorLink::writeToRememberedTarget(const QString& value)
     return true;
 }
 
+void ExpressionEditorLink::SetExpressionEditorEnabled(bool enabled)
+{
+    if (m_editor)
+        m_editor->SetEnabled(enabled);
+}
+
+void ExpressionEditorLink::FocusExpressionEditor()
+{
+    if (m_editor)
+        m_editor->SetProperty(QStringLiteral("Focus"), true);
+}
+
 void ExpressionEditorLink::InitExprEdit(engine::Report* Source, const QVariant& vExpression, bool bForceInit)
 {
     const vb::ResumeNext goOn(QStringLiteral("MainFrame.InitExprEdit"));
@@ -259,7 +271,10 @@ void ExpressionEditorLink::Apply(const QString& vExpression)
         if ((m_model.Session().PanelPages() & GroupsPage) && value == QLatin1String("="))
             value = Placeholder;
     });
-    goOn([&] { m_host.HidePropertyEditors(false); });
+    goOn([&] {
+        if (m_grid)
+            m_grid->HidePropertyEditors(false);
+    });
     // The text belongs to what the editor was given, not to whatever the
     // selection and the grid's current row are now.
     const bool movedOn = m_target && !(*m_target == currentTarget());

@@ -6,6 +6,8 @@
 // The main window holds one link and forwards InitExprEdit and oExprEdit
 // to it; the editor's four events are connected to the link's handlers.
 
+#include "editor/interaction/DesignerViews.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -36,7 +38,6 @@ public:
     virtual bool ChangeTimerRunning() = 0;
     // The user interface's language number.
     virtual int Language() = 0;
-    virtual void HidePropertyEditors(bool focusGrid) = 0;
     // The active report window's report; nullptr without one.
     virtual engine::Report* ActiveReport() = 0;
     // Evaluates a text for a check on the report (EvaluateForCheck), as the
@@ -51,7 +52,9 @@ public:
 QVariant EvaluateForCheck(engine::Report& report, const QString& text, QString& error, int section = -1,
                           const QString& control = QString());
 
-class ExpressionEditorLink : public QObject {
+// The report windows show an expression in the editor through it directly
+// (interaction::ExpressionEditing).
+class ExpressionEditorLink : public QObject, public interaction::ExpressionEditing {
     Q_OBJECT
 public:
     ExpressionEditorLink(ExpressionLinkHost& host, TablProperties& model, QObject* parent = nullptr);
@@ -59,11 +62,21 @@ public:
     // The editor the link works on (the main window's m_oExpEdt); its
     // events are connected to the handlers below. nullptr detaches.
     void Attach(ExpressionEditor* editor);
+    // The property grid, whose editors hide before an expression is
+    // applied (none: there is no grid).
+    void SetPropertyEditing(interaction::PropertyEditing* grid) { m_grid = grid; }
     ExpressionEditor* oExprEdit() const { return m_editor.data(); }
 
     // Opens the editor on Source with the text, or only replaces its text
     // (see the .cpp). An Empty text clears the open flag and disables it.
-    void InitExprEdit(engine::Report* Source, const QVariant& vExpression, bool bForceInit);
+    void InitExprEdit(engine::Report* Source, const QVariant& vExpression, bool bForceInit) override;
+    void InitExprEdit(engine::Report* Source, const QString& expression, bool bForceInit) override
+    {
+        InitExprEdit(Source, QVariant(expression), bForceInit);
+    }
+    // Allows or blocks the editor (none attached: nothing).
+    void SetExpressionEditorEnabled(bool enabled) override;
+    void FocusExpressionEditor() override;
     // The property model's text with its heading "Name (Caption)|=".
     void ShowExpression(const QString& text, bool enabled);
     // The editor shows the current property's expression whenever the
@@ -122,6 +135,7 @@ private:
 
     ExpressionLinkHost& m_host;
     TablProperties& m_model;
+    interaction::PropertyEditing* m_grid = nullptr;
     QPointer<ExpressionEditor> m_editor;
     QList<QMetaObject::Connection> m_connections;
     bool m_open = false;

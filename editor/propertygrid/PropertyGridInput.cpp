@@ -193,6 +193,14 @@ void PropertyGridView::KeyDown(int& keyCode, int shift)
     }
 }
 
+bool PropertyGridView::PropertyGridKeyPress(int& keyAscii)
+{
+    if (!m_grid.isVisible() || m_grid.Row() <= 0)
+        return false;
+    KeyPress(keyAscii);
+    return true;
+}
+
 void PropertyGridView::KeyPress(int& keyAscii)
 {
     if (keyAscii == 13) {

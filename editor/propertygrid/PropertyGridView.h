@@ -22,6 +22,8 @@
 // 12 help id, 13 "EXPAND" on an open category, the clear text of code and
 // scripts on a property row. Only columns 1 to 3 are visible.
 
+#include "editor/interaction/DesignerViews.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
@@ -47,7 +49,9 @@ class zcXPButton;
 
 inline constexpr int PropertyGridColumns = 14;
 
-class PropertyGridView : public QObject {
+// The report windows and the side panel ask the grid's editing directly
+// (interaction::PropertyEditing).
+class PropertyGridView : public QObject, public interaction::PropertyEditing {
     Q_OBJECT
 public:
     // The editors are made in the grid's parent (the frame that holds it)
@@ -121,10 +125,13 @@ public:
     void ShowPropertyEditor(bool selectAll, bool setFocus);
     // Writes a pending change of the shown editor and hides the editors;
     // a refused value is told, a failing write only logged.
-    void CommitPropertyEdit();
+    void CommitPropertyEdit() override;
     // Hides every editor unless the "..." button has the focus; with
     // focusGrid the grid takes the focus first.
-    void HidePropertyEditors(bool focusGrid);
+    void HidePropertyEditors(bool focusGrid) override;
+    // A character typed on a design surface: the grid's key handler takes
+    // it while the grid is shown with a current row.
+    bool PropertyGridKeyPress(int& keyAscii) override;
     // The vertical scroll bar's width in twips, 0 while it is hidden.
     int GridScrollBarWidth() const;
     // Remembers whether Tab and Shift are held.

@@ -153,7 +153,10 @@ void PropertyValueDialogs::CmdDialogClick()
     });
     if (treeView) {
         goOn([&] { m_grid.ShowPropertyEditor(false, false); });
-        goOn([&] { m_host.FocusExpressionEditor(); });
+        goOn([&] {
+            if (m_expression)
+                m_expression->FocusExpressionEditor();
+        });
         return;
     }
     goOn([&] { m_grid.ShowPropertyEditor(false, true); });

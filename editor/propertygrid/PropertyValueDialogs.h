@@ -6,6 +6,8 @@
 // model in one undo group, and the grid's editor shows again. The main
 // window holds one and forwards its cmdDialog click and mouse-up to it.
 
+#include "editor/interaction/DesignerViews.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -27,8 +29,6 @@ public:
     // The active report window opens the expression editor for the current
     // property with the text.
     virtual void EditExpression(const QString& text) = 0;
-    // The expression editor takes the focus.
-    virtual void FocusExpressionEditor() = 0;
     // The sub-report links dialog; it writes its own result.
     virtual void EditSubreportLinks() = 0;
     // The references dialog on a reference list: the list chosen with OK,
@@ -36,12 +36,18 @@ public:
     virtual std::optional<QString> EditReferences(const QString& references) = 0;
 };
 
-class PropertyValueDialogs {
+// The report windows open a property's dialog through it directly
+// (interaction::PropertyDialogs), as the grid's "..." button does.
+class PropertyValueDialogs : public interaction::PropertyDialogs {
 public:
     PropertyValueDialogs(TablProperties& model, PropertyGridView& grid, PropertyDialogHost& host);
 
     // The dialog of the current property (the model's ExpressionProperty).
     void CmdDialogClick();
+    void PropertyDialogClick() override { CmdDialogClick(); }
+    // The expression editor, which takes the focus after a tree-view
+    // property's dialog (none: there is no editor).
+    void SetExpressionEditing(interaction::ExpressionEditing* editor) { m_expression = editor; }
     // The grid takes the focus back.
     void CmdDialogMouseUp();
 
@@ -58,4 +64,5 @@ private:
     TablProperties& m_model;
     PropertyGridView& m_grid;
     PropertyDialogHost& m_host;
+    interaction::ExpressionEditing* m_expression = nullptr;
 };

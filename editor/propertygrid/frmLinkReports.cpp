@@ -272,7 +272,7 @@ void frmLinkReports::paintEvent(QPaintEvent* event)
     QDialog::paintEvent(event);
 }
 
-void EditSubreportLinks(SubreportLinksHost& host)
+void EditSubreportLinks(SubreportLinksHost& host, SelectionModel& model)
 {
     const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.EditSubreportLinks"));
     ReportWindowInterface* editor = host.ActiveReportWindow();
@@ -324,5 +324,5 @@ void EditSubreportLinks(SubreportLinksHost& host)
         }
     }
     engine->CloseReport(subReport);
-    goOn([&] { host.RefreshProperties(); });
+    goOn([&] { model.RefreshProperties(true, -1); });
 }

@@ -5,6 +5,8 @@
 // field takes part in one link at most. OK gives LinkResult 1; Abbrechen
 // and the close box 2. Its place is kept as "LinkReportsDialog".
 
+#include "editor/properties/SelectionModel.h"
+
 #include <QDialog>
 
 #include <array>
@@ -76,11 +78,10 @@ public:
     // Fills a field list with the fields of report.
     virtual void FillFieldList(QObject* list, engine::Report* report) = 0;
     virtual QWidget* OwnerWindow() = 0;
-    // The property grid shows the selection again.
-    virtual void RefreshProperties() = 0;
 };
 
 // Opens the sub-report of the selected controls, lets the user link its
 // fields with the main report's, writes both lists to every selected
-// control on OK (one undo group), and closes the sub-report in every case.
-void EditSubreportLinks(SubreportLinksHost& host);
+// control on OK (one undo group), and closes the sub-report in every case;
+// the property model reads the selection anew after.
+void EditSubreportLinks(SubreportLinksHost& host, SelectionModel& model);

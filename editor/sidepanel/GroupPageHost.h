@@ -1,7 +1,9 @@
 #pragma once
 // What the groups page asks of the program: the active report window's
-// report, its band selection and its document's grouping levels, the
-// property model's refreshes and the grid's expression editor. The main window implements it; tests fake it.
+// report, its band selection and its document's grouping levels. The
+// property model, the grid's editing and its value dialogs are given to
+// the page directly (SidePanel::SetPropertyModel, SetPropertyEditing,
+// SetPropertyDialogs). The main window implements it; tests fake it.
 
 #include <QtGlobal>
 
@@ -27,13 +29,5 @@ public:
     virtual bool RemoveGroupLevel(int header) = 0;
     // Moves the level of that header band one place up or down.
     virtual void MoveGroupLevel(int level, bool up) = 0;
-    // Writes a pending in-place edit of the property grid.
-    virtual void CommitPropertyEdit() = 0;
     virtual void SetBusy(bool busy) = 0;
-    // The property model rebuilds the list selecting that band (-1 none).
-    virtual void FillGroupList(int band) = 0;
-    // The grid shows that band's properties.
-    virtual void RefreshProperties(int band) = 0;
-    // Opens the expression editor on the current band's "ValueSource".
-    virtual void EditGroupExpression() = 0;
 };

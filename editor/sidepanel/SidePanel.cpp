@@ -5,6 +5,7 @@
 #include "common/utility/UtilityRegistry.h"
 #include "common/vb/ResumeNext.h"
 #include "editor/properties/SelectionReadings.h"
+#include "editor/properties/SelectionModel.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/session/EditorSession.h"
 #include "editor/foundation/EditorOptions.h"
@@ -235,6 +236,16 @@ void SidePanel::SetPanelPages(int pages, bool& add, bool& force, bool& replace)
         // The pages are a convenience: a failure leaves the panel as it is.
         vb::ResumeNext(QStringLiteral("SidePanel.SetPanelPages")).handleCaught();
     }
+}
+
+void SidePanel::OpenPanelPages(int pages, bool add, bool force, bool replace)
+{
+    const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.SetPanelPages"));
+    goOn([&] {
+        if (m_editing)
+            m_editing->HidePropertyEditors(false);
+    });
+    goOn([&] { SetPanelPages(pages, add, force, replace); });
 }
 
 void SidePanel::ApplyPanelPages()

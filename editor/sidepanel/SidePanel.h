@@ -5,6 +5,7 @@
 // strip. The main window publishes its members; the panel keeps the pages.
 
 #include "common/vb/Units.h"
+#include "editor/interaction/DesignerViews.h"
 #include "editor/interaction/ObjectLibrary.h"
 #include "editor/session/GroupLevel.h"
 #include "editor/sidepanel/PanelGeometry.h"
@@ -28,7 +29,7 @@ class ObjectLibraryPage;
 }
 class QLabel;
 class ReportWindowInterface;
-class TablProperties;
+class SelectionModel;
 class QTabBar;
 class StructureControl;
 class zcToolbar;
@@ -37,7 +38,9 @@ class QTreeWidgetItem;
 
 // The mime type of a drag out of the field list.
 
-class SidePanel : public QWidget {
+// It is the side panel the report windows ask directly for its pages and
+// drag sources (interaction::DesignerPanel).
+class SidePanel : public QWidget, public interaction::DesignerPanel {
     Q_OBJECT
 public:
     explicit SidePanel(QWidget* parent = nullptr);
@@ -47,9 +50,16 @@ public:
 
     // Whether a report window is active (the main window answers).
     void SetReportWindowActive(std::function<bool()> query);
-    // The property model refreshed after the pages changed (none: nothing
-    // to refresh).
-    void SetPropertyModel(TablProperties* model) { m_properties = model; }
+    // The property model, read anew after the pages changed and after the
+    // groups page changed the levels or the band (none: nothing to refresh).
+    void SetPropertyModel(SelectionModel* model) { m_properties = model; }
+    // The property grid, whose pending edit is written before the groups
+    // page changes the levels and whose editors hide before the pages
+    // change (none: there is no grid).
+    void SetPropertyEditing(interaction::PropertyEditing* grid) { m_editing = grid; }
+    // The grid's value dialogs, which open the expression editor on a
+    // level's expression (none: there are none).
+    void SetPropertyDialogs(interaction::PropertyDialogs* dialogs) { m_dialogs = dialogs; }
     // The session whose active window the object library page adds from.
     void SetSession(EditorSession* session);
     // The panel keeps the session's open pages (EditorSession::PanelPages)
@@ -64,6 +74,10 @@ public:
     // Merges (PanelPages::Merge), applies and saves the pages; nothing when
     // they stay the same unless force. Errors are skipped.
     void SetPanelPages(int pages, bool& add, bool& force, bool& replace);
+    // The pages as the report windows and the main window open them: the
+    // grid's editors are hidden first; errors are skipped.
+    int OpenPanelPages() const override { return GetPanelPages(); }
+    void OpenPanelPages(int pages, bool add, bool force, bool replace) override;
     // Shows the panel and the controls of the open pages, rebuilds the
     // property set and selects the tabs. Not re-entered.
     void ApplyPanelPages();
@@ -112,9 +126,9 @@ public:
     QTabBar* tbsObjects() const { return m_tbsObjects; }
     QTreeWidget* lvwGroups() const { return m_lvwGroups; }
     zcToolbar* tlbGroups() const { return m_tlbGroups; }
-    QTreeWidget* tvwObjectList() const { return m_tvwObjectList; }
+    QTreeWidget* tvwObjectList() const override { return m_tvwObjectList; }
     zcToolbar* tlbObjects() const { return m_tlbObjects; }
-    QTreeWidget* lvwFieldList() const { return m_lvwFieldList; }
+    QTreeWidget* lvwFieldList() const override { return m_lvwFieldList; }
     // The object library page on the program's library.
     sidepanel::ObjectLibraryPage* objectLibraryPage() const { return m_objectLibraryPage; }
     QFrame* fraImages() const { return m_fraImages; }
@@ -172,7 +186,7 @@ public:
 
     // The object library as the designer's band drops read it: the
     // program's library document at this moment (SidePanelObjectLibrary.cpp).
-    const interaction::ObjectLibrary& ObjectLibrary() const;
+    const interaction::ObjectLibrary& ObjectLibrary() const override;
 
 signals:
     // The inner edge was dragged: the panel's new width in pixels.
@@ -198,6 +212,12 @@ private:
     void followDocuments();
     void groupLevelChanged(int header, const QString& name, const QVariant& value);
     void groupLevelMoved(int to);
+    // The property model lists the grouping levels again, that band's selected.
+    void fillGroupList(int band);
+    // A pending grid edit goes to what it was editing before the levels change.
+    void commitPropertyEdit();
+    // The current band's "ValueSource" in the expression editor.
+    void editGroupExpression();
     enum class Drag { None, Splitter, Edge };
     void applyGeometry(const PanelGeometry::Result& geometry);
     // The open pages, told to the session listened to.
@@ -207,7 +227,9 @@ private:
     void tabClicked(QTabBar* strip, int index);
 
     std::function<bool()> m_reportWindowActive;
-    TablProperties* m_properties = nullptr;
+    SelectionModel* m_properties = nullptr;
+    interaction::PropertyEditing* m_editing = nullptr;
+    interaction::PropertyDialogs* m_dialogs = nullptr;
     // The documents whose grouping levels the groups page follows.
     QList<QPointer<QObject>> m_followedDocuments;
     GroupPageHost* m_groupHost = nullptr;

@@ -13,6 +13,7 @@
 #include "common/vb/Variant.h"
 #include "editor/document/ReportDocument.h"
 #include "editor/properties/SelectionReadings.h"
+#include "editor/properties/SelectionModel.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/session/EditorSession.h"
 #include "editor/session/ReportWindowInterface.h"
@@ -121,8 +122,8 @@ bool SidePanel::SelectGroupByKey(const QString& key)
     }
     enableButton(m_tlbGroups, QStringLiteral("ADD"), window && m_lvwGroups->topLevelItemCount() < engine::MaxGroupLevels);
     enableButton(m_tlbGroups, QStringLiteral("REMOVE"), window && found);
-    if (m_groupHost && band >= 0)
-        m_groupHost->RefreshProperties(band);
+    if (m_groupHost && m_properties && band >= 0)
+        m_properties->RefreshProperties(true, band);
     return found != nullptr;
 }
 
@@ -143,27 +144,47 @@ void SidePanel::GroupsButtonClick(const QString& key)
         return;
     if (command == QLatin1String("ADD")) {
         m_groupHost->SetBusy(true);
-        m_groupHost->CommitPropertyEdit();
+        commitPropertyEdit();
         const int header = m_lvwGroups->topLevelItemCount() + engine::SectionFirstGroupHeader;
         m_groupHost->AddGroupLevel(header);
         m_groupHost->SetBusy(false);
-        m_groupHost->FillGroupList(header);
+        fillGroupList(header);
         SelectGroupByKey(QStringLiteral("G%1").arg(header));
     } else if (command == QLatin1String("REMOVE")) {
         if (level < 0)
             return;
-        m_groupHost->CommitPropertyEdit();
+        commitPropertyEdit();
         m_groupHost->RemoveGroupLevel(level);
         delete selected.first();
-        m_groupHost->FillGroupList(-1);
+        fillGroupList(-1);
         SelectGroupByKey(QStringLiteral("G%1").arg(level - 1));
     }
+}
+
+void SidePanel::editGroupExpression()
+{
+    if (!m_properties || !m_dialogs)
+        return;
+    m_properties->SetExpressionProperty(QStringLiteral("ValueSource"));
+    m_dialogs->PropertyDialogClick();
+}
+
+void SidePanel::commitPropertyEdit()
+{
+    if (m_editing)
+        m_editing->CommitPropertyEdit();
+}
+
+void SidePanel::fillGroupList(int band)
+{
+    if (m_properties)
+        m_properties->FillGroupList(band);
 }
 
 void SidePanel::GroupsDblClick()
 {
     if (m_groupHost && !m_lvwGroups->selectedItems().isEmpty())
-        m_groupHost->EditGroupExpression();
+        editGroupExpression();
 }
 
 void SidePanel::SetSelectedGroupText(const QString& text)
@@ -210,10 +231,7 @@ void SidePanel::groupLevelChanged(int header, const QString& name, const QVarian
 void SidePanel::groupLevelMoved(int to)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.MoveGroupLevel"));
-    goOn([&] {
-        if (m_properties)
-            m_properties->FillGroupList(to);
-    });
+    goOn([&] { fillGroupList(to); });
     // The moved level stays the one selected: its band in the window and
     // the grid follow it to its new place, or they would go on showing the
     // level that took its old place.

@@ -1,5 +1,6 @@
 #include "editor/sidepanel/StructureEvents.h"
 #include "editor/sidepanel/Step.h"
+#include "editor/properties/SelectionModel.h"
 
 #include <exception>
 
@@ -11,7 +12,7 @@ using sidepanel::step;
 
 void StructureEvents::refresh(StructureEditor& editor)
 {
-    step([&] { m_host.RefreshProperties(); });
+    step([&] { m_model.RefreshProperties(false, -1); });
     step([&] {
         if (editor.PreviewVisible())
             editor.RepaintPreview();

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+class SelectionModel;
+
 // What the handlers do in a report window.
 class StructureEditor {
 public:
@@ -34,8 +36,6 @@ public:
     virtual ~StructureEventHost() = default;
     // The active report window; nullptr when none.
     virtual StructureEditor* ActiveStructureEditor() = 0;
-    // The property model's refresh (field list, grid, structure, groups).
-    virtual void RefreshProperties() = 0;
     virtual bool ShiftKeyDown() = 0;
     virtual void UpdateEditMenu() = 0;
     // Whether the Edit menu's "EDIT|DELETE" is enabled.
@@ -50,7 +50,9 @@ public:
 
 class StructureEvents {
 public:
-    explicit StructureEvents(StructureEventHost& host) : m_host(host) {}
+    // model: the property model, read anew after each pick (field list,
+    // grid, structure, groups follow what it announces).
+    StructureEvents(StructureEventHost& host, SelectionModel& model) : m_host(host), m_model(model) {}
 
     void SelectReport();
     void SelectControl(const QString& ControlName);
@@ -67,4 +69,5 @@ private:
     void refresh(StructureEditor& editor);
 
     StructureEventHost& m_host;
+    SelectionModel& m_model;
 };

@@ -19,7 +19,14 @@
 
 #include <memory>
 
-struct RecordingHost : ReportEditorHost {
+// The main window and the views beside the window in one recorder.
+struct RecordingHost : ReportEditorHost,
+                       SelectionModel,
+                       interaction::PropertyEditing,
+                       interaction::PropertyDialogs,
+                       interaction::ExpressionEditing,
+                       interaction::DesignerPanel {
+    interaction::DesignerViews Views() override { return {*this, *this, *this, *this, *this}; }
     QStringList calls;
     QString saveAnswer; // what the save dialog returns
     int panelPages = 2 | 8;
@@ -90,8 +97,9 @@ struct RecordingHost : ReportEditorHost {
         calls << "AskSaveFileName";
         return saveAnswer;
     }
-    int GetPanelPages() override { return panelPages; }
-    void SetPanelPages(int bits, bool, bool, bool) override { calls << QStringLiteral("SetPanelPages %1").arg(bits); }
+    int OpenPanelPages() const override { return GetPanelPages(); }
+    virtual int GetPanelPages() const { return panelPages; }
+    void OpenPanelPages(int bits, bool, bool, bool) override { calls << QStringLiteral("SetPanelPages %1").arg(bits); }
     void SetToolbarButtonEnabled(const QString& key, bool on) override { calls << QStringLiteral("Enable %1 %2").arg(key).arg(on); }
     void SetToolbarButtonValue(const QString& key, int v) override { calls << QStringLiteral("Value %1 %2").arg(key).arg(v); }
     void RefreshProperties(bool, int) override
@@ -99,12 +107,14 @@ struct RecordingHost : ReportEditorHost {
         calls << "RefreshProperties";
         failIf("RefreshProperties");
     }
+    void FillGroupList(int band) override { calls << QStringLiteral("FillGroupList %1").arg(band); }
     void AddRecentFile(const QString& f) override { calls << "AddRecentFile " + f; }
     void InitExprEdit(engine::Report*, const QVariant& v, bool forced) override
     {
         calls << QStringLiteral("InitExprEdit %1 %2").arg(vb::isEmpty(v) ? QStringLiteral("Empty") : vb::CStr(v)).arg(forced);
     }
     void SetExpressionEditorEnabled(bool on) override { calls << QStringLiteral("ExpressionEditorEnabled %1").arg(on); }
+    void FocusExpressionEditor() override { calls << "FocusExpressionEditor"; }
     int count(const QString& call) const { return int(calls.count(call)); }
     void ReportSaved(const QString& f) override { calls << "ReportSaved " + f; }
     // Drops on the empty surface are recorded; the side panel's lists and
@@ -123,9 +133,9 @@ struct RecordingHost : ReportEditorHost {
     QTreeWidget* fieldList = nullptr;
     QTreeWidget* objectList = nullptr;
     interaction::ObjectLibrary library;
-    QTreeWidget* lvwFieldList() override { return fieldList; }
-    QTreeWidget* tvwObjectList() override { return objectList; }
-    const interaction::ObjectLibrary& ObjectLibrary() override { return library; }
+    QTreeWidget* lvwFieldList() const override { return fieldList; }
+    QTreeWidget* tvwObjectList() const override { return objectList; }
+    const interaction::ObjectLibrary& ObjectLibrary() const override { return library; }
     bool called(const QString& prefix) const
     {
         for (const QString& c : calls)

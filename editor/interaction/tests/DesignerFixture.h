@@ -42,7 +42,7 @@ struct DesignerHost : RecordingHost {
         RecordingHost::RefreshProperties(all, index);
         failIfAsked("RefreshProperties");
     }
-    int GetPanelPages() override
+    int GetPanelPages() const override
     {
         failIfAsked("GetPanelPages");
         return RecordingHost::GetPanelPages();

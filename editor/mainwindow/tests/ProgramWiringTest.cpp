@@ -2,8 +2,9 @@
 // the update library, the application's hook that checks when the option
 // is switched on, the design surfaces' forwarded drops and the help
 // tracking on the pointer's moves, the guard that keeps an error of an
-// event handler from ending the program, and the views that follow the
-// property model through the session.
+// event handler from ending the program, the views that follow the
+// property model through the session, and the views the report windows and
+// the side panel's pages ask directly.
 
 #include "common/controls/FlexGrid.h"
 #include "common/controls/zcToolbar.h"
@@ -23,7 +24,9 @@
 #include "editor/mainwindow/tests/MainWindowFixture.h"
 #include "editor/properties/SelectionReadings.h"
 #include "editor/properties/TablProperties.h"
+#include "editor/propertygrid/ExpressionEditorLink.h"
 #include "editor/propertygrid/PropertyGridView.h"
+#include "editor/propertygrid/PropertyValueDialogs.h"
 #include "editor/session/EditorSession.h"
 #include "editor/sidepanel/SidePanel.h"
 #include "editor/sidepanel/StructureControl.h"
@@ -32,10 +35,12 @@
 #include "editor/shell/RuntimeErrorBox.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -323,6 +328,76 @@ TEST_F(ProgramWiringTest, TheStructureSelectorIsHandedTheTypedDesignControl)
     EXPECT_FALSE(handed->Section);
     EXPECT_FALSE(handed->Window);
     EXPECT_EQ(m_main->ctlStruct()->CurrentKey(), editor->TablCtl(index)->Tag());
+}
+
+// A report window, the groups page and the structure tree ask the views
+// beside them directly, not through the main window: the window is handed
+// the main window's own property model, grid, value dialogs, expression
+// editor and side panel; an expression applied from the expression editor
+// and a window opening the properties page hide the grid's editor first; the groups page writes a pending grid edit, has the
+// model list the new level and show its band, and opens the expression
+// editor on a level's expression; a pick in the structure tree
+// has the model read the selection, which the grid then shows.
+TEST_F(ProgramWiringTest, TheWindowsAndPanelsAskTheViewsThatProvideThemDirectly)
+{
+    frmReportEditor* editor = openSample();
+    ASSERT_TRUE(editor);
+    TheEditorSession().SetBatchOpening(false);
+    const interaction::DesignerViews views = editor->Host().Views();
+    EXPECT_EQ(&views.Model, static_cast<SelectionModel*>(&m_main->PropertyModel()));
+    EXPECT_EQ(&views.Grid, static_cast<interaction::PropertyEditing*>(m_main->PropertyGrid()));
+    EXPECT_EQ(&views.Dialogs, static_cast<interaction::PropertyDialogs*>(&m_main->PropertyDialogs()));
+    EXPECT_EQ(&views.Expression, static_cast<interaction::ExpressionEditing*>(m_main->ExpressionLink()));
+    EXPECT_EQ(&views.Panel, static_cast<interaction::DesignerPanel*>(m_main->sidePanel()));
+
+    const int index = firstControlOfType(*editor, 109);
+    ASSERT_GT(index, 0);
+    const QString name = editor->TablCtl(index)->Tag();
+    editor->Tools().Selection().SelectControlByName(name);
+    TheProperties().StoreExpressionProperty(QStringLiteral("name"));
+    TheProperties().RefreshProperties(false, -1);
+    settle();
+
+    // The page opened from the window: the grid's editor goes first.
+    PropertyGridView* grid = m_main->PropertyGrid();
+    const int top = gridRowOf(QStringLiteral("TOP"));
+    ASSERT_GE(top, 0);
+    m_main->flxProperties()->SetRow(top);
+    grid->ShowPropertyEditor(false, false);
+    ASSERT_FALSE(grid->txtProperty()->isHidden());
+    // An expression applied from the expression editor: the grid's editor goes too.
+    m_main->ExpressionLink()->Apply(name);
+    EXPECT_TRUE(grid->txtProperty()->isHidden());
+    EXPECT_EQ(editor->TablCtl(index)->Tag(), name);
+    grid->ShowPropertyEditor(false, false);
+    ASSERT_FALSE(grid->txtProperty()->isHidden());
+    views.Panel.OpenPanelPages(PanelPropertiesPage | PanelGroupsPage, false, true, true);
+    EXPECT_TRUE(grid->txtProperty()->isHidden());
+    EXPECT_EQ(TheEditorSession().PanelPages(), PanelPropertiesPage | PanelGroupsPage);
+    EXPECT_EQ(views.Panel.OpenPanelPages(), PanelPropertiesPage | PanelGroupsPage);
+
+    // A level added on the groups page.
+    SidePanel* panel = m_main->sidePanel();
+    const int levels = panel->lvwGroups()->topLevelItemCount();
+    grid->SetPropertyEditDirty(true);
+    panel->GroupsButtonClick(QStringLiteral("ADD"));
+    settle();
+    EXPECT_FALSE(grid->PropertyEditDirty());
+    EXPECT_EQ(panel->lvwGroups()->topLevelItemCount(), levels + 1);
+    EXPECT_EQ(TheProperties().CurrentSection, levels + 2);
+    // Its expression, double-clicked, goes to the expression editor.
+    m_main->ExpressionLink()->SetExpressionEditorOpen(false);
+    panel->GroupsDblClick();
+    settle();
+    EXPECT_TRUE(m_main->ExpressionLink()->ExpressionEditorOpen());
+
+    // A pick in the structure tree.
+    Q_EMIT panel->stcControls()->SelectControl(name);
+    settle();
+    EXPECT_EQ(editor->SelCount(), 1);
+    const int nameRow = gridRowOf(QStringLiteral("NAME"));
+    ASSERT_GE(nameRow, 0);
+    EXPECT_EQ(m_main->flxProperties()->TextMatrix(nameRow, 3), name);
 }
 
 // The side panel's pages are the session's while its main window lives.

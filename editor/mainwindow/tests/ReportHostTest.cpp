@@ -361,7 +361,7 @@ TEST_F(ReportHostTest, CommittingAPendingGridEditEndsIt)
 {
     for (const bool pending : {false, true}) {
         m_main->PropertyGrid()->SetPropertyEditDirty(pending);
-        m_main->ReportHost()->CommitPropertyEdit();
+        m_main->ReportHost()->Views().Grid.CommitPropertyEdit();
         EXPECT_FALSE(m_main->PropertyGrid()->PropertyEditDirty()) << pending;
     }
 }

@@ -35,13 +35,16 @@ const char* const LinkCatalog = R"(
 <item itemtype="property" name="EventSectionAfter" prop="eventsectionafter" desc="After" type="treeview" format="EXPRESSIONS"/>
 )";
 
-class FakeLinkHost : public ExpressionLinkHost {
+class FakeLinkHost : public ExpressionLinkHost, public interaction::PropertyEditing {
 public:
     QWidget* OwnerWindow() override { return &owner; }
     bool MainWindowVisible() override { return mainVisible; }
     bool ChangeTimerRunning() override { return timerRunning; }
     int Language() override { return 2; }
+    // The property grid.
     void HidePropertyEditors(bool) override { ++editorsHidden; }
+    void CommitPropertyEdit() override {}
+    bool PropertyGridKeyPress(int&) override { return false; }
     engine::Report* ActiveReport() override { return report; }
     QVariant Evaluate(engine::Report& r, const QString& text, QString& error, int section, const QString& control) override
     {
@@ -70,6 +73,7 @@ protected:
         set.CheckProperties();
         set.ReadProperties();
         link.Attach(&editor);
+        link.SetPropertyEditing(&host);
     }
     void TearDown() override
     {

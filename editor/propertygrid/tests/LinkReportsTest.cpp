@@ -124,7 +124,7 @@ TEST_F(LinkReportsTest, PartnersKeysAndButtons)
 }
 
 // The operation with a main report and a sub-report file beside it.
-class FieldsHost : public SubreportLinksHost {
+class FieldsHost : public SubreportLinksHost, public SelectionModel {
 public:
     ReportWindowInterface* ActiveReportWindow() override { return window; }
     void FillFieldList(QObject* list, engine::Report* report) override
@@ -137,7 +137,10 @@ public:
                                                     : QList<std::pair<QString, QString>>{{"OrderID", "Long"}});
     }
     QWidget* OwnerWindow() override { return nullptr; }
-    void RefreshProperties() override { ++refreshes; }
+    // The property model.
+    void RefreshProperties(bool, int) override { ++refreshes; }
+    void FillGroupList(int) override {}
+    void SetExpressionProperty(const QString&) override {}
 
     proptest::FakeReportWindow* window = nullptr;
     QStringList filled;
@@ -182,7 +185,7 @@ TEST(EditSubreportLinks, WritesOnOkOnlyAndClosesTheSubReport)
             else
                 dialog->close();
         });
-        EditSubreportLinks(host);
+        EditSubreportLinks(host, host);
         EXPECT_EQ(engines->Reports().Count(), open); // the sub-report is closed
         EXPECT_EQ(host.passed, QStringLiteral("from main"));
         const bool ok = QLatin1String(how) == QLatin1String("ok");
@@ -205,7 +208,7 @@ TEST(EditSubreportLinks, WritesOnOkOnlyAndClosesTheSubReport)
     // A file that does not exist opens nothing.
     window.controls[1].Set(QStringLiteral("SOURCEOBJECT"), QStringLiteral("missing.tlp"));
     window.controls[2].Set(QStringLiteral("SOURCEOBJECT"), QStringLiteral("missing.tlp"));
-    EditSubreportLinks(host);
+    EditSubreportLinks(host, host);
     EXPECT_EQ(host.refreshes, 3);
 }
 

@@ -34,7 +34,7 @@ const char* const DialogCatalog = R"(
 )";
 
 // The main window's side of the dialogs, recorded and scripted.
-class RecordingDialogHost : public PropertyDialogHost {
+class RecordingDialogHost : public PropertyDialogHost, public interaction::ExpressionEditing {
 public:
     bool ShowColor(const QString& title, qint32& color) override
     {
@@ -53,7 +53,11 @@ public:
         return true;
     }
     void EditExpression(const QString& text) override { calls << QStringLiteral("expression:") + text; }
+    // The expression editor.
     void FocusExpressionEditor() override { calls << QStringLiteral("focus"); }
+    void InitExprEdit(engine::Report*, const QString&, bool) override {}
+    void InitExprEdit(engine::Report*, const QVariant&, bool) override {}
+    void SetExpressionEditorEnabled(bool) override {}
     void EditSubreportLinks() override { calls << QStringLiteral("links"); }
     std::optional<QString> EditReferences(const QString& references) override
     {
@@ -86,6 +90,7 @@ protected:
             control->Set(QString::fromLatin1(name), value);
         refill();
         dialogs = std::make_unique<PropertyValueDialogs>(set, *view, dialogHost);
+        dialogs->SetExpressionEditing(&dialogHost);
     }
     // Clicks "..." on the property; the undo groups it left in the
     // document. doorWrites: how often it wrote through the control door

@@ -24,6 +24,9 @@ struct GroupsFixture {
     GroupsFixture()
     {
         panel.SetGroupPageHost(&host);
+        panel.SetPropertyModel(&host);
+        panel.SetPropertyEditing(&host);
+        panel.SetPropertyDialogs(&host);
         for (const char* key : {"ADD", "REMOVE", "MOVEUP", "MOVEDOWN"})
             panel.tlbGroups()->Buttons().Add(QString::fromLatin1(key), ToolbarButtonStyle::Button, 0, false, true);
         panel.AddGroupItem(2, QStringLiteral("Country"), false);
