@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -172,12 +173,14 @@ constexpr int kErrRewriteTooNested = 28;
 // the rest of the text, and the place a scan stopped at stays valid.
 class RewriteChain {
 public:
-    explicit RewriteChain(const QString& source) : m_source(source)
+    // look lets other callers in and hears Esc (it may throw), between
+    // pieces of every step that goes over the text.
+    RewriteChain(const QString& source, const std::function<void()>& look) : m_source(source), m_look(look)
     {
         const qsizetype n = source.size();
         grow(n + n / 4 + 64);
         for (qsizetype from = 0; from < n; from += UtilityGlobal::kCharactersBetweenPolls) {
-            converter::ServeCallersDuringRun();
+            m_look();
             std::memcpy(m_ch.get() + from, source.utf16() + from,
                         size_t(std::min(UtilityGlobal::kCharactersBetweenPolls, n - from)) * sizeof(char16_t));
         }
@@ -189,7 +192,7 @@ public:
         const QChar* chars = source.constData();
         for (qsizetype i = 0; i < n; ++i) {
             if (i % UtilityGlobal::kCharactersBetweenPolls == 0)
-                converter::ServeCallersDuringRun();
+                m_look();
             m_pairOf[size_t(i)] = -1;
             if (chars[i] == QLatin1Char('"')) {
                 m_pairOf[size_t(i)] = lastDouble;
@@ -214,7 +217,7 @@ public:
     {
         for (qsizetype i = from; i < to; ++i) {
             if ((i - from) % UtilityGlobal::kCharactersBetweenPolls == UtilityGlobal::kCharactersBetweenPolls - 1)
-                converter::ServeCallersDuringRun();
+                m_look();
             link(i);
         }
     }
@@ -274,7 +277,7 @@ public:
         out.reserve(m_source.size() + 16);
         for (qsizetype node = m_head; node >= 0; node = m_next[size_t(node)]) {
             if (out.size() % UtilityGlobal::kCharactersBetweenPolls == 0)
-                converter::ServeCallersDuringRun();
+                m_look();
             out += QChar(m_ch[size_t(node)]);
         }
         return out;
@@ -298,14 +301,14 @@ private:
         // nulls first, all of it at once.
         std::unique_ptr<char16_t[]> ch(new char16_t[size_t(capacity)]);
         for (qsizetype from = 0; from < m_size; from += piece) {
-            converter::ServeCallersDuringRun();
+            m_look();
             std::memcpy(ch.get() + from, m_ch.get() + from, size_t(std::min(piece, m_size - from)) * sizeof(char16_t));
         }
         m_ch = std::move(ch);
         for (auto* links : {&m_prev, &m_next, &m_unitOpen}) {
             std::unique_ptr<qsizetype[]> grown(new qsizetype[size_t(capacity)]);
             for (qsizetype from = 0; from < capacity; from += piece) {
-                converter::ServeCallersDuringRun();
+                m_look();
                 const qsizetype copied = std::clamp<qsizetype>(m_size - from, 0, piece);
                 const qsizetype filled = std::min(piece, capacity - from) - copied;
                 if (copied > 0)
@@ -329,6 +332,7 @@ private:
     }
 
     const QString& m_source;
+    const std::function<void()>& m_look;
     qsizetype m_capacity = 0;
     qsizetype m_size = 0;
     std::unique_ptr<char16_t[]> m_ch;
@@ -350,10 +354,16 @@ bool isQuote(QChar c)
 
 QString RewriteNullTests(const QString& text)
 {
+    // Other callers are let in and Esc is heard from the first step on.
+    const std::function<void()> look = [] {
+        converter::ServeCallersDuringRun();
+        if (UtilityGlobal::IsKeyDown(UtilityGlobal::vkEscape))
+            throw vb::Error(kErrUserInterrupt, kUserAbort);
+    };
     QString source = text;
     if (source.startsWith(QLatin1String("='"))) {
         for (qsizetype from = 0; from < source.size(); from += UtilityGlobal::kCharactersBetweenPolls) {
-            converter::ServeCallersDuringRun();
+            look();
             QChar* chars = source.data() + from;
             std::replace(chars, chars + std::min(UtilityGlobal::kCharactersBetweenPolls, source.size() - from),
                          QChar(QLatin1Char('\'')), QChar(QLatin1Char('"')));
@@ -366,8 +376,8 @@ QString RewriteNullTests(const QString& text)
     // "(" and the widening to its left starts where the last one stopped,
     // so that a chain of tests costs its length, not its length squared.
     const UtilityGlobal::TokenSearch tests(source, QStringLiteral("Is Null|Is Empty|Is Not Null|Is Not Empty"), true,
-                                           true, false, converter::ServeCallersDuringRun);
-    RewriteChain s(source);
+                                           true, false, look);
+    RewriteChain s(source, look);
     qint64 work = 0;
     qint64 nextLook = kRewriteWorkBetweenLooks;
     // Texts where a scan could still go back over most of what is before
@@ -379,9 +389,7 @@ QString RewriteNullTests(const QString& text)
         if (work < nextLook)
             return;
         nextLook = work + kRewriteWorkBetweenLooks;
-        converter::ServeCallersDuringRun();
-        if (UtilityGlobal::IsKeyDown(UtilityGlobal::vkEscape))
-            throw vb::Error(kErrUserInterrupt, kUserAbort);
+        look();
         if (work > budget)
             throw vb::Error(kErrRewriteTooNested, converter::LoadLangString(3310).arg(source.size()));
     };
