@@ -314,6 +314,16 @@ int RunsGoing()
 
 namespace {
 quint64 g_callersServed = 0;
+std::function<void()>& callerServingWatcher()
+{
+    static std::function<void()> watcher;
+    return watcher;
+}
+} // namespace
+
+void WatchCallerServing(std::function<void()> watcher)
+{
+    callerServingWatcher() = std::move(watcher);
 }
 
 void ServeCallersDuringRun()
@@ -321,11 +331,13 @@ void ServeCallersDuringRun()
     if (g_runsGoing == 0)
         return;
     static QElapsedTimer since;
-    if (since.isValid() && since.elapsed() < kServeCallersMs)
-        return;
-    ++g_callersServed;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    since.start();
+    if (!since.isValid() || since.elapsed() >= kServeCallersMs) {
+        ++g_callersServed;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        since.start();
+    }
+    if (const auto& watcher = callerServingWatcher())
+        watcher();
 }
 
 quint64 CallersServed()

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -142,5 +143,9 @@ constexpr int kServeCallersMs = 50;
 void ServeCallersDuringRun();
 // How often it has served so far (for tests that count the pauses).
 quint64 CallersServed();
+// Called at the end of every call of ServeCallersDuringRun during a run,
+// served or not (for tests that measure the work between two calls); empty
+// for none.
+void WatchCallerServing(std::function<void()> watcher);
 
 } // namespace converter

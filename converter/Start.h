@@ -205,6 +205,9 @@ void WriteSections(converter::ConversionOwner& owner, dao::Recordset* groupLevel
 void WriteControlElements(converter::ConversionOwner& owner, dao::Recordset& controls, pugi::xml_node report,
                           const std::vector<OleObjectEntry>& oleObjects, qint16 oleObjectCount,
                           const QString& targetFolder, const QString& sourceFolder);
+// The longest control source that is rewritten for the engine: real ones
+// are a few hundred characters; a longer one is kept as written.
+constexpr qsizetype kMaxControlSourceLength = qsizetype(1) << 20;
 // An expression ("=...") with its texts in single quotes written in the
 // engine's double quotes ('it''s "x"' -> "it's ""x"""); texts in double
 // quotes and names in brackets stay; a field name is returned as it is.

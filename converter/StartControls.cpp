@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -95,12 +96,22 @@ QString EngineQuotes(const QString& text)
         return text; // a field name, whatever it holds
     QString out;
     out.reserve(text.size() + 8);
+    // Other callers are let in every so many characters looked at.
+    qsizetype nextServe = UtilityGlobal::kCharactersBetweenPolls;
+    const auto serve = [&](qsizetype at) {
+        if (at < nextServe)
+            return;
+        nextServe = at + UtilityGlobal::kCharactersBetweenPolls;
+        converter::ServeCallersDuringRun();
+    };
     for (qsizetype i = 0; i < text.size(); ++i) {
+        serve(i);
         const QChar c = text.at(i);
         if (c == QLatin1Char('"')) {
             // A text in double quotes already is the engine's: copied as it is.
             qsizetype j = i + 1;
             for (; j < text.size(); ++j) {
+                serve(j);
                 if (text.at(j) != QLatin1Char('"'))
                     continue;
                 if (j + 1 < text.size() && text.at(j + 1) == QLatin1Char('"'))
@@ -108,18 +119,20 @@ QString EngineQuotes(const QString& text)
                 else
                     break;
             }
-            out += text.mid(i, j - i + 1);
+            out += QStringView(text).mid(i, j - i + 1);
             i = j;
         } else if (c == QLatin1Char('[')) {
-            const qsizetype close = text.indexOf(QLatin1Char(']'), i);
-            const qsizetype j = close < 0 ? text.size() - 1 : close;
-            out += text.mid(i, j - i + 1);
+            qsizetype j = i;
+            while (j < text.size() - 1 && text.at(j) != QLatin1Char(']'))
+                serve(++j);
+            out += QStringView(text).mid(i, j - i + 1);
             i = j;
         } else if (c == QLatin1Char('\'')) {
             QString literal;
             bool closed = false;
             qsizetype j = i + 1;
             for (; j < text.size(); ++j) {
+                serve(j);
                 if (text.at(j) == QLatin1Char('\'')) {
                     if (j + 1 < text.size() && text.at(j + 1) == QLatin1Char('\'')) {
                         literal += QLatin1Char('\'');
@@ -132,7 +145,7 @@ QString EngineQuotes(const QString& text)
                 literal += text.at(j);
             }
             if (!closed) {
-                out += text.mid(i); // no text after all: left as written
+                out += QStringView(text).mid(i); // no text after all: left as written
                 break;
             }
             literal.replace(QLatin1Char('"'), QStringLiteral("\"\""));
@@ -160,11 +173,17 @@ constexpr int kErrRewriteTooNested = 28;
 // the rest of the text, and the place a scan stopped at stays valid.
 class RewriteChain {
 public:
-    explicit RewriteChain(const QString& source) : m_source(source)
+    // look lets other callers in and hears Esc (it may throw), between
+    // pieces of every step that goes over the text.
+    RewriteChain(const QString& source, const std::function<void()>& look) : m_source(source), m_look(look)
     {
         const qsizetype n = source.size();
         grow(n + n / 4 + 64);
-        std::memcpy(static_cast<void*>(m_ch.get()), source.constData(), size_t(n) * sizeof(QChar));
+        for (qsizetype from = 0; from < n; from += UtilityGlobal::kCharactersBetweenPolls) {
+            m_look();
+            std::memcpy(m_ch.get() + from, source.utf16() + from,
+                        size_t(std::min(UtilityGlobal::kCharactersBetweenPolls, n - from)) * sizeof(char16_t));
+        }
         m_size = n;
         // The quote of the same kind before each quote: a quoted piece is
         // found from its closing quote without a search.
@@ -172,6 +191,8 @@ public:
         qsizetype lastDouble = -1, lastSingle = -1;
         const QChar* chars = source.constData();
         for (qsizetype i = 0; i < n; ++i) {
+            if (i % UtilityGlobal::kCharactersBetweenPolls == 0)
+                m_look();
             m_pairOf[size_t(i)] = -1;
             if (chars[i] == QLatin1Char('"')) {
                 m_pairOf[size_t(i)] = lastDouble;
@@ -185,7 +206,7 @@ public:
 
     qsizetype head() const { return m_head; }
     qsizetype tail() const { return m_tail; }
-    QChar at(qsizetype node) const { return m_ch[size_t(node)]; }
+    QChar at(qsizetype node) const { return QChar(m_ch[size_t(node)]); }
     qsizetype prev(qsizetype node) const { return m_prev[size_t(node)]; }
     qsizetype next(qsizetype node) const { return m_next[size_t(node)]; }
     // The opening quote of a closing one, -1 when there is none before it.
@@ -194,8 +215,11 @@ public:
     // Appends the source's characters [from, to).
     void appendSource(qsizetype from, qsizetype to)
     {
-        for (qsizetype i = from; i < to; ++i)
+        for (qsizetype i = from; i < to; ++i) {
+            if ((i - from) % UtilityGlobal::kCharactersBetweenPolls == UtilityGlobal::kCharactersBetweenPolls - 1)
+                m_look();
             link(i);
+        }
     }
     qsizetype appendNew(QChar c)
     {
@@ -251,8 +275,11 @@ public:
     {
         QString out;
         out.reserve(m_source.size() + 16);
-        for (qsizetype node = m_head; node >= 0; node = m_next[size_t(node)])
-            out += m_ch[size_t(node)];
+        for (qsizetype node = m_head; node >= 0; node = m_next[size_t(node)]) {
+            if (out.size() % UtilityGlobal::kCharactersBetweenPolls == 0)
+                m_look();
+            out += QChar(m_ch[size_t(node)]);
+        }
         return out;
     }
 
@@ -261,22 +288,34 @@ private:
     {
         if (m_size == m_capacity)
             grow(2 * m_capacity);
-        m_ch[size_t(m_size)] = c;
+        m_ch[size_t(m_size)] = c.unicode();
         return m_size++;
     }
     // Plain arrays, grown by copying: the text may be megabytes long, and
     // each character is looked at a few times only.
+    // Copied and filled a piece at a time, other callers let in between.
     void grow(qsizetype capacity)
     {
-        std::unique_ptr<QChar[]> ch(new QChar[size_t(capacity)]);
-        if (m_size > 0)
-            std::memcpy(static_cast<void*>(ch.get()), m_ch.get(), size_t(m_size) * sizeof(QChar));
+        constexpr qsizetype piece = UtilityGlobal::kCharactersBetweenPolls;
+        // Characters as plain numbers: a QChar array would be set to
+        // nulls first, all of it at once.
+        std::unique_ptr<char16_t[]> ch(new char16_t[size_t(capacity)]);
+        for (qsizetype from = 0; from < m_size; from += piece) {
+            m_look();
+            std::memcpy(ch.get() + from, m_ch.get() + from, size_t(std::min(piece, m_size - from)) * sizeof(char16_t));
+        }
         m_ch = std::move(ch);
         for (auto* links : {&m_prev, &m_next, &m_unitOpen}) {
             std::unique_ptr<qsizetype[]> grown(new qsizetype[size_t(capacity)]);
-            if (m_size > 0)
-                std::memcpy(grown.get(), links->get(), size_t(m_size) * sizeof(qsizetype));
-            std::memset(grown.get() + m_size, 0xff, size_t(capacity - m_size) * sizeof(qsizetype)); // all -1
+            for (qsizetype from = 0; from < capacity; from += piece) {
+                m_look();
+                const qsizetype copied = std::clamp<qsizetype>(m_size - from, 0, piece);
+                const qsizetype filled = std::min(piece, capacity - from) - copied;
+                if (copied > 0)
+                    std::memcpy(grown.get() + from, links->get() + from, size_t(copied) * sizeof(qsizetype));
+                if (filled > 0) // all -1
+                    std::memset(grown.get() + from + copied, 0xff, size_t(filled) * sizeof(qsizetype));
+            }
             *links = std::move(grown);
         }
         m_capacity = capacity;
@@ -293,9 +332,10 @@ private:
     }
 
     const QString& m_source;
+    const std::function<void()>& m_look;
     qsizetype m_capacity = 0;
     qsizetype m_size = 0;
-    std::unique_ptr<QChar[]> m_ch;
+    std::unique_ptr<char16_t[]> m_ch;
     std::unique_ptr<qsizetype[]> m_prev;
     std::unique_ptr<qsizetype[]> m_next;
     std::unique_ptr<qsizetype[]> m_unitOpen;
@@ -314,9 +354,21 @@ bool isQuote(QChar c)
 
 QString RewriteNullTests(const QString& text)
 {
+    // Other callers are let in and Esc is heard from the first step on.
+    const std::function<void()> look = [] {
+        converter::ServeCallersDuringRun();
+        if (UtilityGlobal::IsKeyDown(UtilityGlobal::vkEscape))
+            throw vb::Error(kErrUserInterrupt, kUserAbort);
+    };
     QString source = text;
-    if (source.startsWith(QLatin1String("='")))
-        source.replace(QLatin1Char('\''), QLatin1Char('"'));
+    if (source.startsWith(QLatin1String("='"))) {
+        for (qsizetype from = 0; from < source.size(); from += UtilityGlobal::kCharactersBetweenPolls) {
+            look();
+            QChar* chars = source.data() + from;
+            std::replace(chars, chars + std::min(UtilityGlobal::kCharactersBetweenPolls, source.size() - from),
+                         QChar(QLatin1Char('\'')), QChar(QLatin1Char('"')));
+        }
+    }
     // The text is read once from left to right: the chain holds the text as
     // rewritten so far up to the test at hand, the rest of source is still
     // as written. A test written right after another rewritten one takes
@@ -324,8 +376,8 @@ QString RewriteNullTests(const QString& text)
     // "(" and the widening to its left starts where the last one stopped,
     // so that a chain of tests costs its length, not its length squared.
     const UtilityGlobal::TokenSearch tests(source, QStringLiteral("Is Null|Is Empty|Is Not Null|Is Not Empty"), true,
-                                           true, false);
-    RewriteChain s(source);
+                                           true, false, look);
+    RewriteChain s(source, look);
     qint64 work = 0;
     qint64 nextLook = kRewriteWorkBetweenLooks;
     // Texts where a scan could still go back over most of what is before
@@ -337,9 +389,7 @@ QString RewriteNullTests(const QString& text)
         if (work < nextLook)
             return;
         nextLook = work + kRewriteWorkBetweenLooks;
-        converter::ServeCallersDuringRun();
-        if (UtilityGlobal::IsKeyDown(UtilityGlobal::vkEscape))
-            throw vb::Error(kErrUserInterrupt, kUserAbort);
+        look();
         if (work > budget)
             throw vb::Error(kErrRewriteTooNested, converter::LoadLangString(3310).arg(source.size()));
     };
@@ -640,10 +690,21 @@ void WriteControlElements(converter::ConversionOwner& owner, dao::Recordset& con
                     SetAttribute(element, "alignment", text);
                     break;
                 case Kind::ControlSource: {
+                    if (text.size() > kMaxControlSourceLength) {
+                        // Far longer than any report's: not read, kept as written.
+                        owner.AddMsg(converter::LoadLangString(3320)
+                                         .arg(objectName)
+                                         .arg(text.size())
+                                         .arg(kMaxControlSourceLength));
+                        SetAttribute(element, "valuesource", text);
+                        bound = !text.trimmed().isEmpty();
+                        break;
+                    }
                     QString source = EngineQuotes(text);
                     step([&] { source = RewriteNullTests(source); });
-                    if (UtilityGlobal::CountOutsideQuotes(source, QStringLiteral("("), 1, true, kQuotePairs)
-                        != UtilityGlobal::CountOutsideQuotes(source, QStringLiteral(")"), 1, true, kQuotePairs))
+                    const auto serve = [] { converter::ServeCallersDuringRun(); };
+                    if (UtilityGlobal::CountOutsideQuotes(source, QStringLiteral("("), 1, true, kQuotePairs, serve)
+                        != UtilityGlobal::CountOutsideQuotes(source, QStringLiteral(")"), 1, true, kQuotePairs, serve))
                         owner.AddMsg(converter::LoadLangString(3300).arg(objectName, source));
                     SetAttribute(element, "valuesource", source);
                     bound = !source.trimmed().isEmpty();

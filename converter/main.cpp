@@ -5,6 +5,7 @@
 // command line.
 
 #include "common/access/AccessTexts.h"
+#include "common/access/ReportSource.h"
 #include "common/engine/EngineTexts.h"
 #include "common/utility/UtilityInput.h"
 #include "common/vb/GermanTexts.h"
@@ -12,6 +13,7 @@
 #include "converter/ConverterAutomation.h"
 #include "converter/ConverterRegistration.h"
 #include "converter/frmMain.h"
+#include "converter/Run.h"
 
 #include <QApplication>
 
@@ -54,6 +56,13 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     UtilityGlobal::InstallKeyTracker();
+    // A large source folder is read in pieces: other callers are answered
+    // between them, and Esc stops the reading.
+    msaccess::SetFolderReadingPoll([] {
+        converter::ServeCallersDuringRun();
+        if (UtilityGlobal::IsKeyDown(UtilityGlobal::vkEscape))
+            throw vb::Error(18, Start::kUserAbort);
+    });
     const QStringList arguments = QApplication::arguments().mid(1);
     followLanguage();
 

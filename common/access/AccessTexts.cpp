@@ -16,6 +16,9 @@ const vb::GermanText kGerman[] = {
      "Der Berichtsname '%1' ist falsch geschrieben oder bezieht sich auf einen Bericht, der nicht geöffnet oder nicht "
      "vorhanden ist."},
     {"Unrecognized database format '%1'.", "Nicht erkanntes Datenbankformat '%1'."},
+    {"The folder '%1' holds more than %2 entries: no folder of report exports has that many, and it is not read.",
+     "Der Ordner '%1' enthält mehr als %2 Einträge: so viele hat kein Ordner mit Berichtsexporten, und er wird nicht "
+     "gelesen."},
     {"\"Begin Report\"", "\"Begin Report\""},
     {"\"Begin Report\" or a header line \"Name =value\"", "\"Begin Report\" oder eine Kopfzeile \"Name =Wert\""},
     {"blocks nested at most %1 deep", "Blöcke, die höchstens %1 tief geschachtelt sind"},

@@ -7,6 +7,7 @@
 #include "common/vb/RegularFile.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -67,33 +68,86 @@ bool hasSuffix(const QFileInfo& f, const char* suffix)
     return f.suffix().compare(QLatin1String(suffix), Qt::CaseInsensitive) == 0;
 }
 
-// The print settings beside an export: "<base name>.<suffix>", spelt
-// exactly so, else ignoring case.
-QString settingsOf(const QFileInfo& report, const QList<QFileInfo>& settings, const char* suffix)
+// The print settings of a folder by base name, so that finding those of
+// each export costs one look, not a pass over all of them.
+class SettingsIndex {
+public:
+    explicit SettingsIndex(const QList<QFileInfo>& settings)
+    {
+        for (const QFileInfo& f : settings) {
+            const int kind = hasSuffix(f, "json") ? 0 : hasSuffix(f, "pv") ? 1 : -1;
+            if (kind < 0)
+                continue;
+            const QString base = f.completeBaseName();
+            if (!m_exact[kind].contains(base))
+                m_exact[kind].insert(base, f.filePath());
+            if (const QString folded = base.toCaseFolded(); !m_folded[kind].contains(folded))
+                m_folded[kind].insert(folded, f.filePath());
+        }
+    }
+    // "<base name>.<suffix>" beside an export, spelt exactly so, else
+    // ignoring case; the first of the folder's order.
+    QString of(const QFileInfo& report, const char* suffix) const
+    {
+        const int kind = qstrcmp(suffix, "json") == 0 ? 0 : 1;
+        const QString base = report.completeBaseName();
+        if (const auto exact = m_exact[kind].constFind(base); exact != m_exact[kind].cend())
+            return *exact;
+        return m_folded[kind].value(base.toCaseFolded());
+    }
+
+private:
+    QHash<QString, QString> m_exact[2];
+    QHash<QString, QString> m_folded[2];
+};
+
+ReportEntry entryOf(const QString& name, const QFileInfo& report, const SettingsIndex& settings)
 {
-    for (Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive})
-        for (const QFileInfo& f : settings)
-            if (hasSuffix(f, suffix) && sameBaseName(f, report, cs))
-                return f.filePath();
-    return QString();
+    return {name, report.filePath(), settings.of(report, "json"), settings.of(report, "pv"), {}};
 }
 
-ReportEntry entryOf(const QString& name, const QFileInfo& report, const QList<QFileInfo>& settings)
+std::function<void()>& folderPoll()
 {
-    return {name, report.filePath(), settingsOf(report, settings, "json"), settingsOf(report, settings, "pv"), {}};
+    static std::function<void()> poll;
+    return poll;
+}
+
+// Every entry of a folder (files, folders, pipes, devices, links that lead
+// nowhere), read one at a time, in the order of their names. A folder of
+// more entries than any source has is refused before anything of it is
+// read, and the program's poll is called between pieces of the listing.
+QList<QFileInfo> folderEntries(const QDir& dir)
+{
+    QList<QFileInfo> entries;
+    QDirIterator it(dir.path(), kAnyEntry);
+    while (it.hasNext()) {
+        entries.append(it.nextFileInfo());
+        if (entries.size() > kMaxFolderEntries)
+            raise(errUnrecognizedFormat,
+                  accessText("The folder '%1' holds more than %2 entries: no folder of report exports has that many, "
+                             "and it is not read.")
+                      .arg(dir.path())
+                      .arg(kMaxFolderEntries),
+                  QStringLiteral("DAO.Workspace"));
+        if (entries.size() % kFolderEntriesBetweenPolls == 0)
+            pollFolderReading();
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const QFileInfo& a, const QFileInfo& b) { return a.fileName() < b.fileName(); });
+    return entries;
 }
 
 // The print settings files of a folder: regular files, and what bears
 // their name without being one (a folder, a link to one, a pipe), so that
 // it is named with its report rather than passed over.
-QList<QFileInfo> settingsFiles(const QDir& dir, const QList<QFileInfo>& files)
+QList<QFileInfo> settingsFiles(const QList<QFileInfo>& files, const QList<QFileInfo>& entries)
 {
     QList<QFileInfo> settings;
     for (const QFileInfo& f : files)
         if (hasSuffix(f, "json") || hasSuffix(f, "pv"))
             settings << f;
-    for (const QFileInfo& f : dir.entryInfoList({QStringLiteral("*.json"), QStringLiteral("*.pv")}, kAnyEntry, QDir::Name))
-        if (!f.isFile())
+    for (const QFileInfo& f : entries)
+        if (!f.isFile() && (hasSuffix(f, "json") || hasSuffix(f, "pv")))
             settings << f;
     return settings;
 }
@@ -146,12 +200,16 @@ void readFolder(const QDir& dir, QList<ReportEntry>& reports, FolderFiles* rest)
 {
     // Version-control tools keep exports as ".bas", ".report", ".txt" and
     // more: a file is a report export by its first lines, not its name.
+    const QList<QFileInfo> entries = folderEntries(dir);
     QList<QFileInfo> exports;
     QList<QFileInfo> files;
     QList<QFileInfo> otherObjects;
-    for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
+    qsizetype looked = 0;
+    for (const QFileInfo& f : entries) {
         if (!f.isFile())
             continue;
+        if (++looked % kFolderEntriesBetweenPolls == 0)
+            pollFolderReading();
         const QByteArray start = startOf(f.filePath());
         if (looksLikeExport(start))
             exports << f;
@@ -160,7 +218,7 @@ void readFolder(const QDir& dir, QList<ReportEntry>& reports, FolderFiles* rest)
         else
             files << f;
     }
-    const QList<QFileInfo> settings = settingsFiles(dir, files);
+    const SettingsIndex settings(settingsFiles(files, entries));
     QList<ReportEntry> found;
     // Access knows a report's name without its case: "Case" and "case" are
     // one report, as two exports of one name are.
@@ -190,6 +248,17 @@ void readFolder(const QDir& dir, QList<ReportEntry>& reports, FolderFiles* rest)
 
 } // namespace
 
+void SetFolderReadingPoll(std::function<void()> poll)
+{
+    folderPoll() = std::move(poll);
+}
+
+void pollFolderReading()
+{
+    if (const auto& poll = folderPoll())
+        poll();
+}
+
 std::shared_ptr<ReportSource> ReportSource::open(const QString& path)
 {
     const QFileInfo info(path);
@@ -199,12 +268,8 @@ std::shared_ptr<ReportSource> ReportSource::open(const QString& path)
     source->m_path = path;
     if (info.isDir()) {
         QDir dir(path);
-        for (const QFileInfo& sub : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            if (sub.fileName() == QLatin1String("reports")) {
-                dir = QDir(sub.filePath());
-                break;
-            }
-        }
+        if (const QFileInfo sub(dir, QStringLiteral("reports")); sub.isDir())
+            dir = QDir(sub.filePath());
         source->m_folder = dir.path();
         FolderFiles rest;
         readFolder(dir, source->m_reports, &rest);
@@ -220,12 +285,18 @@ std::shared_ptr<ReportSource> ReportSource::open(const QString& path)
                   QStringLiteral("DAO.Workspace"));
         // Its print settings lie beside it, as in a folder.
         const QDir folder = info.absoluteDir();
+        const QList<QFileInfo> entries = folderEntries(folder);
         QList<QFileInfo> files;
-        for (const QFileInfo& f : folder.entryInfoList({QStringLiteral("*.json"), QStringLiteral("*.pv")},
-                                                       QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase))
-            if (f.isFile())
+        for (const QFileInfo& f : entries)
+            if (f.isFile() && isPrintSettingsName(f))
                 files << f;
-        ReportEntry entry = entryOf(decodeReportFileName(info.completeBaseName()), info, settingsFiles(folder, files));
+        // In the order of their names ignoring case.
+        std::stable_sort(files.begin(), files.end(), [](const QFileInfo& a, const QFileInfo& b) {
+            const int folded = a.fileName().toLower().compare(b.fileName().toLower());
+            return folded != 0 ? folded < 0 : a.fileName() < b.fileName();
+        });
+        ReportEntry entry = entryOf(decodeReportFileName(info.completeBaseName()), info,
+                                    SettingsIndex(settingsFiles(files, entries)));
         entry.path = path;
         source->m_reports.append(entry);
     }
@@ -250,7 +321,7 @@ QString ReportSource::whyNotFound(const QString& name) const
 {
     if (m_folder.isEmpty())
         return QString();
-    for (const QFileInfo& f : QDir(m_folder).entryInfoList(kAnyEntry, QDir::Name)) {
+    for (const QFileInfo& f : folderEntries(QDir(m_folder))) {
         if (f.isFile() || isPrintSettingsName(f)
             || decodeReportFileName(f.completeBaseName()).compare(name, Qt::CaseInsensitive) != 0)
             continue;

@@ -30,10 +30,24 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace msaccess {
+
+// A folder with more entries than this is no source: it is refused before
+// anything of it is read. Access keeps at most 32,768 objects in a
+// database; each has its export and two settings files at the most.
+constexpr qsizetype kMaxFolderEntries = 131072;
+// The entries of a folder read (and files looked into) between two calls
+// of the program's poll.
+constexpr qsizetype kFolderEntriesBetweenPolls = 256;
+// The poll called while a folder is read, so that a program can answer its
+// other callers and stop the reading (by throwing) in a large folder;
+// empty for none.
+void SetFolderReadingPoll(std::function<void()> poll);
+void pollFolderReading();
 
 struct ReportEntry {
     QString name;

@@ -1,6 +1,7 @@
 #include "common/profiles/IniFile.h"
 
 #include "common/vb/Ansi.h"
+#include "common/vb/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,11 +77,16 @@ QByteArray encode(const QString& text, Encoding encoding)
 // nullopt when the file is missing, unreadable or too large.
 std::optional<IniText> load(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxIniFileSize)
+    // Only a regular file is read: a named pipe there would keep the
+    // program waiting for a writer, a link to a device would never end.
+    QFile file;
+    if (!vb::OpenRegularFileForReading(path, file, kMaxIniFileSize).opened())
+        return std::nullopt;
+    const QByteArray bytes = file.read(kMaxIniFileSize + 1);
+    if (bytes.size() > kMaxIniFileSize)
         return std::nullopt;
     IniText ini;
-    const QString text = decode(file.readAll(), ini.encoding);
+    const QString text = decode(bytes, ini.encoding);
     if (text.contains(QLatin1String("\r\n")))
         ini.lineEnd = QStringLiteral("\r\n");
     QString unified = text;

@@ -300,12 +300,29 @@ bool load(HiveState& s)
         return true;
     }
 
-    QFile f(s.file);
-    if (!f.open(QIODevice::ReadOnly)) {
+    // Opened without waiting and judged on the handle: a named pipe at the
+    // hive's path would keep every program waiting for a writer, a link to
+    // a device would never end.
+    const int fd = ::open(QFile::encodeName(s.file).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        report(QString("Registry: cannot read %1: %2").arg(s.file, QString::fromLocal8Bit(std::strerror(errno))));
+        return false;
+    }
+    struct stat kind {};
+    if (::fstat(fd, &kind) != 0 || !S_ISREG(kind.st_mode)) {
+        ::close(fd);
+        report(QString("Registry: cannot read %1: it is no regular file").arg(s.file));
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         report(QString("Registry: cannot read %1: %2").arg(s.file, f.errorString()));
         return false;
     }
-    const QByteArray bytes = f.readAll();
+    // What the file holds now, up to its bound: it may have grown since.
+    const QByteArray bytes = f.read(s.maxBytes + 1);
     if (f.error() != QFile::NoError) {
         report(QString("Registry: cannot read %1: %2").arg(s.file, f.errorString()));
         return false;

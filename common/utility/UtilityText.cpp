@@ -29,15 +29,54 @@ std::vector<QuotePair> parsePairs(const QString& quotePairs)
     return pairs;
 }
 
+// The characters a scan has looked at, and the poll called between them.
+class TextWork {
+public:
+    explicit TextWork(const TextPoll& poll) : m_poll(poll) {}
+    void charge(qsizetype characters)
+    {
+        if (!m_poll)
+            return;
+        m_work += characters;
+        if (m_work < m_next)
+            return;
+        m_next = m_work + kCharactersBetweenPolls;
+        m_poll();
+    }
+
+private:
+    const TextPoll& m_poll;
+    qsizetype m_work = 0;
+    qsizetype m_next = kCharactersBetweenPolls;
+};
+
+// text.indexOf(search, from, cs), looked for a window at a time.
+qsizetype indexIn(const QString& text, QStringView search, qsizetype from, Qt::CaseSensitivity cs, TextWork& work)
+{
+    for (;;) {
+        if (from >= text.size())
+            return -1;
+        const qsizetype limit = std::min(text.size(), from + kCharactersBetweenPolls);
+        // A match starting before limit lies within the window.
+        const qsizetype windowEnd = std::min(text.size(), limit + search.size() - 1);
+        const qsizetype at = QStringView(text).first(windowEnd).indexOf(search, from, cs);
+        work.charge((at < 0 ? limit : at + 1) - from);
+        if (at >= 0)
+            return at;
+        from = limit;
+    }
+}
+
 // For every character of text: whether it lies in a quoted region (quote
 // characters included). The scan always starts at the beginning of the text,
 // because a quote opened before a search start still counts.
-std::vector<bool> quotedMask(const QString& text, const std::vector<QuotePair>& pairs)
+std::vector<bool> quotedMask(const QString& text, const std::vector<QuotePair>& pairs, TextWork& work)
 {
     std::vector<bool> inside(size_t(text.size()), false);
     bool open = false;
     QChar closing;
     for (qsizetype i = 0; i < text.size(); ++i) {
+        work.charge(1);
         const QChar c = text[i];
         if (open) {
             inside[size_t(i)] = true;
@@ -87,11 +126,12 @@ bool atWordBoundaries(const QString& text, qsizetype from, qsizetype length, boo
 // region that is never closed counts as text, so that a stray apostrophe
 // ("O'Brien") hides nothing behind it. Linear: a closing character looked
 // for in vain is not looked for again.
-std::vector<bool> closedRegionsMask(const QString& text)
+std::vector<bool> closedRegionsMask(const QString& text, TextWork& work)
 {
     std::vector<bool> inside(size_t(text.size()), false);
     bool noDouble = false, noSingle = false, noBracket = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
+        work.charge(1);
         const QChar c = text[i];
         bool* none = c == QLatin1Char('"') ? &noDouble : c == QLatin1Char('\'') ? &noSingle
                    : c == QLatin1Char('[')  ? &noBracket
@@ -99,13 +139,15 @@ std::vector<bool> closedRegionsMask(const QString& text)
         if (!none || *none)
             continue;
         const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-        const qsizetype end = text.indexOf(close, i + 1);
+        const qsizetype end = indexIn(text, QStringView(&close, 1), i + 1, Qt::CaseSensitive, work);
         if (end < 0) {
             *none = true;
             continue;
         }
-        for (qsizetype k = i; k <= end; ++k)
+        for (qsizetype k = i; k <= end; ++k) {
+            work.charge(1);
             inside[size_t(k)] = true;
+        }
         i = end;
     }
     return inside;
@@ -164,19 +206,21 @@ int CountOccurrences(const QString& text, const QString& search, int start, bool
 }
 
 int CountOutsideQuotes(const QString& text, const QString& search, int start, bool ignoreCase,
-                       const QString& quotePairs)
+                       const QString& quotePairs, const TextPoll& poll)
 {
     if (search.isEmpty())
         return 0;
-    const std::vector<bool> inside = quotedMask(text, parsePairs(quotePairs));
+    TextWork work(poll);
+    const std::vector<bool> inside = quotedMask(text, parsePairs(quotePairs), work);
     int count = 0;
-    qsizetype at = text.indexOf(search, startIndex(start), caseOf(ignoreCase));
+    qsizetype at = indexIn(text, search, startIndex(start), caseOf(ignoreCase), work);
     while (at >= 0) {
+        work.charge(search.size());
         if (spanInside(inside, at, search.size())) {
-            at = text.indexOf(search, at + 1, caseOf(ignoreCase));
+            at = indexIn(text, search, at + 1, caseOf(ignoreCase), work);
         } else {
             ++count;
-            at = text.indexOf(search, at + search.size(), caseOf(ignoreCase));
+            at = indexIn(text, search, at + search.size(), caseOf(ignoreCase), work);
         }
     }
     return count;
@@ -186,11 +230,13 @@ bool IsInsideQuotes(const QString& text, const QString& quotePairs, int position
 {
     if (position < 1 || position > text.size())
         return false;
-    return spanInside(quotedMask(text, parsePairs(quotePairs)), position - 1, qMax(length, 1));
+    const TextPoll none;
+    TextWork work(none);
+    return spanInside(quotedMask(text, parsePairs(quotePairs), work), position - 1, qMax(length, 1));
 }
 
 TokenSearch::TokenSearch(const QString& text, const QString& tokens, bool ignoreCase, bool wholeWord,
-                         bool skipQuoted)
+                         bool skipQuoted, const TextPoll& poll)
     : m_text(text)
     , m_tokens(tokens.split(QLatin1Char('|'), Qt::SkipEmptyParts))
     , m_cs(caseOf(ignoreCase))
@@ -198,10 +244,11 @@ TokenSearch::TokenSearch(const QString& text, const QString& tokens, bool ignore
     , m_skipQuoted(skipQuoted)
 {
     // The regions are found once for the text, not once per search.
+    TextWork work(poll);
     if (!m_tokens.isEmpty() && skipQuoted)
-        m_quoted = quotedMask(text, parsePairs(QStringLiteral("\"\"")));
+        m_quoted = quotedMask(text, parsePairs(QStringLiteral("\"\"")), work);
     if (!m_tokens.isEmpty() && wholeWord)
-        m_regions = closedRegionsMask(text);
+        m_regions = closedRegionsMask(text, work);
 }
 
 qsizetype TokenSearch::next(qsizetype from, QString& found, bool beforeIsBoundary, qsizetype until) const

@@ -6,9 +6,16 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <vector>
 
 namespace UtilityGlobal {
+
+// Called by the scans below every kCharactersBetweenPolls characters they
+// look at, so that a program can answer its other callers (or stop) while a
+// long text is read; an empty one is not called.
+using TextPoll = std::function<void()>;
+constexpr qsizetype kCharactersBetweenPolls = qsizetype(1) << 14;
 
 // FormatText: "%s" and "%d" are filled from args in order (each value as
 // text by the language's CStr rules: Empty -> "", Null -> "", Booleans
@@ -31,7 +38,7 @@ int CountOccurrences(const QString& text, const QString& search, int start = 1, 
 // The number of non-overlapping occurrences of search outside the quote
 // pairs, from position start.
 int CountOutsideQuotes(const QString& text, const QString& search, int start = 1, bool ignoreCase = true,
-                       const QString& quotePairs = QStringLiteral("\"\""));
+                       const QString& quotePairs = QStringLiteral("\"\""), const TextPoll& poll = {});
 
 // True when any character of the span [position, position + length) lies
 // inside a region of the quote pairs (the quote characters themselves count
@@ -67,7 +74,8 @@ int FindFirstOf(const QString& text, const QString& tokens, int start = 1, bool 
 // pieces between other work).
 class TokenSearch {
 public:
-    TokenSearch(const QString& text, const QString& tokens, bool ignoreCase, bool wholeWord, bool skipQuoted);
+    TokenSearch(const QString& text, const QString& tokens, bool ignoreCase, bool wholeWord, bool skipQuoted,
+                const TextPoll& poll = {});
     qsizetype next(qsizetype from, QString& found, bool beforeIsBoundary = false, qsizetype until = -1) const;
 
 private:

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QList>
 
+#include <algorithm>
+#include <bit>
 #include <span>
 
 namespace vb {
@@ -24,7 +26,10 @@ struct Element {
     enum Kind : quint8 { Literal, AnyChar, Digit, AnyRun, Set } kind = Literal;
     bool negated = false;
     char16_t ch = 0;
-    quint32 firstRange = 0; // Set: its ranges in Pattern::ranges, one per listed character or "a-z"
+    // Set: its ranges in Pattern::ranges, as written (one per listed
+    // character or "a-z"); once parsed, sorted and joined where they meet,
+    // so that a character is found among them by halving.
+    quint32 firstRange = 0;
     quint32 rangeCount = 0;
 };
 static_assert(sizeof(Element) <= 12);
@@ -55,6 +60,29 @@ private:
     const std::function<void()>& m_poll;
     qsizetype m_count = 0;
 };
+
+// Sorts the count ranges from first on and joins those that overlap or
+// meet, in place; the number left. A list is then looked through once per
+// pattern, not once per character of the text it is tried against.
+quint32 joinRanges(QList<Range>& ranges, quint32 first, quint32 count, Steps& steps)
+{
+    if (count < 2)
+        return count;
+    const auto begin = ranges.begin() + first;
+    const auto end = begin + count;
+    steps.step(qsizetype(count) * std::bit_width(count));
+    std::sort(begin, end, [](const Range& a, const Range& b) { return a.from < b.from; });
+    auto last = begin;
+    for (auto it = begin + 1; it != end; ++it) {
+        if (int(it->from) <= int(last->to) + 1)
+            last->to = std::max(last->to, it->to);
+        else
+            *++last = *it;
+    }
+    const quint32 left = quint32(last - begin) + 1;
+    ranges.erase(last + 1, end);
+    return left;
+}
 
 QString likeText(const char* text)
 {
@@ -108,6 +136,7 @@ Pattern parsePattern(const QString& pattern, Steps& steps)
                 }
             }
             e.rangeCount = quint32(parsed.ranges.size()) - e.firstRange;
+            e.rangeCount = joinRanges(parsed.ranges, e.firstRange, e.rangeCount, steps);
             i = close;
             if (e.rangeCount == 0 && !e.negated)
                 continue; // "[]" stands for the empty text
@@ -126,11 +155,13 @@ bool sameChar(QChar a, QChar b, CompareMode mode)
 
 bool inSet(const Element& e, const QList<Range>& ranges, QChar c, CompareMode mode)
 {
+    // The ranges are sorted and apart: the last starting at or before x is
+    // the only one that can hold it.
     auto inRanges = [&](QChar x) {
-        for (const Range& r : std::span(ranges).subspan(e.firstRange, e.rangeCount))
-            if (x.unicode() >= r.from && x.unicode() <= r.to)
-                return true;
-        return false;
+        const std::span<const Range> set = std::span(ranges).subspan(e.firstRange, e.rangeCount);
+        const auto after = std::upper_bound(set.begin(), set.end(), x.unicode(),
+                                            [](char16_t u, const Range& r) { return u < r.from; });
+        return after != set.begin() && x.unicode() <= std::prev(after)->to;
     };
     bool found = inRanges(c);
     if (!found && mode == CompareMode::Text)
@@ -162,9 +193,9 @@ bool Like(const QString& text, const QString& pattern, CompareMode mode, const s
     qsizetype starP = -1; // element after the last "*" seen
     qsizetype starT = 0;  // text position that "*" was tried up to
     while (t < text.size()) {
-        // A list is looked through once, in Text mode for each case too.
+        // A list is halved down to one range, in Text mode for each case too.
         steps.step(p < elements.size() && elements[p].kind == Element::Set
-                       ? 1 + qsizetype(elements[p].rangeCount) * (mode == CompareMode::Text ? 3 : 1)
+                       ? 1 + qsizetype(std::bit_width(elements[p].rangeCount)) * (mode == CompareMode::Text ? 3 : 1)
                        : 1);
         if (p < elements.size() && elements[p].kind == Element::AnyRun) {
             starP = ++p;

@@ -21,6 +21,11 @@ const GermanText kTexts[] = {
      "Die Datei \"%1\" wird nicht verwendet: sie ist eine benannte Pipe."},
     {"The file \"%1\" is not used: it is a socket.", "Die Datei \"%1\" wird nicht verwendet: sie ist ein Socket."},
     {"The file \"%1\" is not used: it is a device.", "Die Datei \"%1\" wird nicht verwendet: sie ist ein Gerät."},
+    {"The file \"%1\" is not used: it is a symbolic link.",
+     "Die Datei \"%1\" wird nicht verwendet: sie ist eine symbolische Verknüpfung."},
+    {"The file \"%1\" is not used: it has %2 names (hard links), and writing it would change the others.",
+     "Die Datei \"%1\" wird nicht verwendet: sie hat %2 Namen (harte Verknüpfungen), und sie zu schreiben "
+     "änderte die anderen."},
     {"The file \"%1\" is not used: it is no regular file.",
      "Die Datei \"%1\" wird nicht verwendet: sie ist keine gewöhnliche Datei."},
     {"The file \"%1\" is not used: it is larger than %2 MB.",
@@ -47,6 +52,8 @@ QString kindText(const QString& path, quint32 mode)
         return text("The file \"%1\" is not used: it is a socket.").arg(path);
     if (S_ISCHR(m) || S_ISBLK(m))
         return text("The file \"%1\" is not used: it is a device.").arg(path);
+    if (S_ISLNK(m))
+        return text("The file \"%1\" is not used: it is a symbolic link.").arg(path);
     return text("The file \"%1\" is not used: it is no regular file.").arg(path);
 }
 
@@ -146,6 +153,18 @@ QString FileOpeningText(const QString& path, const FileOpening& opening)
         return text("The file \"%1\" cannot be used: %2").arg(path, SystemErrorText(opening.error != 0 ? opening.error : EIO));
     }
     return QString();
+}
+
+QString FileKindText(const QString& path, quint32 mode)
+{
+    return S_ISREG(mode_t(mode)) ? QString() : kindText(path, mode);
+}
+
+QString HardLinkText(const QString& path, qint64 names)
+{
+    return text("The file \"%1\" is not used: it has %2 names (hard links), and writing it would change the others.")
+        .arg(path)
+        .arg(names);
 }
 
 QString NotARegularFileText(const QString& path)

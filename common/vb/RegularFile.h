@@ -35,6 +35,13 @@ FileOpening OpenRegularFileForWriting(const QString& path, QFile& file, bool app
 // the like; "" for an opened file.
 QString FileOpeningText(const QString& path, const FileOpening& opening);
 
+// The sentence for a file of the kind mode (st_mode; a symbolic link
+// included), "" for a regular file.
+QString FileKindText(const QString& path, quint32 mode);
+// The sentence for a regular file with other names beside path (hard
+// links), which a program's own file refuses: writing it would write them.
+QString HardLinkText(const QString& path, qint64 names);
+
 // The same for a path that is not opened: "" when it is a regular file or
 // absent, else the sentence for its kind (a folder, a pipe, a loop of links).
 QString NotARegularFileText(const QString& path);

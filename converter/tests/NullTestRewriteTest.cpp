@@ -3,6 +3,7 @@
 // shape, and hears Esc during a long run.
 
 #include "converter/Start.h"
+#include "converter/Run.h"
 
 #include "common/testsupport/TestSupport.h"
 #include "common/utility/UtilityInput.h"
@@ -320,4 +321,37 @@ TEST(NullTestRewrite, EscStopsALongRewrite)
     EXPECT_TRUE(stopped);
     std::cout << "whole " << wholeSpent << " ms, stopped after " << spent << " ms" << std::endl;
     EXPECT_LT(spent, wholeSpent / 2 + 50);
+}
+
+// Esc held down is heard from the first step of a rewrite on, its setup
+// over the whole text included: the rewrite stops at its first look, not
+// after the pieces of the setup. Counted: the looks made before the stop.
+TEST(NullTestRewrite, EscIsHeardFromTheFirstStepOn)
+{
+    const QString shapes[] = {
+        QStringLiteral("=") + QString(1 << 20, QLatin1Char('x')) + QStringLiteral(" Is Null"),
+        QStringLiteral("='") + QString(1 << 20, QLatin1Char('x')) + QStringLiteral("' Is Null"),
+        QStringLiteral("=\"") + QString(1 << 20, QLatin1Char('(')) + QStringLiteral("\" Is Null"),
+    };
+    UtilityGlobal::InstallKeyTracker();
+    UtilityGlobal::ResetKeyTracker();
+    QLineEdit target;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&target, &press);
+    converter::RunGuard run;
+    for (const QString& in : shapes) {
+        int looks = 0;
+        converter::WatchCallerServing([&] { ++looks; });
+        bool stopped = false;
+        try {
+            Start::RewriteNullTests(in);
+        } catch (const vb::Error& error) {
+            stopped = error.description() == QLatin1String("Benutzerabbruch");
+        }
+        converter::WatchCallerServing({});
+        EXPECT_TRUE(stopped) << in.left(12).toStdString();
+        EXPECT_LE(looks, 1) << in.left(12).toStdString();
+    }
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&target, &release);
 }

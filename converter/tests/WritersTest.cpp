@@ -6,7 +6,9 @@
 
 #include "common/access/AccessErrors.h"
 #include "common/utility/UtilityInput.h"
+#include "common/utility/UtilityRegistry.h"
 #include "converter/Globals.h"
+#include "converter/Run.h"
 #include "common/testsupport/TestSupport.h"
 
 #include <QApplication>
@@ -16,6 +18,8 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iostream>
 #include <sstream>
 
 namespace {
@@ -448,6 +452,106 @@ TEST_F(ControlRows, EscHeldAtAFailingStepEndsTheWriter)
     EXPECT_EQ(elements(), "name=a");
     ASSERT_EQ(owner.lines.size(), 2);
     EXPECT_EQ(owner.lines[1].toStdString(), "Benutzerabbruch");
+}
+
+// Long control sources: every step of their writing (the quotes, the
+// rewrite, its setup, the count of parentheses) lets other callers in at
+// short intervals of work, so a second caller hears "busy" at once. The
+// thread CPU between two calls is taken as the work between them.
+TEST_F(ControlRows, LongControlSourcesLetOtherCallersInAsTheyAreWritten)
+{
+    const qsizetype n = Start::kMaxControlSourceLength - 64;
+    const auto filled = [&](const QString& head, const QString& piece) {
+        QString text = head;
+        while (text.size() + piece.size() <= n)
+            text += piece;
+        return text;
+    };
+    const struct {
+        const char* what;
+        QString source;
+    } cases[] = {
+        {"tests joined by Or", filled(QStringLiteral("=[a] Is Null"), QStringLiteral(" Or [a] Is Null"))},
+        {"a quote in apostrophes never closed", filled(QStringLiteral("='"), QStringLiteral("x"))},
+        {"a text in apostrophes", filled(QStringLiteral("='"), QStringLiteral("x")) + QLatin1Char('\'')},
+        {"a bracket never closed", filled(QStringLiteral("=["), QStringLiteral("("))},
+        {"parentheses in quotes", filled(QStringLiteral("=\""), QStringLiteral("(")) + QLatin1Char('"')},
+        {"plain parentheses", filled(QStringLiteral("="), QStringLiteral("(x)"))},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        const QString name = QStringLiteral("c%1").arg(++row);
+        add(name, "ZORDER", QString::number(row));
+        add(name, "Section", "0");
+        add(name, "ControlSource", c.source);
+    }
+    auto result = controls();
+    qint64 last = 0;
+    qint64 longest = 0;
+    quint64 calls = 0;
+    converter::RunGuard run;
+    converter::WatchCallerServing([&] {
+        const qint64 now = testsupport::threadCpuMilliseconds();
+        longest = std::max(longest, now - last);
+        last = now;
+        ++calls;
+    });
+    last = testsupport::threadCpuMilliseconds();
+    const qint64 before = last;
+    Start::WriteControlElements(owner, *result, root, {}, 0, "/ziel/", "/quelle");
+    const qint64 spent = testsupport::threadCpuMilliseconds() - before;
+    converter::WatchCallerServing({});
+    std::cout << "[ info ] " << spent << " ms for " << std::size(cases) << " sources, " << calls
+              << " calls, longest silence " << longest << " ms" << std::endl;
+    EXPECT_LT(longest, 150);
+    int written = 0;
+    for (const pugi::xml_node& e : root.children())
+        written += e.attribute("valuesource").empty() ? 0 : 1;
+    EXPECT_EQ(written, int(std::size(cases)));
+}
+
+// A control source longer than any report needs is kept as written, with
+// the reason in the user's language; one just under the bound is rewritten.
+TEST_F(ControlRows, AControlSourceLongerThanTheBoundIsKeptAsWritten)
+{
+    const QString longest = QStringLiteral("=[a] Is Null Or ")
+        + QString(Start::kMaxControlSourceLength - 16 - 11, QLatin1Char(' ')) + QStringLiteral("[b] Is Null");
+    ASSERT_EQ(longest.size(), Start::kMaxControlSourceLength);
+    const QString tooLong = longest + QLatin1Char(' ');
+    add("ok", "ZORDER", "1");
+    add("ok", "Section", "0");
+    add("ok", "ControlSource", longest);
+    add("long", "ZORDER", "2");
+    add("long", "Section", "0");
+    add("long", "ControlSource", tooLong);
+    const QVariant language = UtilityGlobal::ReadRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, converter::ProductKey(),
+                                                               QStringLiteral("Language"), QVariant());
+    for (const int lang : {1, 2}) {
+        UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, converter::ProductKey(), QStringLiteral("Language"),
+                                          qint16(lang));
+        converter::ForgetLanguage();
+        root.parent().remove_child(root);
+        root = doc.append_child("report");
+        owner.lines.clear();
+        auto result = controls();
+        Start::WriteControlElements(owner, *result, root, {}, 0, "/ziel/", "/quelle");
+        const pugi::xml_node ok = root.find_child_by_attribute("control", "name", "ok");
+        const pugi::xml_node kept = root.find_child_by_attribute("control", "name", "long");
+        EXPECT_TRUE(QString::fromUtf8(ok.attribute("valuesource").value()).startsWith(QLatin1String("=IsNull([a]) Or ")));
+        EXPECT_TRUE(QString::fromUtf8(kept.attribute("valuesource").value()) == tooLong);
+        ASSERT_EQ(owner.lines.size(), 1) << owner.lines.join('\n').left(300).toStdString();
+        const QString message = owner.lines[0];
+        EXPECT_TRUE(message.contains(QLatin1String("'long'"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::number(tooLong.size()))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::number(Start::kMaxControlSourceLength))) << message.toStdString();
+        EXPECT_TRUE(message.contains(lang == 1 ? QLatin1String("Zeichen") : QLatin1String("characters")))
+            << message.toStdString();
+        rows = db->OpenRecordset(dao::kWorkTable);
+    }
+    if (language.isValid())
+        UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, converter::ProductKey(), QStringLiteral("Language"),
+                                          language);
+    converter::ForgetLanguage();
 }
 
 // Sections from section and group-level rows of a work database.

@@ -37,6 +37,57 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
+// Opens the log for writing when it is a regular file with no other name
+// (or absent: then it is made). The kind and the count of names are judged
+// on a handle that does not open the file (O_PATH, the link itself not
+// followed), so a device or a pipe at the path is never opened and a file
+// is emptied only once it is known to be the log alone. refusal names what
+// is there when it is not used; -1 then, or on any other failure.
+int openLogFile(const QByteArray& name, const QString& path, bool truncate, QString& refusal)
+{
+    const int writeFlags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (truncate ? 0 : O_APPEND);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int handle = ::open(name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (handle < 0) {
+            if (errno != ENOENT)
+                return -1;
+            const int made = ::open(name.constData(), writeFlags | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+            if (made >= 0 || errno != EEXIST)
+                return made;
+            continue; // made by someone else meanwhile: judged as found
+        }
+        struct stat found {};
+        if (::fstat(handle, &found) != 0) {
+            ::close(handle);
+            return -1;
+        }
+        if (!S_ISREG(found.st_mode) || found.st_nlink > 1) {
+            ::close(handle);
+            refusal = S_ISREG(found.st_mode) ? vb::HardLinkText(path, qint64(found.st_nlink))
+                                             : vb::FileKindText(path, quint32(found.st_mode));
+            return -1;
+        }
+        // The file the handle holds, opened for writing through it; where
+        // the system has no such names, by name, and it must be the same.
+        int fd = ::open(QByteArray("/proc/self/fd/" + QByteArray::number(handle)).constData(), writeFlags);
+        if (fd < 0 && errno == ENOENT)
+            fd = ::open(name.constData(), writeFlags | O_NOFOLLOW);
+        ::close(handle);
+        if (fd < 0)
+            return -1;
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0 || opened.st_dev != found.st_dev || opened.st_ino != found.st_ino
+            || !S_ISREG(opened.st_mode) || opened.st_nlink > 1 || (truncate && ::ftruncate(fd, 0) != 0)) {
+            if (opened.st_ino == found.st_ino && opened.st_nlink > 1)
+                refusal = vb::HardLinkText(path, qint64(opened.st_nlink));
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+    return -1;
+}
+
 QByteArray lineBytes(const QString& line)
 {
     return (line + QStringLiteral("\r\n")).toUtf8();
@@ -105,26 +156,12 @@ bool EditorLog::Write(const QString& text, bool truncate)
     bool written = false;
     const QString path = Path();
     if (!path.isEmpty()) {
-        // O_NOFOLLOW: a symbolic link planted at the log's path is refused.
-        // O_NONBLOCK: a named pipe there would keep the program waiting for
-        // a reader at its first line; the kind is judged on the opened file.
-        const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (truncate ? 0 : O_APPEND);
-        int fd = ::open(QFile::encodeName(path).constData(), flags, 0600);
-        struct stat status {};
-        if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
-            ::close(fd);
-            fd = -1;
-            errno = ENXIO;
-        }
-        if (fd < 0 && (errno == ENXIO || errno == EISDIR) && !m_saidNotAFile) {
+        QString refusal;
+        int fd = openLogFile(QFile::encodeName(path), path, truncate, refusal);
+        if (fd < 0 && !refusal.isEmpty() && !m_saidNotAFile) {
             // The log stays off, and says so once.
             m_saidNotAFile = true;
-            const QString why = vb::NotARegularFileText(path);
-            std::fprintf(stderr, "%s\n", (why.isEmpty() ? path : why).toLocal8Bit().constData());
-        }
-        if (fd >= 0 && truncate && ::ftruncate(fd, 0) != 0) {
-            ::close(fd);
-            fd = -1;
+            std::fprintf(stderr, "%s\n", refusal.toLocal8Bit().constData());
         }
         if (fd >= 0) {
             const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTime();

@@ -7,7 +7,10 @@
 // The file lives in a folder only the user can write (the user's state
 // folder, else the runtime folder, else the temporary folder when it is
 // private to the user) and is never opened through a symbolic link, so
-// nobody else can plant or redirect it.
+// nobody else can plant or redirect it. What stands at its path and is no
+// log of its own (a link, a second name of another file, a pipe, a device,
+// a folder) is not opened, let alone emptied; the log stays off and says
+// why once, on the error output.
 
 #include <QDateTime>
 #include <QString>

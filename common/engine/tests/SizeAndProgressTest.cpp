@@ -782,3 +782,96 @@ TEST(ControlProgress, SortingTheRecordsForAGroupHearsTheHandler)
 }
 
 } // namespace
+
+namespace {
+
+// The report of bodyReport with its controls in another band: a group
+// header or footer (grouped by the body, so one group), or the page header
+// or footer; the detail band is a thin line.
+QString bandReport(const QString& folder, const QString& database, int band, int controls, bool canGrow,
+                   const QString& source)
+{
+    QString xml = QStringLiteral(R"(<report name="Band" connection="%1" recordsource="docs" pageheader="0" pagefooter="0">)")
+                      .arg(database);
+    const QString height = QString::number(controls * 600);
+    const bool grouped = band == SectionFirstGroupHeader || band == SectionLastGroupFooter;
+    xml += QStringLiteral(R"(<section sectiontype="1" visible="True" height="%1"/>)")
+               .arg(band == SectionPageHeader ? height : QStringLiteral("0"));
+    if (grouped)
+        xml += QStringLiteral(R"(<section sectiontype="2" groupheader="True" groupfooter="True" groupby="0" groupinterval="1" )"
+                              R"(valuesource="=1" visible="True" cangrow="True" height="%1"/>)")
+                   .arg(band == SectionFirstGroupHeader ? height : QStringLiteral("0"));
+    xml += QStringLiteral(R"(<section sectiontype="12" height="100"/>)");
+    if (grouped)
+        xml += QStringLiteral(R"(<section sectiontype="%1" visible="True" cangrow="True" height="%2"/>)")
+                   .arg(SectionLastGroupFooter)
+                   .arg(band == SectionLastGroupFooter ? height : QStringLiteral("0"));
+    xml += QStringLiteral(R"(<section sectiontype="23" visible="True" height="%1"/>)")
+               .arg(band == SectionPageFooter ? height : QStringLiteral("0"));
+    for (int i = 0; i < controls; ++i)
+        xml += QStringLiteral(R"(<control name="B%1" sectiontype="%2" controltype="%3" valuesource="%4" cangrow="%5" )"
+                              R"(left="0" top="%6" width="6000" height="500"/>)")
+                   .arg(i)
+                   .arg(band)
+                   .arg(ControlTypeTextBox)
+                   .arg(source)
+                   .arg(canGrow ? 1 : 0)
+                   .arg(i * 600);
+    xml += "</report>";
+    const QString file = folder + QStringLiteral("/band%1.tlp").arg(band);
+    EXPECT_TRUE(testsupport::writeFile(file, xml.toUtf8()));
+    return file;
+}
+
+// Group headers and footers and the page header and footer lay out their
+// controls as the detail band does: controls that work through a long text
+// and can-grow boxes of long texts ask the handler at least once for every
+// piece of the text each, and a cancel halfway ends the layout soon.
+// Counted, not timed.
+TEST(ControlProgress, EveryBandKindOfLongTextsHearsTheHandler)
+{
+    constexpr int Controls = 6;
+    constexpr qsizetype Mega = 1024 * 1024;
+    QTemporaryDir dir;
+    const QString blanks = enginetest::oneBodyDatabase(dir.filePath("blanks.sqlite"), QString(Mega, QLatin1Char(' ')));
+    const QString words = enginetest::oneBodyDatabase(dir.filePath("words.sqlite"), QStringLiteral("word ").repeated(Mega / 20));
+    const struct {
+        const char* what;
+        const QString& database;
+        bool canGrow;
+        const char* source;
+        int atLeast;
+    } kinds[] = {
+        {"a text function", blanks, false, R"(=Len([body] & "x"))", int(Controls * (Mega / expr::TextPieceBetweenCancels - 1))},
+        {"grown words", words, true, "body", int(Controls * (Mega / 20 * 5 / 16384))},
+    };
+    const struct {
+        const char* name;
+        int band;
+    } bands[] = {
+        {"group header", SectionFirstGroupHeader},
+        {"group footer", SectionLastGroupFooter}, // the footer of the first level
+        {"page header", SectionPageHeader},
+        {"page footer", SectionPageFooter},
+    };
+    for (const auto& kind : kinds) {
+        for (const auto& band : bands) {
+            SCOPED_TRACE(std::string(kind.what) + " in the " + band.name);
+            const QString file = bandReport(dir.path(), kind.database, band.band, Controls, kind.canGrow,
+                                            QString::fromUtf8(kind.source).toHtmlEscaped());
+            ScopedReport report(ReportEngine::instance()->OpenReport(file));
+            ASSERT_TRUE(report);
+            const Heard full = layOut(*report.report);
+            ASSERT_TRUE(full.laidOut);
+            std::cout << "[ info ] " << kind.what << " in the " << band.name << ": " << full.whole << " ms CPU, "
+                      << full.calls << " calls, at most " << full.longestSilence << " ms CPU between two\n";
+            EXPECT_GE(full.calls, kind.atLeast) << "the band worked without a word to the handler";
+            const Heard cancelled = layOut(*report.report, full.calls / 2);
+            EXPECT_FALSE(cancelled.laidOut);
+            ASSERT_GE(cancelled.afterCancel, 0);
+            EXPECT_LE(cancelled.afterCancel * 4, full.whole) << "the work went on after the cancel";
+        }
+    }
+}
+
+} // namespace

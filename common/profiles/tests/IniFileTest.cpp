@@ -4,12 +4,17 @@
 #include "common/profiles/IniFile.h"
 #include "common/testsupport/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using inifile::readIniString;
 using inifile::writeIniString;
@@ -166,3 +171,41 @@ TEST_F(IniFileTest, AWriteBeyondTheReadersLimitIsRefusedAndKeepsTheFile)
     }
 }
 
+
+// What stands at the profile file's path and is no file (a named pipe,
+// with or without a writer, a link to an endless device, a folder) reads
+// as missing at once, and a write leaves it as it is. Watched far above
+// the quiet figure.
+TEST_F(IniFileTest, WhatIsNoFileReadsAsMissingAtOnceAndIsNotWritten)
+{
+    const testsupport::Deadline deadline(60, "a profile file that is no file");
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("sub")));
+    const QByteArray name = QFile::encodeName(path());
+    const struct {
+        const char* what;
+        bool (*make)(const QByteArray& name);
+    } cases[] = {
+        {"a named pipe", [](const QByteArray& name) { return ::mkfifo(name.constData(), 0600) == 0; }},
+        {"a link to an endless device", [](const QByteArray& name) { return ::symlink("/dev/zero", name.constData()) == 0; }},
+        {"a folder", [](const QByteArray& name) { return QDir().mkdir(QFile::decodeName(name)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.make(name));
+        EXPECT_EQ(readIniString(path(), "o", "a"), std::nullopt);
+        // A writer holding a pipe open, sending nothing: no read waits for it.
+        const int writer = ::open(name.constData(), O_RDWR | O_NONBLOCK);
+        EXPECT_EQ(readIniString(path(), "o", "a"), std::nullopt);
+        QString error;
+        EXPECT_FALSE(writeIniString(path(), "o", "a", "1", &error));
+        if (writer >= 0)
+            ::close(writer);
+        struct stat kind {};
+        ASSERT_EQ(::lstat(name.constData(), &kind), 0);
+        EXPECT_FALSE(S_ISREG(kind.st_mode)) << "replaced by a file";
+        if (S_ISDIR(kind.st_mode))
+            QDir().rmdir(path());
+        else
+            ::unlink(name.constData());
+    }
+}

@@ -14,6 +14,10 @@
 #include <memory>
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace registry;
 
 namespace {
@@ -669,4 +673,38 @@ TEST_F(RegistryTest, BatchKeepsWhatAnotherProcessWroteMeanwhile)
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(read(Hive::CurrentUser, "Shared", "other" + QString::number(i), {}), QVariant::fromValue<qint32>(i));
     EXPECT_TRUE(m_reports.isEmpty());
+}
+
+// A hive that is no file (a named pipe, with or without a writer, a link to
+// an endless device) is never waited for nor read without end: it reads as
+// empty at once, is reported, and a write fails and leaves it. Watched far
+// above the quiet figure.
+TEST_F(RegistryTest, AHiveThatIsNoFileIsReportedAndNeverWaitedFor)
+{
+    const testsupport::Deadline deadline(60, "a hive that is no file");
+    write(Hive::CurrentUser, "K", "v", "user"); // the folder is made
+    const QByteArray name = QFile::encodeName(hiveFile(Hive::CurrentUser));
+    const struct {
+        const char* what;
+        bool (*make)(const QByteArray& name);
+    } cases[] = {
+        {"a named pipe", [](const QByteArray& name) { return ::mkfifo(name.constData(), 0600) == 0; }},
+        {"a link to an endless device", [](const QByteArray& name) { return ::symlink("/dev/zero", name.constData()) == 0; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(::unlink(name.constData()), 0);
+        ASSERT_TRUE(c.make(name));
+        const int writer = ::open(name.constData(), O_RDWR | O_NONBLOCK); // holds a pipe open, sends nothing
+        reset();
+        m_reports.clear();
+        EXPECT_FALSE(read(Hive::CurrentUser, "K", "v").has_value());
+        EXPECT_FALSE(m_reports.isEmpty());
+        EXPECT_FALSE(write(Hive::CurrentUser, "K", "w", "x"));
+        if (writer >= 0)
+            ::close(writer);
+        struct stat kind {};
+        ASSERT_EQ(::lstat(name.constData(), &kind), 0);
+        EXPECT_FALSE(S_ISREG(kind.st_mode)) << "replaced by a file";
+    }
 }

@@ -61,6 +61,40 @@ TEST(CountOutsideQuotes, SkipsQuotedRegions)
     EXPECT_EQ(CountOutsideQuotes("\"a(b\"(", "(", 3, true, pairs), 1);
 }
 
+// A long text is counted a piece at a time with a poll between the pieces:
+// the count is the plain one wherever a match or a quote meets the end of
+// a piece, and the poll comes every so many characters.
+TEST(CountOutsideQuotes, ALongTextIsCountedInPiecesWithAPollBetween)
+{
+    const QString pairs = QStringLiteral("\"\"|''|[]");
+    const qsizetype piece = kCharactersBetweenPolls;
+    struct Case {
+        const char* what;
+        QString text;
+        QString search;
+        int expected;
+    };
+    const QString filler(piece - 1, QLatin1Char('x'));
+    const Case cases[] = {
+        {"a match across the end of a piece", filler + QStringLiteral("AND") + filler + QStringLiteral("and"),
+         QStringLiteral("AND"), 2},
+        {"a quote across the end of a piece", filler + QStringLiteral("\"AND\"") + filler + QStringLiteral("AND"),
+         QStringLiteral("AND"), 1},
+        {"a bracket never closed", QStringLiteral("(") + filler + QStringLiteral("[") + filler + QStringLiteral("("),
+         QStringLiteral("("), 1},
+        {"one per piece", QString(5 * piece, QLatin1Char('(')), QStringLiteral("("), int(5 * piece)},
+        {"none in many pieces", QString(5 * piece, QLatin1Char('x')), QStringLiteral("(("), 0},
+    };
+    for (const Case& c : cases) {
+        qsizetype polls = 0;
+        EXPECT_EQ(CountOutsideQuotes(c.text, c.search, 1, true, pairs), c.expected) << c.what;
+        EXPECT_EQ(CountOutsideQuotes(c.text, c.search, 1, true, pairs, [&] { ++polls; }), c.expected) << c.what;
+        // The quotes are looked at once and the matches found once: at
+        // least one poll for every piece of the text.
+        EXPECT_GE(polls, c.text.size() / piece) << c.what;
+    }
+}
+
 TEST(IsInsideQuotes, TellsQuotedSpans)
 {
     const QString dq = QStringLiteral("\"\"");

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -122,26 +123,25 @@ TEST(LikeOperator, APatternHasABoundAndItsParseHearsTheCancel)
     EXPECT_EQ(heard, 10);
 }
 
-// A character tried against a long list costs as much as the list is long:
-// the polls count that work, not the steps, in both modes, so a text of a
-// few hundred characters against a list of tens of thousands is heard
-// every some ten thousand entries looked through.
-TEST(Like, PollsCountTheEntriesOfListsLookedThrough)
+// A list is looked through once per pattern: a character tried against it
+// costs the halving of its ranges, in both modes, so a long text against a
+// list of tens of thousands of entries costs the text. The polls count
+// that work: they come at least once for each some ten thousand characters
+// of text tried, and no more often than the work calls for. Counted.
+TEST(Like, PollsCountTheWorkOfListsLookedUp)
 {
     QString list;
     for (int i = 0; list.size() < MaxLikePattern - 10; ++i)
         list += QChar(char16_t(0x4E00 + i % 0x5000)); // ideographs, none of them special in a pattern
     const QString pattern = QStringLiteral("*[") + list + QStringLiteral("]x");
-    const QString text(200, u'a');
+    const QString text(1 << 20, u'a');
     for (const CompareMode mode : {CompareMode::Binary, CompareMode::Text}) {
         SCOPED_TRACE(mode == CompareMode::Binary ? "binary" : "text");
         qsizetype heard = 0;
         EXPECT_FALSE(Like(text, pattern, mode, [&] { ++heard; }));
-        // Each character of the text is tried against the whole list at
-        // least once.
-        const qsizetype entries = text.size() * list.size();
-        EXPECT_GE(heard, entries / 65536) << "the list was looked through without a poll";
-        EXPECT_LE(heard, 3 * (entries + pattern.size() + 2 * text.size()) / 65536 + 2);
+        // Each character of the text is tried against the list at least once.
+        EXPECT_GE(heard, text.size() / 65536) << "the text was tried without a poll";
+        EXPECT_LE(heard, 3 * 17 * (text.size() + 2 * pattern.size()) / 65536 + 2);
     }
 }
 
@@ -154,14 +154,15 @@ namespace {
 // between two polls (and before the first, and after the last) over a
 // text tried against the longest list, in both modes, is a small part of a
 // second (it was the whole match before lists were counted: 731 s in a
-// Debug build). The bound is far above the quiet figure.
+// Debug build). The bound is far above the quiet figure. The text is long
+// enough for a hundred polls now that a list is looked up, not through.
 TEST(Like, TheWorkBetweenTwoPollsIsBoundedForTheLongestList)
 {
     QString list;
     for (int i = 0; list.size() < MaxLikePattern - 10; ++i)
         list += QChar(char16_t(0x4E00 + i % 0x5000));
     const QString pattern = QStringLiteral("*[") + list + QStringLiteral("]x");
-    const QString text(300, u'a');
+    const QString text(1 << 22, u'a');
     for (const CompareMode mode : {CompareMode::Binary, CompareMode::Text}) {
         SCOPED_TRACE(mode == CompareMode::Binary ? "binary" : "text");
         qint64 last = testsupport::threadCpuMilliseconds();
@@ -177,6 +178,174 @@ TEST(Like, TheWorkBetweenTwoPollsIsBoundedForTheLongestList)
         std::cout << "[ info ] " << heard << " polls, at most " << longest << " ms CPU between two\n";
         EXPECT_GE(heard, 100);
         EXPECT_LT(longest, 1000);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Like as it was when a list was looked through entry by entry for each
+// character: plain, and the match must answer what it answers.
+bool likeByLookingThrough(const QString& text, const QString& pattern, CompareMode mode)
+{
+    struct Item {
+        int kind = 0; // 0 literal, 1 "?", 2 "#", 3 "*", 4 list
+        bool negated = false;
+        QChar ch;
+        QList<std::pair<char16_t, char16_t>> ranges;
+    };
+    QList<Item> items;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        Item item;
+        if (c == u'*') {
+            if (!items.isEmpty() && items.last().kind == 3)
+                continue;
+            item.kind = 3;
+        } else if (c == u'?') {
+            item.kind = 1;
+        } else if (c == u'#') {
+            item.kind = 2;
+        } else if (c == u'[') {
+            const qsizetype close = pattern.indexOf(u']', i + 1);
+            if (close < 0)
+                throw Error(errInvalidPattern);
+            item.kind = 4;
+            qsizetype j = i + 1;
+            if (j < close && pattern[j] == u'!') {
+                item.negated = true;
+                ++j;
+            }
+            while (j < close) {
+                if (j + 2 < close && pattern[j + 1] == u'-') {
+                    if (pattern[j + 2] < pattern[j])
+                        throw Error(errInvalidPattern);
+                    item.ranges.append({pattern[j].unicode(), pattern[j + 2].unicode()});
+                    j += 3;
+                } else {
+                    item.ranges.append({pattern[j].unicode(), pattern[j].unicode()});
+                    ++j;
+                }
+            }
+            i = close;
+            if (item.ranges.isEmpty() && !item.negated)
+                continue;
+        } else {
+            item.ch = c;
+        }
+        items.append(item);
+    }
+    const auto inList = [&](const Item& item, QChar c) {
+        const auto in = [&](QChar x) {
+            for (const auto& [from, to] : item.ranges)
+                if (x.unicode() >= from && x.unicode() <= to)
+                    return true;
+            return false;
+        };
+        bool found = in(c);
+        if (!found && mode == CompareMode::Text)
+            found = in(c.toLower()) || in(c.toUpper());
+        return found != item.negated;
+    };
+    const auto one = [&](const Item& item, QChar c) {
+        switch (item.kind) {
+        case 0: return c == item.ch || (mode == CompareMode::Text && c.toCaseFolded() == item.ch.toCaseFolded());
+        case 1: return true;
+        case 2: return c >= u'0' && c <= u'9';
+        case 4: return inList(item, c);
+        }
+        return false;
+    };
+    qsizetype t = 0, p = 0, starP = -1, starT = 0;
+    while (t < text.size()) {
+        if (p < items.size() && items[p].kind == 3) {
+            starP = ++p;
+            starT = t;
+        } else if (p < items.size() && one(items[p], text[t])) {
+            ++p;
+            ++t;
+        } else if (starP >= 0) {
+            p = starP;
+            t = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (p < items.size() && items[p].kind == 3)
+        ++p;
+    return p == items.size();
+}
+
+// The lists looked up agree with the lists looked through: overlapping,
+// meeting, repeated and nested ranges, negation, "-" and "!" as plain
+// characters, both modes, letters whose cases differ in more than one way
+// (ß, ſ, the Kelvin sign, İ, ı, final sigma), halves of characters; over
+// random texts drawn from the characters the patterns name and their
+// neighbours.
+TEST(Like, ListsLookedUpAgreeWithListsLookedThrough)
+{
+    const char* const patterns[] = {
+        "[a-cb-e]", "[a-ce-g]", "[a-cd-f]", "[x-zabc]", "[cba]", "[!cba]", "[a-a]", "[-a]", "[a-]", "[a!b]",
+        "[!-]", "[!!]", "[a-zA-Z0-9_]", "[!a-zA-Z]", "[ß]", "[ſ]", "[K]", "[k]", "[İ]", "[ı]", "[ς]", "[σ-ω]",
+        "[Σ]", "[ÄÖÜ]", "[ä-ü]", "[A-Z]*[a-z]", "*[!0-9]#?", "[a-c][b-d][!c-e]", "*[x-y]*[0-5]*", "[\xF0\x9F\x98\x80]",
+        "[\xE4\xB8\x80-\xE9\xBE\xA5]", "[\xEF\xBF\xBD-\xEF\xBF\xBF]", "[a-z]*", "a[]b", "[*-?]", "[[-]]",
+    };
+    const QString alphabet = QString::fromUtf8("abcdexyzABCDEXYZ019_-!*?[]ßſKkİıiIςσΣωÄäÖöÜü\xF0\x9F\x98\x80一龥\xEF\xBF\xBD\xEF\xBF\xBF ");
+    std::mt19937 random(82);
+    int compared = 0;
+    for (const char* raw : patterns) {
+        const QString pattern = QString::fromUtf8(raw);
+        for (int round = 0; round < 200; ++round) {
+            QString text;
+            const int length = int(random() % 5);
+            for (int i = 0; i < length; ++i)
+                text += alphabet[qsizetype(random() % quint32(alphabet.size()))];
+            for (const CompareMode mode : {CompareMode::Binary, CompareMode::Text}) {
+                EXPECT_EQ(Like(text, pattern, mode), likeByLookingThrough(text, pattern, mode))
+                    << text.toStdString() << " Like " << raw << (mode == CompareMode::Text ? " (text)" : "");
+                ++compared;
+            }
+        }
+    }
+    // Every character of the first plane against a list of many ranges.
+    const QString many = QString::fromUtf8("[a-fc-hz-zA-C0-9ß-ÿ\xE4\xB8\x80-\xE4\xB8\x8F!-/\xEF\xBF\xB0-\xEF\xBF\xBF]");
+    for (int u = 0; u < 0x10000; ++u) {
+        const QString text(1, QChar(char16_t(u)));
+        for (const CompareMode mode : {CompareMode::Binary, CompareMode::Text})
+            ASSERT_EQ(Like(text, many, mode), likeByLookingThrough(text, many, mode)) << u;
+    }
+    EXPECT_GT(compared, 10000);
+}
+
+// A list costs once: the longest list against a long text costs the text,
+// in both modes (before, each character of the text looked through the
+// whole list: the text times the list). Thread CPU, with a poll that stops
+// the match far above the quiet figure.
+TEST(Like, ALongListAgainstALongTextCostsTheText)
+{
+    struct Stop {};
+    QString list;
+    for (int i = 0; list.size() < MaxLikePattern - 10; ++i)
+        list += QChar(char16_t(0x4E00 + (i * 7919) % 0x5000)); // out of order, some twice
+    const QString text(100000, u'a');
+    for (const QString& pattern : {QStringLiteral("*[") + list + QStringLiteral("]"),
+                                   QStringLiteral("*[!") + list + QStringLiteral("]x")}) {
+        for (const CompareMode mode : {CompareMode::Binary, CompareMode::Text}) {
+            const qint64 before = testsupport::threadCpuMilliseconds();
+            bool stopped = false;
+            try {
+                EXPECT_FALSE(Like(text, pattern, mode, [&] {
+                    if (testsupport::threadCpuMilliseconds() - before > 3000)
+                        throw Stop{};
+                }));
+            } catch (const Stop&) {
+                stopped = true;
+            }
+            const qint64 spent = testsupport::threadCpuMilliseconds() - before;
+            std::cout << "[ info ] " << spent << " ms" << std::endl;
+            EXPECT_FALSE(stopped) << "the list was looked through for each character: " << spent << " ms";
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/testsupport/TestSupport.h"
 #include "common/utility/UtilityErrors.h"
+#include "common/vb/GermanTexts.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "editor/foundation/PrivateFolder.h"
@@ -10,9 +11,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -190,4 +195,81 @@ TEST_F(EditorLogTest, APipeAtTheLogsPathIsNoLogAndKeepsNoOneWaiting)
     char buffer[64];
     EXPECT_LE(::read(reader, buffer, sizeof buffer), 0) << "the line went into the pipe";
     ::close(reader);
+}
+
+// What stands at the log's path and is no log of its own (a symbolic link,
+// a second name of another file, a pipe, a folder) is never opened, let
+// alone emptied, and is named once, in the user's language. A pipe with a
+// reader shows whether it was opened: the reader sees a writer come and go.
+TEST_F(EditorLogTest, WhatIsNoLogOfItsOwnIsNeverOpenedAndNamedOnce)
+{
+    struct Case {
+        const char* what;
+        bool (*make)(const QString& log, const QString& other);
+        const char* english;
+        const char* german;
+    };
+    const Case cases[] = {
+        {"a symbolic link", [](const QString& log, const QString& other) { return QFile::link(other, log); },
+         "it is a symbolic link", "sie ist eine symbolische Verknüpfung"},
+        {"a hard link",
+         [](const QString& log, const QString& other) {
+             return ::link(QFile::encodeName(other).constData(), QFile::encodeName(log).constData()) == 0;
+         },
+         "it has 2 names (hard links)", "sie hat 2 Namen (harte Verknüpfungen)"},
+        {"a named pipe",
+         [](const QString& log, const QString&) { return ::mkfifo(QFile::encodeName(log).constData(), 0600) == 0; },
+         "it is a named pipe", "sie ist eine benannte Pipe"},
+        {"a folder", [](const QString& log, const QString&) { return QDir().mkdir(log); }, "it is a folder",
+         "sie ist ein Ordner"},
+    };
+    const testsupport::Deadline deadline(60, "log lines at paths that are no log");
+    int round = 0;
+    for (const bool german : {false, true}) {
+        std::unique_ptr<QTranslator> translator;
+        if (german) {
+            translator = vb::makeGermanTranslator();
+            QCoreApplication::installTranslator(translator.get());
+        }
+        for (const Case& c : cases) {
+            const QString folder = m_dir.path() + QStringLiteral("/case%1").arg(++round);
+            ASSERT_TRUE(QDir().mkdir(folder));
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            log().SetFolder(folder);
+            const QString other = folder + QStringLiteral("/other.txt");
+            ASSERT_TRUE(testsupport::writeFile(other, "keep"));
+            ASSERT_TRUE(c.make(log().Path(), other)) << c.what;
+            const QByteArray path = QFile::encodeName(log().Path());
+            struct stat kind {};
+            ::lstat(path.constData(), &kind);
+            const int reader = S_ISFIFO(kind.st_mode) ? ::open(path.constData(), O_RDONLY | O_NONBLOCK) : -1;
+            testing::internal::CaptureStderr();
+            EXPECT_FALSE(log().Write(QStringLiteral("appended"), false)) << c.what;
+            EXPECT_FALSE(log().Write(QStringLiteral("emptied first"), true)) << c.what;
+            EXPECT_FALSE(log().Write(QStringLiteral("appended again"), false)) << c.what;
+            const QString said = QString::fromLocal8Bit(testing::internal::GetCapturedStderr());
+            EXPECT_EQ(testsupport::readFile(other), QByteArray("keep")) << c.what;
+            EXPECT_EQ(said.count(QLatin1Char('\n')), 1) << c.what << ": " << said.toStdString();
+            EXPECT_TRUE(said.contains(QString::fromUtf8(german ? c.german : c.english))) << said.toStdString();
+            EXPECT_TRUE(said.contains(log().Path())) << said.toStdString();
+            if (reader >= 0) {
+                pollfd watch{reader, POLLIN, 0};
+                EXPECT_EQ(::poll(&watch, 1, 0), 0) << c.what << ": opened for writing";
+                ::close(reader);
+            }
+        }
+        if (translator)
+            QCoreApplication::removeTranslator(translator.get());
+    }
+}
+
+// A log of its own is still appended to, and emptied when asked.
+TEST_F(EditorLogTest, ALogOfItsOwnIsAppendedToAndEmptied)
+{
+    EXPECT_TRUE(log().Write(QStringLiteral("one")));
+    EXPECT_TRUE(log().Write(QStringLiteral("two")));
+    EXPECT_EQ(contents(), QByteArray("13-12-2026 08:34:40 one\r\n13-12-2026 08:34:40 two\r\n"));
+    EXPECT_TRUE(log().Write(QStringLiteral("three"), true));
+    EXPECT_EQ(contents(), QByteArray("13-12-2026 08:34:40 three\r\n"));
+    EXPECT_EQ(QFileInfo(log().Path()).permissions() & (QFile::ReadOther | QFile::WriteOther), QFile::Permissions());
 }
