@@ -1,0 +1,254 @@
+#include "common/access/KeptWorkRows.h"
+
+#include "common/access/AccessErrors.h"
+#include "common/access/WorkCells.h"
+#include "common/vb/Variant.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace dao {
+
+namespace {
+
+using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+
+Statement prepareKept(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        stmt = nullptr;
+    }
+    return Statement(stmt, &sqlite3_finalize);
+}
+
+[[noreturn]] void keptRowFailed(sqlite3* db)
+{
+    msaccess::raise(3146, QStringLiteral("ODBC--call failed: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))),
+                    QStringLiteral("DAO.Database"));
+}
+
+char foldAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+// Equality under SQLite's NOCASE on the texts' UTF-8: ASCII letters
+// without case, the common length compared up to a NUL, then the lengths.
+bool nocaseEqual(const QByteArray& a, const QByteArray& b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    qsizetype i = 0;
+    while (i < common && a[i] != 0 && foldAscii(a[i]) == foldAscii(b[i]))
+        ++i;
+    if (i < common && foldAscii(a[i]) != foldAscii(b[i]))
+        return false;
+    return a.size() == b.size();
+}
+
+// The form a read gives a value stored in the column, where it can be told
+// without SQLite: false where SQLite's own conversion decides.
+bool plainForm(const QVariant& v, int column, QVariant& out)
+{
+    if (!v.isValid() || v.isNull() || v.typeId() == QMetaType::Nullptr) {
+        out = vb::Null();
+        return true;
+    }
+    const bool integerColumn = column == KeptWorkRows::PropertyType;
+    const bool blobColumn = column == KeptWorkRows::PropertyBinary;
+    switch (v.typeId()) {
+    case QMetaType::QString: {
+        // A text column keeps a text as it is; a number column may make a
+        // number of it.
+        if (integerColumn)
+            return false;
+        const QString& text = *static_cast<const QString*>(v.constData());
+        if (text.isEmpty()) {
+            static const QString emptyRead = QString::fromUtf8("", 0);
+            out = emptyRead;
+            return true;
+        }
+        if (!text.isValidUtf16())
+            return false;
+        out = v;
+        return true;
+    }
+    case QMetaType::Bool:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::UChar:
+    case QMetaType::Char: {
+        // A text column makes a text of a number.
+        if (!integerColumn && !blobColumn)
+            return false;
+        const qint64 n = v.typeId() == QMetaType::Bool ? (v.toBool() ? -1 : 0) : v.toLongLong();
+        out = n >= INT32_MIN && n <= INT32_MAX ? QVariant::fromValue(qint32(n)) : QVariant::fromValue(double(n));
+        return true;
+    }
+    case QMetaType::QByteArray:
+        if (static_cast<const QByteArray*>(v.constData())->isEmpty())
+            return false;
+        out = QVariant(v.toByteArray());
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<KeptWorkRows> KeptWorkRows::of(sqlite3* db)
+{
+    // The template's table and index, and nothing else that names the
+    // table: no trigger, no other index, no other definition.
+    {
+        const Statement schema =
+            prepareKept(db, "SELECT type, sql FROM sqlite_master WHERE tbl_name = 'tblSysReportDef' COLLATE NOCASE");
+        if (!schema)
+            return nullptr;
+        bool table = false, index = false;
+        int rc;
+        while ((rc = sqlite3_step(schema.get())) == SQLITE_ROW) {
+            const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(schema.get(), 0));
+            const auto* sql = reinterpret_cast<const char*>(sqlite3_column_text(schema.get(), 1));
+            const QByteArray kind(type ? type : ""), text(sql ? sql : "");
+            if (kind == "table" && text == kWorkTableSql && !table)
+                table = true;
+            else if (kind == "index" && text == kWorkIndexSql && !index)
+                index = true;
+            else
+                return nullptr;
+        }
+        if (rc != SQLITE_DONE || !table || !index)
+            return nullptr;
+    }
+    std::unique_ptr<KeptWorkRows> kept(new KeptWorkRows);
+    const Statement all = prepareKept(db, "SELECT * FROM tblSysReportDef ORDER BY rowid");
+    if (!all || sqlite3_column_count(all.get()) != Columns)
+        return nullptr;
+    int rc;
+    while ((rc = sqlite3_step(all.get())) == SQLITE_ROW) {
+        Row row;
+        for (int c = 0; c < Columns; ++c)
+            row[std::size_t(c)] = readCell(all.get(), c);
+        kept->m_rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE)
+        return nullptr;
+    return kept;
+}
+
+KeptWorkRows::~KeptWorkRows()
+{
+    sqlite3_close(m_forms);
+}
+
+bool KeptWorkRows::isWorkTable(const QString& table)
+{
+    static const QByteArray name = QByteArrayLiteral("tblSysReportDef");
+    if (table.size() != name.size())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i)
+        if (table[i].unicode() >= 0x80 || foldAscii(char(table[i].unicode())) != foldAscii(name[i]))
+            return false;
+    return true;
+}
+
+void KeptWorkRows::add(const QVariantList& row)
+{
+    m_rows.push_back(stored(row));
+}
+
+std::vector<QVariantList> KeptWorkRows::rows() const
+{
+    std::vector<QVariantList> all;
+    all.reserve(m_rows.size());
+    for (const Row& row : m_rows)
+        all.emplace_back(row.begin(), row.end());
+    return all;
+}
+
+void KeptWorkRows::removeReport(const QString& reportName)
+{
+    const ReportMatch report(reportName);
+    std::erase_if(m_rows, [&](const Row& row) { return report.matches(row[ReportName]); });
+}
+
+KeptWorkRows::ReportMatch::ReportMatch(const QString& name) : m_name(name.toUtf8()) {}
+
+bool KeptWorkRows::ReportMatch::matches(const QVariant& cell) const
+{
+    // A text column holds texts, blobs and Null: only a text equals a name.
+    if (cell.typeId() != QMetaType::QString)
+        return false;
+    const QString& text = *static_cast<const QString*>(cell.constData());
+    if (text.constData() != m_lastText || text.size() != m_lastSize) {
+        m_lastText = text.constData();
+        m_lastSize = text.size();
+        m_lastResult = nocaseEqual(text.toUtf8(), m_name);
+    }
+    return m_lastResult;
+}
+
+bool KeptWorkRows::isPropertyType(const QVariant& cell, int propertyType)
+{
+    // A number equals the number; a text or blob the column kept as it was
+    // equals no number.
+    if (cell.typeId() == QMetaType::Int)
+        return *static_cast<const int*>(cell.constData()) == propertyType;
+    if (cell.typeId() == QMetaType::Double)
+        return *static_cast<const double*>(cell.constData()) == double(propertyType);
+    return false;
+}
+
+KeptWorkRows::Row KeptWorkRows::stored(const QVariantList& row)
+{
+    Row out;
+    const QVariant null = vb::Null();
+    for (int c = 0; c < Columns; ++c)
+        if (!plainForm(c < row.size() ? row[c] : null, c, out[std::size_t(c)]))
+            return storedThroughSqlite(row);
+    return out;
+}
+
+KeptWorkRows::Row KeptWorkRows::storedThroughSqlite(const QVariantList& row)
+{
+    if (!m_forms) {
+        if (sqlite3_open_v2(":memory:", &m_forms, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK
+            || sqlite3_exec(m_forms, kWorkTableSql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+            const QString text = QString::fromUtf8(m_forms ? sqlite3_errmsg(m_forms) : "out of memory");
+            sqlite3_close(m_forms);
+            m_forms = nullptr;
+            msaccess::raise(3146, QStringLiteral("ODBC--call failed: %1").arg(text), QStringLiteral("DAO.Database"));
+        }
+    }
+    // The table is emptied first: a row left by a failure before is not read.
+    if (sqlite3_exec(m_forms, "DELETE FROM tblSysReportDef", nullptr, nullptr, nullptr) != SQLITE_OK)
+        keptRowFailed(m_forms);
+    {
+        const Statement insert = prepareKept(m_forms, "INSERT INTO tblSysReportDef VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+        if (!insert)
+            keptRowFailed(m_forms);
+        m_buffers.resize(Columns);
+        for (int c = 0; c < Columns && c < row.size(); ++c)
+            bindCell(insert.get(), c + 1, row[c], &m_buffers[std::size_t(c)]);
+        if (sqlite3_step(insert.get()) != SQLITE_DONE)
+            keptRowFailed(m_forms);
+    }
+    Row out;
+    {
+        const Statement read = prepareKept(m_forms, "SELECT * FROM tblSysReportDef");
+        if (!read || sqlite3_step(read.get()) != SQLITE_ROW)
+            keptRowFailed(m_forms);
+        for (int c = 0; c < Columns; ++c)
+            out[std::size_t(c)] = readCell(read.get(), c);
+    }
+    return out;
+}
+
+} // namespace dao
