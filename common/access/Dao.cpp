@@ -323,7 +323,8 @@ void Field::setValue(const QVariant& value)
     if (!m_recordset->m_adding)
         raise(msaccess::errUpdateWithoutAddNew, QStringLiteral("Update or CancelUpdate without AddNew or Edit."),
               kDaoSource);
-    m_recordset->m_newRow[m_column] = value.isValid() ? value : vb::Null();
+    static const QVariant null = vb::Null();
+    m_recordset->m_newRow[m_column] = value.isValid() ? value : null; // one copy, no temporary
 }
 
 // ---- Recordset ----
@@ -389,7 +390,8 @@ void Recordset::AddNew()
     checkOpen();
     if (!m_store)
         raise(3027, QStringLiteral("Cannot update. Database or object is read-only."), kDaoSource);
-    m_newRow.fill(vb::Null(), m_columns.size()); // keeps its storage from row to row
+    static const QVariant null = vb::Null();
+    m_newRow.fill(null, m_columns.size()); // keeps its storage from row to row
     m_adding = true;
 }
 

@@ -49,55 +49,46 @@ bool nocaseEqual(const QByteArray& a, const QByteArray& b)
 }
 
 // The form a read gives a value stored in the column, where it can be told
-// without SQLite: false where SQLite's own conversion decides.
-bool plainForm(const QVariant& v, int column, QVariant& out)
+// without SQLite; an invalid QVariant where SQLite's own conversion decides.
+QVariant plainForm(const QVariant& v, int column)
 {
-    if (!v.isValid() || v.isNull() || v.typeId() == QMetaType::Nullptr) {
-        out = vb::Null();
-        return true;
+    // Null as the binding tells it: no value, a null one, or Null itself.
+    if (!v.isValid() || v.data_ptr().is_null || v.typeId() == QMetaType::Nullptr) {
+        static const QVariant null = vb::Null();
+        return null;
     }
     const bool integerColumn = column == KeptWorkRows::PropertyType;
     const bool blobColumn = column == KeptWorkRows::PropertyBinary;
+    qint64 n = 0;
     switch (v.typeId()) {
     case QMetaType::QString: {
         // A text column keeps a text as it is; a number column may make a
         // number of it.
         if (integerColumn)
-            return false;
+            return QVariant();
         const QString& text = *static_cast<const QString*>(v.constData());
         if (text.isEmpty()) {
-            static const QString emptyRead = QString::fromUtf8("", 0);
-            out = emptyRead;
-            return true;
+            static const QVariant emptyRead = QString::fromUtf8("", 0);
+            return emptyRead;
         }
-        if (!text.isValidUtf16())
-            return false;
-        out = v;
-        return true;
-    }
-    case QMetaType::Bool:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::UChar:
-    case QMetaType::Char: {
-        // A text column makes a text of a number.
-        if (!integerColumn && !blobColumn)
-            return false;
-        const qint64 n = v.typeId() == QMetaType::Bool ? (v.toBool() ? -1 : 0) : v.toLongLong();
-        out = n >= INT32_MIN && n <= INT32_MAX ? QVariant::fromValue(qint32(n)) : QVariant::fromValue(double(n));
-        return true;
+        return text.isValidUtf16() ? v : QVariant();
     }
     case QMetaType::QByteArray:
-        if (static_cast<const QByteArray*>(v.constData())->isEmpty())
-            return false;
-        out = QVariant(v.toByteArray());
-        return true;
-    default:
-        return false;
+        return static_cast<const QByteArray*>(v.constData())->isEmpty() ? QVariant() : v;
+    case QMetaType::Bool: n = *static_cast<const bool*>(v.constData()) ? -1 : 0; break;
+    case QMetaType::Short: n = *static_cast<const short*>(v.constData()); break;
+    case QMetaType::UShort: n = *static_cast<const ushort*>(v.constData()); break;
+    case QMetaType::Int: n = *static_cast<const int*>(v.constData()); break;
+    case QMetaType::UInt: n = *static_cast<const uint*>(v.constData()); break;
+    case QMetaType::LongLong: n = *static_cast<const qlonglong*>(v.constData()); break;
+    case QMetaType::UChar: n = *static_cast<const uchar*>(v.constData()); break;
+    case QMetaType::Char: n = v.toLongLong(); break;
+    default: return QVariant();
     }
+    // A text column makes a text of a number.
+    if (!integerColumn && !blobColumn)
+        return QVariant();
+    return n >= INT32_MIN && n <= INT32_MAX ? QVariant(int(n)) : QVariant(double(n));
 }
 
 } // namespace
@@ -151,6 +142,8 @@ KeptWorkRows::~KeptWorkRows()
 bool KeptWorkRows::isWorkTable(const QString& table)
 {
     static const QByteArray name = QByteArrayLiteral("tblSysReportDef");
+    if (table == QLatin1String(name)) // as spelled in the template
+        return true;
     if (table.size() != name.size())
         return false;
     for (qsizetype i = 0; i < name.size(); ++i)
@@ -161,7 +154,22 @@ bool KeptWorkRows::isWorkTable(const QString& table)
 
 void KeptWorkRows::add(const QVariantList& row)
 {
-    m_rows.push_back(stored(row));
+    bool plain = true;
+    const auto form = [&](int column) {
+        QVariant cell = plainForm(column < row.size() ? row[column] : QVariant(), column);
+        plain = plain && cell.isValid();
+        return cell;
+    };
+    static_assert(Columns == 6);
+    Row& added = m_rows.emplace_back(Row{form(0), form(1), form(2), form(3), form(4), form(5)});
+    if (plain)
+        return;
+    try {
+        added = storedThroughSqlite(row);
+    } catch (const vb::Error&) {
+        m_rows.pop_back(); // not stored: the row is not kept either
+        throw;
+    }
 }
 
 std::vector<QVariantList> KeptWorkRows::rows() const
@@ -204,16 +212,6 @@ bool KeptWorkRows::isPropertyType(const QVariant& cell, int propertyType)
     if (cell.typeId() == QMetaType::Double)
         return *static_cast<const double*>(cell.constData()) == double(propertyType);
     return false;
-}
-
-KeptWorkRows::Row KeptWorkRows::stored(const QVariantList& row)
-{
-    Row out;
-    const QVariant null = vb::Null();
-    for (int c = 0; c < Columns; ++c)
-        if (!plainForm(c < row.size() ? row[c] : null, c, out[std::size_t(c)]))
-            return storedThroughSqlite(row);
-    return out;
 }
 
 KeptWorkRows::Row KeptWorkRows::storedThroughSqlite(const QVariantList& row)

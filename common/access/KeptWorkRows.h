@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <array>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -37,7 +38,9 @@ public:
     static bool isWorkTable(const QString& table);
 
     // A row of the table's columns, each cell stored as SQLite would store
-    // it in the column.
+    // it in the column: told from the value itself where its form is plain
+    // (Null, a valid text in a text column, an integer in a number column,
+    // a blob), else found by SQLite.
     void add(const QVariantList& row);
     // Every row in the order added, as the reads of a recordset take them.
     std::vector<QVariantList> rows() const;
@@ -77,13 +80,12 @@ private:
     };
     static bool isPropertyType(const QVariant& cell, int propertyType);
 
-    // The row SQLite would store, read back: from the values themselves
-    // where their form is plain, else through a table of the same columns
-    // in a private database in memory.
-    Row stored(const QVariantList& row);
+    // The row SQLite would store, read back, where a value's form is not
+    // plain: through a table of the same columns in a private database in
+    // memory.
     Row storedThroughSqlite(const QVariantList& row);
 
-    std::vector<Row> m_rows;
+    std::deque<Row> m_rows; // grows without moving the rows kept
     sqlite3* m_forms = nullptr;
     std::vector<QByteArray> m_buffers;
 };
