@@ -35,19 +35,6 @@ char foldAscii(char c)
     return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
-// Equality under SQLite's NOCASE on the texts' UTF-8: ASCII letters
-// without case, the common length compared up to a NUL, then the lengths.
-bool nocaseEqual(const QByteArray& a, const QByteArray& b)
-{
-    const qsizetype common = std::min(a.size(), b.size());
-    qsizetype i = 0;
-    while (i < common && a[i] != 0 && foldAscii(a[i]) == foldAscii(b[i]))
-        ++i;
-    if (i < common && foldAscii(a[i]) != foldAscii(b[i]))
-        return false;
-    return a.size() == b.size();
-}
-
 // The form a read gives a value stored in the column, where it can be told
 // without SQLite; an invalid QVariant where SQLite's own conversion decides.
 QVariant plainForm(const QVariant& v, int column)
@@ -127,7 +114,7 @@ std::unique_ptr<KeptWorkRows> KeptWorkRows::of(sqlite3* db)
         Row row;
         for (int c = 0; c < Columns; ++c)
             row[std::size_t(c)] = readCell(all.get(), c);
-        kept->m_rows.push_back(std::move(row));
+        kept->keep(std::move(row));
     }
     if (rc != SQLITE_DONE)
         return nullptr;
@@ -161,46 +148,59 @@ void KeptWorkRows::add(const QVariantList& row)
         return cell;
     };
     static_assert(Columns == 6);
-    Row& added = m_rows.emplace_back(Row{form(0), form(1), form(2), form(3), form(4), form(5)});
-    if (plain)
-        return;
-    try {
-        added = storedThroughSqlite(row);
-    } catch (const vb::Error&) {
-        m_rows.pop_back(); // not stored: the row is not kept either
-        throw;
-    }
+    Row stored{form(0), form(1), form(2), form(3), form(4), form(5)};
+    keep(plain ? std::move(stored) : storedThroughSqlite(row));
+}
+
+void KeptWorkRows::keep(Row row)
+{
+    m_reports[keyOf(row[ReportName])].push_back({m_added++, std::move(row)});
 }
 
 std::vector<QVariantList> KeptWorkRows::rows() const
 {
+    std::vector<const Kept*> order;
+    for (const auto& [key, report] : m_reports)
+        for (const Kept& kept : report)
+            order.push_back(&kept);
+    std::sort(order.begin(), order.end(), [](const Kept* a, const Kept* b) { return a->order < b->order; });
     std::vector<QVariantList> all;
-    all.reserve(m_rows.size());
-    for (const Row& row : m_rows)
-        all.emplace_back(row.begin(), row.end());
+    all.reserve(order.size());
+    for (const Kept* kept : order)
+        all.emplace_back(kept->row.begin(), kept->row.end());
     return all;
 }
 
 void KeptWorkRows::removeReport(const QString& reportName)
 {
-    const ReportMatch report(reportName);
-    std::erase_if(m_rows, [&](const Row& row) { return report.matches(row[ReportName]); });
+    m_reports.erase(nameKey(reportName.toUtf8()));
 }
 
-KeptWorkRows::ReportMatch::ReportMatch(const QString& name) : m_name(name.toUtf8()) {}
-
-bool KeptWorkRows::ReportMatch::matches(const QVariant& cell) const
+QByteArray KeptWorkRows::nameKey(const QByteArray& utf8)
 {
+    QByteArray key = QByteArray::number(utf8.size()) + ':';
+    for (const char c : utf8) {
+        key += foldAscii(c);
+        if (c == 0)
+            break;
+    }
+    return key;
+}
+
+const QByteArray& KeptWorkRows::keyOf(const QVariant& cell)
+{
+    static const QByteArray noName;
     // A text column holds texts, blobs and Null: only a text equals a name.
     if (cell.typeId() != QMetaType::QString)
-        return false;
+        return noName;
     const QString& text = *static_cast<const QString*>(cell.constData());
-    if (text.constData() != m_lastText || text.size() != m_lastSize) {
-        m_lastText = text.constData();
-        m_lastSize = text.size();
-        m_lastResult = nocaseEqual(text.toUtf8(), m_name);
+    // The text kept with its key holds on to its characters: another text
+    // cannot take their place.
+    if (text.constData() != m_lastName.constData() || text.size() != m_lastName.size()) {
+        m_lastKey = nameKey(text.toUtf8());
+        m_lastName = text;
     }
-    return m_lastResult;
+    return m_lastKey;
 }
 
 bool KeptWorkRows::isPropertyType(const QVariant& cell, int propertyType)

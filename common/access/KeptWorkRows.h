@@ -5,12 +5,14 @@
 // deletion of a report's rows answer as the file's table would.
 
 #include <QByteArray>
+#include <QHashFunctions>
 #include <QString>
 #include <QVariant>
 
 #include <array>
 #include <deque>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -53,39 +55,47 @@ public:
     template <typename OnCell>
     void eachCell(int propertyType, const QString& reportName, OnCell&& onCell) const
     {
-        const ReportMatch report(reportName);
-        for (const Row& row : m_rows)
-            if (isPropertyType(row[PropertyType], propertyType) && report.matches(row[ReportName]))
-                onCell(row[ObjectName], row[PropertyName], row[PropertyValue]);
+        const auto report = m_reports.find(nameKey(reportName.toUtf8()));
+        if (report == m_reports.end())
+            return;
+        for (const Kept& kept : report->second)
+            if (isPropertyType(kept.row[PropertyType], propertyType))
+                onCell(kept.row[ObjectName], kept.row[PropertyName], kept.row[PropertyValue]);
     }
-
-    qsizetype size() const { return qsizetype(m_rows.size()); }
 
 private:
     KeptWorkRows() = default;
 
-    // A stored ReportName compared with a name as "ReportName = name
-    // COLLATE NOCASE" would; the report's rows share one text, whose
-    // result is kept.
-    class ReportMatch {
-    public:
-        explicit ReportMatch(const QString& name);
-        bool matches(const QVariant& cell) const;
-
-    private:
-        QByteArray m_name;
-        mutable const QChar* m_lastText = nullptr;
-        mutable qsizetype m_lastSize = -1;
-        mutable bool m_lastResult = false;
+    struct Kept {
+        qint64 order; // of adding, as SQLite's rowid
+        Row row;
     };
+    struct KeyHash {
+        std::size_t operator()(const QByteArray& key) const noexcept { return qHash(key); }
+    };
+
+    // Names that "ReportName = name COLLATE NOCASE" finds equal share a
+    // key: NOCASE compares the UTF-8 lengths, and the bytes with ASCII
+    // letters in one case up to the first NUL both have there.
+    static QByteArray nameKey(const QByteArray& utf8);
+    // The key of a stored ReportName; Null and a blob, which equal no name,
+    // have the empty key, which no text has. The rows of one report share
+    // one text, whose key is kept.
+    const QByteArray& keyOf(const QVariant& cell);
     static bool isPropertyType(const QVariant& cell, int propertyType);
+    void keep(Row row);
 
     // The row SQLite would store, read back, where a value's form is not
     // plain: through a table of the same columns in a private database in
     // memory.
     Row storedThroughSqlite(const QVariantList& row);
 
-    std::deque<Row> m_rows; // grows without moving the rows kept
+    // Each report's rows apart, so that a report is pivoted and deleted
+    // without going over the others'; each grows without moving its rows.
+    std::unordered_map<QByteArray, std::deque<Kept>, KeyHash> m_reports;
+    qint64 m_added = 0;
+    QString m_lastName;                           // no text yet: the empty text's key
+    QByteArray m_lastKey = QByteArrayLiteral("0:");
     sqlite3* m_forms = nullptr;
     std::vector<QByteArray> m_buffers;
 };

@@ -4,6 +4,7 @@
 // stored row by row, refusing a row where the file's table refuses it.
 
 #include "common/access/Dao.h"
+#include "common/testsupport/TestSupport.h"
 #include "common/vb/Variant.h"
 
 #include <QDate>
@@ -149,6 +150,7 @@ TEST(DaoScratch, ARunsOwnDatabaseAnswersAsItsFileWouldAndLeavesTheFileAsItWas)
     const QVariant null = vb::Null();
     const QVariant none;
     const std::array<QVariant, 6> adds[] = {
+        {QString(""), "o8", 4, "Width", "10", none}, // an empty name first
         {"R", "obj", QVariant::fromValue(qint16(4)), "Width", "10", none},
         {"r", "OBJ", 4, "WIDTH", "20", none},
         {"R", "b", QVariant::fromValue(qint16(4)), "Caption", QString(), none},
@@ -174,6 +176,7 @@ TEST(DaoScratch, ARunsOwnDatabaseAnswersAsItsFileWouldAndLeavesTheFileAsItWas)
         {QByteArray("R"), "o6", 4, "Width", "6", none},
         {null, "o7", 4, "Width", "7", none},
         {"R", null, 4, "Width", "8", none},
+        {QString(), "o9", 4, "Width", "11", none},
         {"R", 5, 4, 6, "9", none},
         {"S", "s1", 2, "Index", "0", none},
         {"R", "zz", QVariant::fromValue(qint16(4)), "ZORDER", "2", none},
@@ -289,4 +292,32 @@ TEST(DaoScratch, ATableMadeOtherwiseIsStoredRowByRowAndRefusesAtTheRow)
         EXPECT_EQ(kept[2].startsWith("refused 3146: ODBC--call failed: "), c.refuses) << kept[2].toStdString();
         EXPECT_EQ(kept.last().endsWith(": 0"), false) << kept.last().toStdString();
     }
+}
+
+// The subreports converted on the way share their parent's work database:
+// each report's rows are deleted, added and pivoted among those of the
+// reports before it. A report's deletion and pivots once went over every
+// row kept, so that a report with many subreports cost their square.
+TEST(DaoScratch, ReportsOneAfterAnotherInOneDatabaseCostEachTheSame)
+{
+    constexpr int rowsPerReport = 50;
+    const double ratio = testsupport::fourfoldCostRatio(100, [&](int reports) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("work.wrk");
+        ASSERT_TRUE(createWorkTemplate(path));
+        DBEngine engine;
+        auto db = engine.CreateWorkspace("#W#", "Admin", "")->OpenScratchDatabase(path);
+        for (int r = 0; r < reports; ++r) {
+            const QString name = QStringLiteral("Sub%1").arg(r);
+            db->DeleteReportRows(name);
+            auto rs = db->OpenRecordset(kWorkTable);
+            for (int i = 0; i < rowsPerReport; ++i)
+                addWorkRow(*rs, {name, QStringLiteral("c%1").arg(i % 10), 4, QStringLiteral("P%1").arg(i / 10), "1",
+                                 QVariant()});
+            rs->Close();
+            for (int type = 1; type <= 4; ++type)
+                ASSERT_EQ(db->OpenCrosstab(type, name)->RecordCount(), type == 4 ? 10 : 0);
+        }
+    });
+    EXPECT_LT(ratio, 8.0) << "four times the reports cost " << ratio << " times the time";
 }
