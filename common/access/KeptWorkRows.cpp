@@ -149,12 +149,15 @@ void KeptWorkRows::add(const QVariantList& row)
     };
     static_assert(Columns == 6);
     Row stored{form(0), form(1), form(2), form(3), form(4), form(5)};
-    keep(plain ? std::move(stored) : storedThroughSqlite(row));
+    if (plain)
+        keep(std::move(stored));
+    else
+        keep(storedThroughSqlite(row));
 }
 
-void KeptWorkRows::keep(Row row)
+void KeptWorkRows::keep(Row&& row)
 {
-    m_reports[keyOf(row[ReportName])].push_back({m_added++, std::move(row)});
+    reportOf(row[ReportName]).emplace_back(m_added++, std::move(row));
 }
 
 std::vector<QVariantList> KeptWorkRows::rows() const
@@ -174,6 +177,7 @@ std::vector<QVariantList> KeptWorkRows::rows() const
 void KeptWorkRows::removeReport(const QString& reportName)
 {
     m_reports.erase(nameKey(reportName.toUtf8()));
+    m_lastReport = nullptr;
 }
 
 QByteArray KeptWorkRows::nameKey(const QByteArray& utf8)
@@ -187,20 +191,17 @@ QByteArray KeptWorkRows::nameKey(const QByteArray& utf8)
     return key;
 }
 
-const QByteArray& KeptWorkRows::keyOf(const QVariant& cell)
+std::deque<KeptWorkRows::Kept>& KeptWorkRows::reportOf(const QVariant& cell)
 {
-    static const QByteArray noName;
     // A text column holds texts, blobs and Null: only a text equals a name.
     if (cell.typeId() != QMetaType::QString)
-        return noName;
+        return m_reports[QByteArray()];
     const QString& text = *static_cast<const QString*>(cell.constData());
-    // The text kept with its key holds on to its characters: another text
-    // cannot take their place.
-    if (text.constData() != m_lastName.constData() || text.size() != m_lastName.size()) {
-        m_lastKey = nameKey(text.toUtf8());
+    if (!m_lastReport || text.constData() != m_lastName.constData() || text.size() != m_lastName.size()) {
+        m_lastReport = &m_reports[nameKey(text.toUtf8())];
         m_lastName = text;
     }
-    return m_lastKey;
+    return *m_lastReport;
 }
 
 bool KeptWorkRows::isPropertyType(const QVariant& cell, int propertyType)

@@ -67,6 +67,7 @@ private:
     KeptWorkRows() = default;
 
     struct Kept {
+        Kept(qint64 order, Row&& row) : order(order), row(std::move(row)) {}
         qint64 order; // of adding, as SQLite's rowid
         Row row;
     };
@@ -78,12 +79,12 @@ private:
     // key: NOCASE compares the UTF-8 lengths, and the bytes with ASCII
     // letters in one case up to the first NUL both have there.
     static QByteArray nameKey(const QByteArray& utf8);
-    // The key of a stored ReportName; Null and a blob, which equal no name,
-    // have the empty key, which no text has. The rows of one report share
-    // one text, whose key is kept.
-    const QByteArray& keyOf(const QVariant& cell);
+    // The rows of a stored ReportName's report; Null and a blob, which
+    // equal no name, lie under the empty key, which no text has. The rows
+    // of one report share one text, whose rows are found once.
+    std::deque<Kept>& reportOf(const QVariant& cell);
     static bool isPropertyType(const QVariant& cell, int propertyType);
-    void keep(Row row);
+    void keep(Row&& row);
 
     // The row SQLite would store, read back, where a value's form is not
     // plain: through a table of the same columns in a private database in
@@ -94,8 +95,8 @@ private:
     // without going over the others'; each grows without moving its rows.
     std::unordered_map<QByteArray, std::deque<Kept>, KeyHash> m_reports;
     qint64 m_added = 0;
-    QString m_lastName;                           // no text yet: the empty text's key
-    QByteArray m_lastKey = QByteArrayLiteral("0:");
+    QString m_lastName;                     // holds on to its characters: no other text takes their place
+    std::deque<Kept>* m_lastReport = nullptr; // its rows (nodes of the map stay where they are)
     sqlite3* m_forms = nullptr;
     std::vector<QByteArray> m_buffers;
 };
