@@ -1,8 +1,8 @@
 #pragma once
 // The work table of a database that only its run reads, kept in memory:
-// its rows in the order they were added, each cell in the form a read of
-// the stored row would give it, so that every read, the pivot and the
-// deletion of a report's rows answer as the file's table would.
+// its rows by report, in the order they were added, each cell in the form a
+// read of the stored row would give it, so that every read, the pivot and
+// the deletion of a report's rows answer as the file's table would.
 
 #include <QByteArray>
 #include <QHashFunctions>
