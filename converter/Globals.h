@@ -32,7 +32,8 @@ QString CopyWorkDatabase(const QString& templatePath);
 
 // Opens a fresh copy in the process's one workspace ("#VKTLCNV WORKSPACE#",
 // user "Admin"); errors go to the caller, a copy that cannot be made after
-// its error report.
+// its error report. Nothing but the run reads the copy, which is deleted
+// after it: its work rows are kept in memory, not written to the file.
 std::shared_ptr<dao::Database> OpenWorkDatabase();
 // Closes the database, drops the reference and deletes its file.
 void CloseWorkDatabase(std::shared_ptr<dao::Database>& database);

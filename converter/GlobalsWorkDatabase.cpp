@@ -127,7 +127,7 @@ std::shared_ptr<dao::Database> OpenWorkDatabase()
         throw *failure;
     }
     try {
-        return workspace().OpenDatabase(copy);
+        return workspace().OpenScratchDatabase(copy);
     } catch (...) {
         // A template that is no database leaves no copy behind.
         QFile::remove(copy);

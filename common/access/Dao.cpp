@@ -2,14 +2,15 @@
 
 #include "common/access/AccessErrors.h"
 #include "common/access/AccessTexts.h"
+#include "common/access/KeptWorkRows.h"
 #include "common/access/ReportSource.h"
+#include "common/access/WorkCells.h"
 #include "common/vb/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QStringEncoder>
 
 #include <sqlite3.h>
 
@@ -36,7 +37,9 @@ const QByteArray kSqliteMagic("SQLite format 3\0", 16);
 } // namespace
 
 // The SQLite side of a work database: one connection, the rows added since
-// the last read in one open transaction, stored whole or not at all.
+// the last read in one open transaction, stored whole or not at all. The
+// work table of a database that only its run reads may be kept in memory
+// instead (see KeptWorkRows).
 class WorkStore {
 public:
     explicit WorkStore(sqlite3* db) : m_db(db) {}
@@ -65,6 +68,7 @@ public:
         }
         sqlite3_finalize(m_insert);
         m_insert = nullptr;
+        m_kept.reset();
         sqlite3_close(m_db);
         m_db = nullptr;
         if (failure)
@@ -137,10 +141,34 @@ public:
         return names;
     }
 
+    // From now on the work table's rows are kept in memory and never
+    // written to the file, when the table is as the template makes it.
+    void keepWorkRows() { m_kept = KeptWorkRows::of(m_db); }
+
+    // The kept rows when the table is the work table and they are kept.
+    KeptWorkRows* kept(const QString& table) const
+    {
+        return m_kept && KeptWorkRows::isWorkTable(table) ? m_kept.get() : nullptr;
+    }
+
+    // Every row of a table in the order stored.
+    std::vector<QVariantList> rows(const QString& table)
+    {
+        if (!m_db)
+            invalid();
+        if (const KeptWorkRows* rows = kept(table))
+            return rows->rows();
+        return query(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table), {});
+    }
+
     void insert(const QString& table, const QStringList& columns, const QVariantList& row)
     {
         if (!m_db)
             invalid();
+        if (KeptWorkRows* rows = kept(table)) {
+            rows->add(row);
+            return;
+        }
         if (!m_insert || m_insertTable != table) {
             sqlite3_finalize(m_insert);
             m_insert = nullptr;
@@ -162,7 +190,7 @@ public:
         if (m_buffers.size() < std::size_t(row.size()))
             m_buffers.resize(std::size_t(row.size()));
         for (int i = 0; i < row.size(); ++i)
-            bind(m_insert, i + 1, row[i], &m_buffers[std::size_t(i)]);
+            bindCell(m_insert, i + 1, row[i], &m_buffers[std::size_t(i)]);
         const int rc = sqlite3_step(m_insert);
         sqlite3_reset(m_insert);
         // Every parameter is bound anew with each row.
@@ -215,7 +243,7 @@ public:
                 prepare(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 "
                                        "AND sql IS NOT NULL AND sql NOT LIKE 'CREATE UNIQUE%'")),
                 &sqlite3_finalize);
-            bind(statement.get(), 1, table);
+            bindCell(statement.get(), 1, table);
             while (sqlite3_step(statement.get()) == SQLITE_ROW)
                 indexes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0)),
                                      reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 1)));
@@ -228,78 +256,6 @@ public:
         }
     }
 
-    // The UTF-8 of a text in a buffer kept for reuse; its size.
-    static qsizetype toUtf8(QStringView text, QByteArray& buffer)
-    {
-        if (buffer.size() < text.size() * 3)
-            buffer.resize(text.size() * 3);
-        char* out = buffer.data();
-        qsizetype i = 0;
-        for (; i < text.size() && text[i].unicode() < 0x80; ++i)
-            *out++ = char(text[i].unicode());
-        if (i < text.size())
-            out = QStringEncoder(QStringEncoder::Utf8).appendToBuffer(out, text.sliced(i));
-        return out - buffer.constData();
-    }
-
-    // Binds a value; a text goes through buffer when one is given, else it
-    // is copied by SQLite.
-    static void bind(sqlite3_stmt* stmt, int index, const QVariant& v, QByteArray* buffer = nullptr)
-    {
-        if (!v.isValid() || v.isNull() || v.typeId() == QMetaType::Nullptr) {
-            sqlite3_bind_null(stmt, index);
-            return;
-        }
-        switch (v.typeId()) {
-        case QMetaType::QByteArray: {
-            const QByteArray b = v.toByteArray();
-            sqlite3_bind_blob64(stmt, index, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
-            return;
-        }
-        case QMetaType::Bool: sqlite3_bind_int(stmt, index, v.toBool() ? -1 : 0); return;
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::UChar:
-        case QMetaType::Char: sqlite3_bind_int64(stmt, index, v.toLongLong()); return;
-        case QMetaType::Double:
-        case QMetaType::Float: sqlite3_bind_double(stmt, index, v.toDouble()); return;
-        case QMetaType::QString:
-            if (buffer) {
-                // UTF-8 into the caller's buffer, which outlives the step.
-                const qsizetype size = toUtf8(*static_cast<const QString*>(v.constData()), *buffer);
-                sqlite3_bind_text64(stmt, index, buffer->constData(), sqlite3_uint64(size), SQLITE_STATIC, SQLITE_UTF8);
-                return;
-            }
-            [[fallthrough]];
-        default: {
-            const QByteArray t = v.toString().toUtf8();
-            sqlite3_bind_text64(stmt, index, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
-        }
-        }
-    }
-
-    static QVariant value(sqlite3_stmt* stmt, int column)
-    {
-        switch (sqlite3_column_type(stmt, column)) {
-        case SQLITE_NULL: return vb::Null();
-        case SQLITE_INTEGER: {
-            const qint64 n = sqlite3_column_int64(stmt, column);
-            return n >= INT32_MIN && n <= INT32_MAX ? QVariant::fromValue(qint32(n)) : QVariant::fromValue(double(n));
-        }
-        case SQLITE_FLOAT: return sqlite3_column_double(stmt, column);
-        case SQLITE_BLOB: {
-            const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, column));
-            return QByteArray(data, sqlite3_column_bytes(stmt, column));
-        }
-        default:
-            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
-                                     sqlite3_column_bytes(stmt, column));
-        }
-    }
-
     // Runs a statement with bound texts and integers, handing each row on.
     template <typename RowFn>
     void run(const QString& sql, const QVariantList& params, RowFn&& onRow)
@@ -309,7 +265,7 @@ public:
         const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(prepare(sql), &sqlite3_finalize);
         sqlite3_stmt* stmt = statement.get();
         for (int i = 0; i < params.size(); ++i)
-            bind(stmt, i + 1, params[i]);
+            bindCell(stmt, i + 1, params[i]);
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
             onRow(stmt);
@@ -326,7 +282,7 @@ public:
             QVariantList row;
             row.reserve(n);
             for (int i = 0; i < n; ++i)
-                row << value(stmt, i);
+                row << readCell(stmt, i);
             rows.push_back(std::move(row));
         });
         return rows;
@@ -344,6 +300,7 @@ private:
     qint64 m_addedInRun = 0;
     std::pair<QString, qint64> m_tableRows{QString(), -1};
     std::vector<QByteArray> m_droppedIndexes;
+    std::unique_ptr<KeptWorkRows> m_kept;
 };
 
 // ---- Field ----
@@ -366,7 +323,8 @@ void Field::setValue(const QVariant& value)
     if (!m_recordset->m_adding)
         raise(msaccess::errUpdateWithoutAddNew, QStringLiteral("Update or CancelUpdate without AddNew or Edit."),
               kDaoSource);
-    m_recordset->m_newRow[m_column] = value.isValid() ? value : vb::Null();
+    static const QVariant null = vb::Null();
+    m_recordset->m_newRow[m_column] = value.isValid() ? value : null; // one copy, no temporary
 }
 
 // ---- Recordset ----
@@ -383,8 +341,7 @@ void Recordset::load() const
 {
     if (m_loaded)
         return;
-    m_rows = std::make_shared<std::vector<QVariantList>>(
-        m_store->query(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(m_table), {}));
+    m_rows = std::make_shared<std::vector<QVariantList>>(m_store->rows(m_table));
     m_loaded = true;
     m_position = 0;
 }
@@ -433,7 +390,8 @@ void Recordset::AddNew()
     checkOpen();
     if (!m_store)
         raise(3027, QStringLiteral("Cannot update. Database or object is read-only."), kDaoSource);
-    m_newRow.fill(vb::Null(), m_columns.size()); // keeps its storage from row to row
+    static const QVariant null = vb::Null();
+    m_newRow.fill(null, m_columns.size()); // keeps its storage from row to row
     m_adding = true;
 }
 
@@ -714,8 +672,69 @@ void Database::DeleteReportRows(const QString& reportName)
     if (!m_store)
         raise(3078, QStringLiteral("The database engine cannot find the input table or query '%1'.").arg(kWorkTable),
               kDaoSource);
-    m_store->query(QStringLiteral("DELETE FROM tblSysReportDef WHERE ReportName = ?1 COLLATE NOCASE"), {reportName});
+    if (KeptWorkRows* rows = m_store->kept(kWorkTable))
+        rows->removeReport(reportName);
+    else
+        m_store->query(QStringLiteral("DELETE FROM tblSysReportDef WHERE ReportName = ?1 COLLATE NOCASE"), {reportName});
 }
+
+namespace {
+
+// Objects and properties of a pivot by their upper-case names, spelled as
+// first stored. Names repeat from row to row: a text seen before is found
+// by its stored bytes without being decoded again, or, kept in memory, by
+// the text itself (the rows of one object share it).
+struct PivotNames {
+    QHash<QString, int> index; // upper-case name -> number
+    QStringList names;
+    std::unordered_map<std::string_view, int> seen; // stored UTF-8 text -> number
+    std::deque<std::string> seenTexts;              // the texts seen keys view
+    QHash<QString, int> seenKept;                   // kept text -> number
+    const QChar* lastText = nullptr;
+    qsizetype lastSize = -1;
+    int lastNumber = 0;
+
+    int add(const QVariant& v)
+    {
+        const QString name = vb::DisplayText(v);
+        const QString key = name.toUpper();
+        const auto it = index.constFind(key);
+        if (it != index.constEnd())
+            return *it;
+        names << name;
+        return *index.insert(key, int(names.size()) - 1);
+    }
+
+    int of(sqlite3_stmt* stmt, int column)
+    {
+        if (sqlite3_column_type(stmt, column) != SQLITE_TEXT)
+            return add(readCell(stmt, column));
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+        const std::string_view bytes(text, std::size_t(sqlite3_column_bytes(stmt, column)));
+        const auto it = seen.find(bytes);
+        if (it != seen.end())
+            return it->second;
+        const int n = add(readCell(stmt, column));
+        seen.emplace(seenTexts.emplace_back(bytes), n);
+        return n;
+    }
+
+    int of(const QVariant& cell)
+    {
+        if (cell.typeId() != QMetaType::QString)
+            return add(cell);
+        const QString& text = *static_cast<const QString*>(cell.constData());
+        if (text.constData() != lastText || text.size() != lastSize) {
+            const auto it = seenKept.constFind(text);
+            lastNumber = it != seenKept.constEnd() ? *it : *seenKept.insert(text, add(cell));
+            lastText = text.constData();
+            lastSize = text.size();
+        }
+        return lastNumber;
+    }
+};
+
+} // namespace
 
 std::unique_ptr<Recordset> Database::OpenCrosstab(int propertyType, const QString& reportName)
 {
@@ -723,51 +742,22 @@ std::unique_ptr<Recordset> Database::OpenCrosstab(int propertyType, const QStrin
     if (!m_store)
         raise(3078, QStringLiteral("The database engine cannot find the input table or query '%1'.").arg(kWorkTable),
               kDaoSource);
-    // Objects and properties by their upper-case names, spelled as first
-    // stored. Names repeat from row to row: a text seen before is found by
-    // its stored bytes without being decoded again.
-    struct Names {
-        QHash<QString, int> index; // upper-case name -> number
-        QStringList names;
-        std::unordered_map<std::string_view, int> seen; // stored UTF-8 text -> number
-        std::deque<std::string> seenTexts;              // the texts seen keys view
-
-        int add(const QVariant& v)
-        {
-            const QString name = vb::DisplayText(v);
-            const QString key = name.toUpper();
-            const auto it = index.constFind(key);
-            if (it != index.constEnd())
-                return *it;
-            names << name;
-            return *index.insert(key, int(names.size()) - 1);
-        }
-
-        int of(sqlite3_stmt* stmt, int column)
-        {
-            if (sqlite3_column_type(stmt, column) != SQLITE_TEXT)
-                return add(WorkStore::value(stmt, column));
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-            const std::string_view bytes(text, std::size_t(sqlite3_column_bytes(stmt, column)));
-            const auto it = seen.find(bytes);
-            if (it != seen.end())
-                return it->second;
-            const int n = add(WorkStore::value(stmt, column));
-            seen.emplace(seenTexts.emplace_back(bytes), n);
-            return n;
-        }
-    };
-    Names objectNames, propertyNames;
+    PivotNames objectNames, propertyNames;
     struct Cell {
         int object, property;
         QVariant value;
     };
     std::vector<Cell> cells;
-    m_store->run(QStringLiteral("SELECT ObjectName, PropertyName, PropertyValue FROM tblSysReportDef "
+    if (const KeptWorkRows* rows = m_store->kept(kWorkTable))
+        rows->eachCell(propertyType, reportName, [&](const QVariant& object, const QVariant& property, const QVariant& value) {
+            cells.push_back({objectNames.of(object), propertyNames.of(property), value});
+        });
+    else
+        m_store->run(QStringLiteral("SELECT ObjectName, PropertyName, PropertyValue FROM tblSysReportDef "
                                 "WHERE PropertyType = ?1 AND ReportName = ?2 COLLATE NOCASE ORDER BY rowid"),
                  {propertyType, reportName}, [&](sqlite3_stmt* stmt) {
                      cells.push_back({objectNames.of(stmt, 0), propertyNames.of(stmt, 1),
-                                      WorkStore::value(stmt, 2)});
+                                      readCell(stmt, 2)});
                  });
     const QStringList& objects = objectNames.names;
     const QStringList& properties = propertyNames.names;
@@ -811,6 +801,16 @@ std::unique_ptr<Recordset> Database::OpenCrosstab(int propertyType, const QStrin
 
 std::shared_ptr<Database> Workspace::OpenDatabase(const QString& path, bool, bool readOnly, const QString&)
 {
+    return open(path, readOnly, false);
+}
+
+std::shared_ptr<Database> Workspace::OpenScratchDatabase(const QString& path)
+{
+    return open(path, false, true);
+}
+
+std::shared_ptr<Database> Workspace::open(const QString& path, bool readOnly, bool scratch)
+{
     try {
         std::shared_ptr<Database> db(new Database);
         db->m_name = path;
@@ -840,6 +840,8 @@ std::shared_ptr<Database> Workspace::OpenDatabase(const QString& path, bool, boo
                 db->m_store->exec("PRAGMA journal_mode=OFF");
                 db->m_store->exec("PRAGMA synchronous=OFF");
             }
+            if (scratch)
+                db->m_store->keepWorkRows();
         } else {
             db->m_source = msaccess::ReportSource::open(path);
         }
@@ -871,10 +873,8 @@ bool createWorkTemplate(const QString& path)
         sqlite3_close(db);
         return false;
     }
-    const char* sql = "CREATE TABLE tblSysReportDef (ReportName TEXT, ObjectName TEXT, PropertyType INTEGER, "
-                      "PropertyName TEXT, PropertyValue TEXT, PropertyBinary BLOB);"
-                      "CREATE INDEX ixReportType ON tblSysReportDef (ReportName COLLATE NOCASE, PropertyType);";
-    const bool ok = sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    const bool ok = sqlite3_exec(db, kWorkTableSql, nullptr, nullptr, nullptr) == SQLITE_OK
+        && sqlite3_exec(db, kWorkIndexSql, nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return ok;
 }

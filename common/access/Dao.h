@@ -6,7 +6,9 @@
 // file, see ReportSource.h), whose Containers("Reports").Documents list the
 // reports, or a work database: an SQLite file with the table
 // tblSysReportDef. Work databases are scratch: no journal, no sync, and the
-// rows a recordset adds wait in one transaction until the next read.
+// rows a recordset adds wait in one transaction until the next read. One
+// that only its run reads keeps its work table's rows in memory instead
+// (Workspace::OpenScratchDatabase).
 //
 // Report names reach SQLite only as bound parameters.
 
@@ -175,9 +177,17 @@ public:
     // database; errors 3024 (missing path) and 3343 (unknown format).
     std::shared_ptr<Database> OpenDatabase(const QString& path, bool exclusive = false, bool readOnly = false,
                                            const QString& connect = QString());
+    // A work database that only this run reads, its file deleted after it:
+    // as OpenDatabase, but a work table made as createWorkTemplate makes it
+    // keeps its rows in memory from the open on (those in the file read
+    // once), where they are added, read, pivoted and deleted; the file is
+    // not written. A work table made otherwise (a trigger, a unique index or
+    // a constraint could refuse a row) is stored in the file row by row.
+    std::shared_ptr<Database> OpenScratchDatabase(const QString& path);
 
 private:
     friend class DBEngine;
+    std::shared_ptr<Database> open(const QString& path, bool readOnly, bool scratch);
     QString m_name;
     QString m_user;
     std::shared_ptr<ErrorList> m_errors;

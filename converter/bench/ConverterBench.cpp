@@ -84,8 +84,11 @@ void ParseOnly(benchmark::State& state)
 }
 BENCHMARK(ParseOnly)->Unit(benchmark::kMillisecond);
 
+// The rows stored in the work database's file (0) or kept in memory for
+// the run (1), as the converter keeps them.
 void StoreAndPivot(benchmark::State& state)
 {
+    const bool kept = state.range(0) != 0;
     const auto report = msaccess::Report::fromExport(
         msaccess::parseExport(benchsupport::GenerateExport(kControls), "bench.bas"), "Gross");
     QTemporaryDir dir;
@@ -95,7 +98,8 @@ void StoreAndPivot(benchmark::State& state)
         const QString path = dir.filePath("w.wrk");
         dao::createWorkTemplate(path);
         dao::DBEngine engine;
-        auto db = engine.CreateWorkspace("w", "Admin", "")->OpenDatabase(path);
+        const auto workspace = engine.CreateWorkspace("w", "Admin", "");
+        auto db = kept ? workspace->OpenScratchDatabase(path) : workspace->OpenDatabase(path);
         auto rs = db->OpenRecordset(dao::kWorkTable);
         rows = 0;
         auto add = [&](const QString& object, int type, const QString& name, const QVariant& value) {
@@ -130,7 +134,7 @@ void StoreAndPivot(benchmark::State& state)
     if (rows == 0 || pivotedControls != kControls)
         state.SkipWithError("the pivot does not give one row per control");
 }
-BENCHMARK(StoreAndPivot)->Unit(benchmark::kMillisecond);
+BENCHMARK(StoreAndPivot)->ArgName("kept")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The generated report as a source database of one export, open in its
 // Access application.
