@@ -79,9 +79,19 @@ bool takesTypedText(const QObject* target)
     return combo && combo->isEditable();
 }
 
+// Whether the widget sits in the window or in a dialog it opened (a dialog
+// of a dialog too): the chain of owners is as long as the dialogs open.
+bool ownedBy(const QWidget* widget, const QWidget* window)
+{
+    for (const QWidget* w = widget->window(); w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+        if (w == window)
+            return true;
+    return false;
+}
+
 // Watches the keys the application delivers: one filter sees every input of
-// the window, also those made after it (a row's editor, a page of the side
-// panel).
+// the window and of its dialogs, also those made after it (a row's editor,
+// a page of the side panel, the find dialog).
 class TypingRule : public QObject {
 public:
     explicit TypingRule(QWidget* window) : QObject(window), m_window(window) {}
@@ -95,7 +105,7 @@ protected:
         if (key->text().isEmpty() || KeyTypesText(key->modifiers()) || !takesTypedText(watched))
             return false;
         auto* input = static_cast<QWidget*>(watched);
-        if (input->window() != m_window)
+        if (!m_window || !ownedBy(input, m_window))
             return false;
         // The same key without its text: the input does what it commands
         // and types nothing; unknown to it, it goes on to the parents.

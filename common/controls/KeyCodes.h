@@ -23,10 +23,10 @@ int ButtonBits(Qt::MouseButtons buttons);
 // what they show.
 bool KeyTypesText(Qt::KeyboardModifiers modifiers);
 
-// Holds every text input of the window (line and combo boxes, spin boxes,
-// text edits, wherever they sit in it) to KeyTypesText: a key that types
-// nothing still reaches the input as the command it is (Ctrl+A, Ctrl+V),
-// without its text. The rule lives as long as the window.
+// Holds every text input of the window and of the dialogs it opens (line
+// and combo boxes, spin boxes, text edits, wherever they sit) to
+// KeyTypesText: a key that types nothing still reaches the input as the
+// command it is (Ctrl+A, Ctrl+V), without its text. The rule lives as long as the window.
 void HoldTypingRule(QWidget* window);
 
 // Raises KeyDown with the key's code and, for a printable character,

@@ -3,13 +3,18 @@
 // the toolbar's boxes, the structure selector) while the menu's letters and
 // the inputs' own commands keep working, and text composed by an input
 // method (a dead key and its letter) starts a row edit in the grid as typed
-// keys do.
+// keys do. The dialogs the window opens hold to the same rule.
 
 #include "DesignWindowFixture.h"
 
 #include "common/controls/ColorInput.h"
 #include "common/controls/FlexGrid.h"
 #include "common/controls/zcCombo.h"
+#include "common/controls/zcXPButton.h"
+#include "common/expredit/ExpressionEditor.h"
+#include "common/expredit/ExpressionEditorDialog.h"
+#include "editor/designer/DesignSurface.h"
+#include "editor/designer/frmSearchReplace.h"
 #include "editor/propertygrid/PropertyGridView.h"
 #include "editor/sidepanel/StructureSelection.h"
 
@@ -18,7 +23,10 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -188,6 +196,95 @@ TEST_F(TypingRuleTest, ComposedTextStartsARowEditInTheGridAsTypedKeysDo)
             }
         }
     }
+    EXPECT_EQ(errorBoxes(), QStringList());
+}
+
+// The dialogs the window opens hold to the same rule as its own inputs: in
+// the find dialog and the expression editor, Alt or Meta with a letter
+// types nothing, while AltGr types and Ctrl+A selects. Both languages.
+TEST_F(TypingRuleTest, ALetterWithAltOrMetaTypesNothingIntoTheWindowsDialogs)
+{
+    // The keys pressed in a dialog's input; what it showed after each.
+    struct Seen {
+        QString afterHeld, selected, afterAltGr;
+    };
+    const auto tryKeys = [](QWidget* input, const std::function<QString()>& text, const std::function<QString()>& selection) {
+        Seen seen;
+        input->setFocus();
+        QTest::keyClicks(input, QStringLiteral("ab"));
+        for (const Qt::KeyboardModifiers held : {Qt::KeyboardModifiers(Qt::AltModifier), Qt::KeyboardModifiers(Qt::MetaModifier),
+                                                 Qt::KeyboardModifiers(Qt::AltModifier | Qt::ShiftModifier)})
+            QTest::keyClick(input, Qt::Key_Q, held);
+        seen.afterHeld = text();
+        QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+        seen.selected = selection();
+        QTest::keyClick(input, Qt::Key_End);
+        QTest::keyClick(input, Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier);
+        seen.afterAltGr = text();
+        return seen;
+    };
+    const struct {
+        const char* what;
+        std::function<Seen()> walk;
+    } dialogs[] = {
+        {"find dialog",
+         [&] {
+             Seen seen;
+             clickControl(indexOf(QStringLiteral("Summe")));
+             // The dialog is modal: the steps in it run once it is open.
+             QTimer::singleShot(0, m_main.get(), [&] {
+                 auto* dialog = qobject_cast<frmSearchReplace*>(QApplication::activeModalWidget());
+                 if (!dialog)
+                     return;
+                 QLineEdit* input = dialog->txtSearch();
+                 seen = tryKeys(input, [input] { return input->text(); }, [input] { return input->selectedText(); });
+                 QTest::mouseClick(dialog->cmdCancel(), Qt::LeftButton);
+                 if (dialog->isVisible())
+                     dialog->close();
+             });
+             m_editor->picReport()->setFocus();
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+             QApplication::processEvents();
+             settle();
+             return seen;
+         }},
+        {"expression editor",
+         [&] {
+             Seen seen;
+             clickControl(indexOf(QStringLiteral("Summe")));
+             clickGridValue(QStringLiteral("VALUESOURCE"));
+             QWidget* dots = m_main->PropertyGrid()->cmdDialog();
+             if (!dots->isVisible())
+                 return seen;
+             QTest::mouseClick(dots, Qt::LeftButton, {}, dots->rect().center());
+             QApplication::processEvents();
+             expredit::ExpressionEditorDialog* dialog = m_main->oExprEdit()->dialog();
+             if (!dialog->isVisible())
+                 return seen;
+             QPlainTextEdit* input = dialog->plainEditor();
+             input->selectAll();
+             QTest::keyClick(input, Qt::Key_Delete);
+             seen = tryKeys(input, [input] { return input->toPlainText(); }, [input] { return input->textCursor().selectedText(); });
+             QTest::mouseClick(dialog->closeButton(), Qt::LeftButton, {}, dialog->closeButton()->rect().center());
+             QApplication::processEvents();
+             m_main->activateWindow();
+             (void)QTest::qWaitForWindowActive(m_main.get());
+             leaveInput();
+             return seen;
+         }},
+    };
+    for (int language : {German, English}) {
+        m_main->SetLanguage(language);
+        settle();
+        for (const auto& d : dialogs) {
+            SCOPED_TRACE(testing::Message() << "language " << language << ", " << d.what);
+            const Seen seen = d.walk();
+            EXPECT_EQ(seen.afterHeld.toStdString(), "ab") << "Alt, Meta or Alt+Shift with a letter";
+            EXPECT_EQ(seen.selected.toStdString(), "ab") << "Ctrl+A selects";
+            EXPECT_EQ(seen.afterAltGr.toStdString(), "abq") << "AltGr types";
+        }
+    }
+    EXPECT_FALSE(m_editor->Document().CanUndo()) << "nothing written";
     EXPECT_EQ(errorBoxes(), QStringList());
 }
 
