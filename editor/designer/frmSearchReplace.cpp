@@ -161,6 +161,9 @@ void frmSearchReplace::buildDialog()
     PlaceTwips(m_cmdReplace, 4590, 1080, 1395, 315);
     PlaceTwips(m_cmdReplaceAll, 4590, 1470, 1395, 315);
     PlaceTwips(m_cmdNewSearch, 4590, 2340, 1395, 315);
+    // "Weitersuchen" shares the place of "Suchen" and is shown only while a
+    // find waits: hidden behind, it would claim Alt+S and F3 at load too.
+    m_cmdContinueSearch->hide();
     m_cmdSearch->raise();
     m_cmdReplace->setEnabled(false);
     m_cmdReplaceAll->setEnabled(false);

@@ -29,7 +29,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeySequence>
 #include <QLabel>
+#include <QMap>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -271,6 +273,35 @@ TEST(SearchDialog, F3ContinuesOnlyWhileAFindWaits)
     // With no search waiting F3 does nothing.
     QTest::keyRelease(d.txtSearch(), Qt::Key_F3);
     EXPECT_EQ(d.StateWord(), frmSearchReplace::NewSearch);
+}
+
+// At load only "Suchen" stands at the place it shares with "Weitersuchen":
+// the two claimed one Alt letter in German, so Alt+S started nothing, and F3
+// pressed the button hidden behind. Every shown button's Alt letter is its
+// own, in both languages.
+TEST(SearchDialog, AtLoadEveryShownButtonHasAnAltLetterOfItsOwn)
+{
+    Search s;
+    for (const int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(foundation::TheUiTexts().LoadText(
+            UtilityGlobal::LoadResourceText(ResourceUiTexts, QStringLiteral("XML"), language)));
+        frmSearchReplace& d = s.load();
+        EXPECT_FALSE(d.cmdContinueSearch()->isVisible());
+        QMap<QString, QString> claimed;
+        for (const QAbstractButton* b : d.findChildren<QAbstractButton*>()) {
+            const QString letter = QKeySequence::mnemonic(b->text()).toString();
+            if (!b->isVisible() || letter.isEmpty())
+                continue;
+            EXPECT_FALSE(claimed.contains(letter)) << letter.toStdString() << ": " << b->text().toStdString() << " and "
+                                                   << claimed.value(letter).toStdString();
+            claimed.insert(letter, b->text());
+        }
+        const int before = d.StateWord();
+        QTest::keyRelease(d.txtSearch(), Qt::Key_F3);
+        EXPECT_EQ(d.StateWord(), before);
+    }
+    ASSERT_TRUE(foundation::LoadLanguageDocuments());
 }
 
 TEST(SearchDialog, ClosingThroughTheFrameWhileAFindWaitsEndsTheSearch)
