@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QDBusConnectionInterface>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 #include <QTimer>
 
@@ -84,11 +86,19 @@ void AutomationServer::NoteCaller(const QDBusMessage& message)
         m_ownsName = m_connection.registerService(QLatin1String(ConverterRegistration::ServiceName));
     m_clients.insert(caller);
     m_watcher->addWatchedService(caller);
-    // A caller that left before it was watched is gone already.
-    if (!m_connection.interface()->isServiceRegistered(caller).value()) {
-        m_clients.remove(caller);
-        m_watcher->removeWatchedService(caller);
-    }
+    // A caller that left before it was watched is gone already. Asked
+    // without waiting: a call that blocked here would hold back the calls
+    // that arrive meanwhile (a second Start) until the run ends.
+    auto* asked = new QDBusPendingCallWatcher(
+        m_connection.interface()->asyncCall(QStringLiteral("NameHasOwner"), caller), this);
+    connect(asked, &QDBusPendingCallWatcher::finished, this, [this, caller](QDBusPendingCallWatcher* call) {
+        call->deleteLater();
+        const QDBusPendingReply<bool> reply = *call;
+        if (!reply.isError() && !reply.value() && m_clients.remove(caller)) {
+            m_watcher->removeWatchedService(caller);
+            CheckIdle();
+        }
+    });
 }
 
 bool AutomationServer::IsIdle() const

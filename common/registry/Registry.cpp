@@ -383,11 +383,21 @@ public:
     {
         const QString path = hiveFile + ".lock";
         const QByteArray name = QFile::encodeName(path);
-        m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        // Opened without waiting and judged on the handle: a named pipe the
+        // program may only read would keep it waiting for a writer for ever.
+        constexpr int flags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW;
+        m_fd = ::open(name.constData(), O_RDWR | O_CREAT | flags, 0644);
         if (m_fd < 0 && errno == EACCES) // flock needs no write access
-            m_fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+            m_fd = ::open(name.constData(), O_RDONLY | flags);
         if (m_fd < 0) {
             m_error = QString("cannot open %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+            return;
+        }
+        struct stat kind {};
+        if (::fstat(m_fd, &kind) != 0 || !S_ISREG(kind.st_mode)) {
+            m_error = QString("cannot lock %1: it is no regular file").arg(path);
+            ::close(m_fd);
+            m_fd = -1;
             return;
         }
         using namespace std::chrono;

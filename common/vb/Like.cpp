@@ -183,10 +183,10 @@ bool matchesOne(const Element& e, const QList<Range>& ranges, QChar c, CompareMo
 
 } // namespace
 
-bool Like(const QString& text, const QString& pattern, CompareMode mode, const std::function<void()>& poll)
+namespace {
+
+bool matchParsed(const Pattern& parsed, const QString& text, CompareMode mode, Steps& steps)
 {
-    Steps steps(poll);
-    const Pattern parsed = parsePattern(pattern, steps);
     const QList<Element>& elements = parsed.elements;
     qsizetype t = 0;
     qsizetype p = 0;
@@ -214,6 +214,34 @@ bool Like(const QString& text, const QString& pattern, CompareMode mode, const s
     while (p < elements.size() && elements[p].kind == Element::AnyRun)
         ++p;
     return p == elements.size();
+}
+
+} // namespace
+
+bool Like(const QString& text, const QString& pattern, CompareMode mode, const std::function<void()>& poll)
+{
+    Steps steps(poll);
+    return matchParsed(parsePattern(pattern, steps), text, mode, steps);
+}
+
+struct LikePattern::Parsed {
+    Pattern pattern;
+};
+
+LikePattern::LikePattern(const QString& pattern, const std::function<void()>& poll)
+{
+    Steps steps(poll);
+    m_parsed = std::make_unique<Parsed>(Parsed{parsePattern(pattern, steps)});
+}
+
+LikePattern::~LikePattern() = default;
+LikePattern::LikePattern(LikePattern&&) noexcept = default;
+LikePattern& LikePattern::operator=(LikePattern&&) noexcept = default;
+
+bool LikePattern::Matches(const QString& text, CompareMode mode, const std::function<void()>& poll) const
+{
+    Steps steps(poll);
+    return matchParsed(m_parsed->pattern, text, mode, steps);
 }
 
 } // namespace vb

@@ -9,6 +9,7 @@
 #include "common/vb/Variant.h"
 
 #include <functional>
+#include <memory>
 
 namespace vb {
 
@@ -26,5 +27,22 @@ constexpr qsizetype MaxLikePattern = 65536;
 // multiplied: it may end the match by throwing.
 bool Like(const QString& text, const QString& pattern, CompareMode mode = CompareMode::Binary,
           const std::function<void()>& poll = nullptr);
+
+// A pattern parsed once and matched against many texts (one per process,
+// one per row), so that a long pattern is not read again for each text.
+// Parsing throws as Like does; each match polls as Like does.
+class LikePattern {
+public:
+    explicit LikePattern(const QString& pattern, const std::function<void()>& poll = nullptr);
+    ~LikePattern();
+    LikePattern(LikePattern&&) noexcept;
+    LikePattern& operator=(LikePattern&&) noexcept;
+    bool Matches(const QString& text, CompareMode mode = CompareMode::Binary,
+                 const std::function<void()>& poll = nullptr) const;
+
+private:
+    struct Parsed;
+    std::unique_ptr<Parsed> m_parsed;
+};
 
 } // namespace vb

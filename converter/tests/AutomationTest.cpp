@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -391,6 +392,48 @@ TEST_F(AutomationTest, DuringOneLargeReportTheServiceRefusesASecondStart)
     EXPECT_FALSE(first.isError()) << first.error().message().toStdString();
     EXPECT_TRUE(QFile::exists(target.filePath(QStringLiteral("Gross.tlz"))));
     EXPECT_TRUE(leave(program));
+}
+
+// A second Start sent right behind the first, before the first run has
+// written a line, is refused as busy while that run goes on; it was held
+// back until the run ended and then ran itself.
+TEST_F(AutomationTest, ASecondStartRightBehindTheFirstIsRefusedAsBusy)
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "no session bus (run inside dbus-run-session)";
+    QTemporaryDir source;
+    ASSERT_TRUE(writeLargeSource(source, 10));
+    // The second call may reach the program while it asks the bus about a
+    // caller new to it: each round is a fresh program and a fresh caller.
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const QString name = QStringLiteral("behind-%1").arg(round);
+        QDBusConnection own = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+        ASSERT_TRUE(own.isConnected());
+        QProcess program;
+        ASSERT_TRUE(serveFromTheProgram(program, client));
+        QStringList answered;
+        QVariantList arguments = startArguments(target.path(), QStringLiteral("*"));
+        arguments[0] = source.path();
+        QTemporaryDir other;
+        const QDBusPendingCall first = own.asyncCall(call(QStringLiteral("Start"), arguments), 600000);
+        const QDBusPendingCall second =
+            own.asyncCall(call(QStringLiteral("Start"), startArguments(other.path(), QStringLiteral("*"))), 600000);
+        for (const auto& [pending, label] : {std::pair{first, "first"}, std::pair{second, "second"}}) {
+            auto* watcher = new QDBusPendingCallWatcher(pending, &program);
+            QObject::connect(watcher, &QDBusPendingCallWatcher::finished,
+                             [&answered, label = QString::fromLatin1(label)] { answered << label; });
+        }
+        ASSERT_TRUE(waitFor([&] { return answered.size() == 2; }, 600000));
+        EXPECT_EQ(answered, (QStringList{"second", "first"}));
+        EXPECT_EQ(second.error().name(), QLatin1String(ConverterRegistration::BusyError));
+        EXPECT_FALSE(QFile::exists(other.filePath(QStringLiteral("TLCnv.LOG"))));
+        EXPECT_FALSE(first.isError()) << first.error().message().toStdString();
+        // Its one caller leaves: the program ends.
+        own = QDBusConnection(QString());
+        QDBusConnection::disconnectFromBus(name);
+        EXPECT_TRUE(program.waitForFinished(20000));
+    }
 }
 
 // The program ends when its bus goes away, after a failed run as after a

@@ -192,6 +192,9 @@ void SectionControl::dragEnterEvent(QDragEnterEvent* event)
     if (m_header->geometry().contains(event->position().toPoint())) {
         event->accept(); // keep receiving the moves that may reach the band's surface
         event->setDropAction(Qt::IgnoreAction);
+        // Not yet over the band: what a drag before this one offered is
+        // forgotten, so the moves that reach the band read this one's data.
+        dragLeft();
         return;
     }
     dragOver(event, event->position(), vbEnter);
@@ -212,6 +215,7 @@ void SectionControl::dropEvent(QDropEvent* event)
 {
     if (m_header->geometry().contains(event->position().toPoint())) {
         event->ignore();
+        dragLeft(); // the drag ends here
         return;
     }
     drop(event, event->position());

@@ -165,8 +165,11 @@ bool EditorLog::Write(const QString& text, bool truncate)
         }
         if (fd >= 0) {
             const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTime();
-            written = writeAll(fd, lineBytes(FormatLine(now, text)));
-            if (!written) // keep what went wrong, as far as the file still takes it
+            const QByteArray line = lineBytes(FormatLine(now, text));
+            struct stat opened {};
+            const bool room = ::fstat(fd, &opened) == 0 && qint64(opened.st_size) + line.size() <= MaxLogBytes;
+            written = room && writeAll(fd, line);
+            if (room && !written) // keep what went wrong, as far as the file still takes it
                 writeAll(fd, lineBytes(QString::fromLocal8Bit(std::strerror(errno))));
             ::close(fd);
         }

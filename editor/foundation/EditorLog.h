@@ -49,6 +49,10 @@ public:
     // (the names of a hand-over, an outside error) cannot swell the log.
     static QString FormatLine(const QDateTime& time, const QString& text);
     static constexpr qsizetype MaxLineText = 65536;
+    // The log stops growing at this size: a line that would pass it is not
+    // written (Write answers false), so that years of hand-overs and
+    // recorded errors cannot fill the disk. Emptying it starts it anew.
+    static constexpr qint64 MaxLogBytes = 16 * 1024 * 1024;
     // The text itself when it has at most `most` characters, else its start
     // and a mark that tells how much was cut; a character of two halves is
     // kept whole or left out whole.

@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QMimeData>
+#include <QPointer>
 #include <QUrl>
 
 namespace interaction {
@@ -73,19 +74,47 @@ QString singleFile(const QMimeData* data)
     return urls.first().toLocalFile();
 }
 
-// A file list of local files only (file managers also offer their paths
-// as text, which would otherwise make a label).
-bool offersLocalFiles(const QMimeData* data)
+bool isReportFile(const QUrl& url)
 {
-    if (!data->hasUrls())
+    if (!url.isLocalFile())
         return false;
+    const QString path = url.toLocalFile();
+    if (path.contains(QChar(0)))
+        return false;
+    const QString extension = QFileInfo(path).suffix().toUpper();
+    return extension == QLatin1String("TLP") || extension == QLatin1String("TLZ") || extension == QLatin1String("TLT");
+}
+
+// The list read once: whether every entry is local, and whether one is a
+// report file.
+DraggedFiles readDraggedFiles(const QMimeData* data)
+{
+    DraggedFiles files;
+    if (!data || !data->hasUrls())
+        return files;
     const QList<QUrl> urls = data->urls();
-    if (urls.isEmpty())
-        return false;
-    for (const QUrl& url : urls)
+    files.localOnly = !urls.isEmpty();
+    for (const QUrl& url : urls) {
         if (!url.isLocalFile())
-            return false;
-    return true;
+            files.localOnly = false;
+        else if (!files.reports && isReportFile(url))
+            files.reports = true;
+    }
+    files.single = urls.size() == 1 && urls.first().isLocalFile();
+    return files;
+}
+
+// One drag at a time moves over the program's windows.
+struct DragMemo {
+    QPointer<const QMimeData> data;
+    bool known = false;
+    DraggedFiles files;
+};
+
+DragMemo& dragMemo()
+{
+    static DragMemo memo;
+    return memo;
 }
 
 } // namespace
@@ -93,9 +122,11 @@ bool offersLocalFiles(const QMimeData* data)
 DropChoice ChooseDrop(const QMimeData* data)
 {
     DropChoice choice;
+    // A drop ends the drag.
+    ForgetDraggedFiles();
     if (!data)
         return choice;
-    if (offersLocalFiles(data)) {
+    if (readDraggedFiles(data).localOnly) {
         const QString path = singleFile(data);
         const QFileInfo info(path);
         if (path.isEmpty() || info.fileName().isEmpty())
@@ -125,12 +156,31 @@ DropChoice ChooseDrop(const QMimeData* data)
     return choice;
 }
 
+const DraggedFiles& DraggedFilesOf(const QMimeData* data, bool entering)
+{
+    DragMemo& memo = dragMemo();
+    if (entering || !memo.known || !memo.data || memo.data != data) {
+        memo.files = readDraggedFiles(data);
+        memo.data = data;
+        memo.known = data != nullptr;
+    }
+    return memo.files;
+}
+
+void ForgetDraggedFiles()
+{
+    dragMemo() = DragMemo();
+}
+
 void DragOverEffect(const QMimeData* data, int shift, int& effect, int& state)
 {
     effect = (shift & ShiftBit) ? DropEffectMove : DropEffectCopy;
+    if (!data)
+        ForgetDraggedFiles();
     if (data) {
-        if (offersLocalFiles(data)) {
-            if (!singleFile(data).isEmpty()) {
+        const DraggedFiles& files = DraggedFilesOf(data, state == DragEnter);
+        if (files.localOnly) {
+            if (files.single) {
                 state = DragEnter;
                 effect = DropEffectCopy;
             }
@@ -157,25 +207,22 @@ QStringList ReportFilesOf(const QMimeData* data)
     QStringList files;
     if (!data || !data->hasUrls())
         return files;
-    for (const QUrl& url : data->urls()) {
-        if (!url.isLocalFile())
-            continue;
-        const QString extension = QFileInfo(url.toLocalFile()).suffix().toUpper();
-        if (extension == QLatin1String("TLP") || extension == QLatin1String("TLZ") || extension == QLatin1String("TLT"))
+    for (const QUrl& url : data->urls())
+        if (isReportFile(url))
             files << url.toLocalFile();
-    }
     return files;
 }
 
 void ReportFilesDragOver(const QMimeData* data, int& effect, int& state)
 {
-    const bool take = !ReportFilesOf(data).isEmpty();
+    const bool take = DraggedFilesOf(data, state == DragEnter).reports;
     effect = take ? DropEffectCopy : DropEffectNone;
     state = take ? DragEnter : DragLeave;
 }
 
 void ReportFilesDrop(const QMimeData* data, int& effect, const std::function<void(QString&, bool)>& open)
 {
+    ForgetDraggedFiles();
     effect = (data && data->hasUrls()) ? DropEffectCopy : DropEffectNone;
     for (QString file : ReportFilesOf(data))
         open(file, QFileInfo(file).suffix().toUpper() == QLatin1String("TLT"));

@@ -46,15 +46,30 @@ DropChoice ChooseDrop(const QMimeData* data);
 // data the band takes.
 void DragOverEffect(const QMimeData* data, int shift, int& effect, int& state);
 
+// What a drag's file list offers. The list is read when the drag enters a
+// window or a band and kept for its moves, so a list of many files costs
+// its length once per entry, not at every move of the pointer; a leave or
+// a drop forgets it, and data not seen before (or gone since) is read when
+// it comes.
+struct DraggedFiles {
+    bool localOnly = false; // a list of local files only, not empty
+    bool single = false;    // exactly one file, a local one
+    bool reports = false;   // at least one report file (ReportFilesOf)
+};
+const DraggedFiles& DraggedFilesOf(const QMimeData* data, bool entering);
+// The drag has left or has been dropped: the next one is read anew.
+void ForgetDraggedFiles();
+
 // The effect a drop reports: none for refused data, copy for a file, else
 // move with Shift, copy without.
 int DropEffectOf(const DropChoice& choice, int shift);
 
 // The main window's drops: the dropped local files whose extension, in
-// upper case, is "TLP", "TLZ" or "TLT" (report files it opens).
+// upper case, is "TLP", "TLZ" or "TLT" (report files it opens); a path
+// holding a NUL character names no file and is left out.
 QStringList ReportFilesOf(const QMimeData* data);
 // Its drag-over feedback: copy and state 0 with at least one report file,
-// else none and state 1.
+// else none and state 1 (state 0 on the way in: the drag enters).
 void ReportFilesDragOver(const QMimeData* data, int& effect, int& state);
 // Its drop: effect none without a file list, else copy; opens each report
 // file through open (a ".tlt" as a template).

@@ -60,8 +60,10 @@ bool DropHandler::surfaceDragEvent(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop && type != QEvent::DragLeave)
         return false;
-    if (type == QEvent::DragLeave)
+    if (type == QEvent::DragLeave) {
+        ForgetDraggedFiles();
         return true;
+    }
     auto* drop = static_cast<QDropEvent*>(event);
     const QPoint pixels = drop->position().toPoint();
     const float x = float(pixels.x() * vb::TwipsPerPixel);
@@ -112,8 +114,10 @@ void DropHandler::TablSectionCtrl_OLEDragOver(int Index, const QMimeData* Data, 
                                                   float, float, int& State)
 {
     Q_UNUSED(Index);
-    if (State == DragLeave && !Data)
+    if (State == DragLeave && !Data) {
+        ForgetDraggedFiles();
         return;
+    }
     if (Data && Data->hasFormat(QString::fromLatin1(SidePanelDragMimeType))) {
         panelDragOver(Data, Effect);
         return;

@@ -207,9 +207,9 @@ bool MainFrameReportHost::CommandHandled()
 
 // Data dragged over and dropped on a designer's empty surface goes to the
 // main window's own drop handlers: report files open there.
-void MainFrameReportHost::DesignerDragOver(const QMimeData* data, int& effect, int, int&)
+void MainFrameReportHost::DesignerDragOver(const QMimeData* data, int& effect, int, int& state)
 {
-    effect = m_frame->MDIForm_OLEDragOver(data) == Qt::CopyAction ? 1 : 0;
+    effect = m_frame->MDIForm_OLEDragOver(data, state == interaction::DragEnter) == Qt::CopyAction ? 1 : 0;
 }
 
 void MainFrameReportHost::DesignerDragDrop(const QMimeData* data, int& effect, int)

@@ -20,9 +20,9 @@ QList<Application::ReportToOpen> DroppedReports(const QMimeData* data)
     return reports;
 }
 
-bool OffersReports(const QMimeData* data)
+bool OffersReports(const QMimeData* data, bool entering)
 {
-    return !DroppedReports(data).isEmpty();
+    return data && interaction::DraggedFilesOf(data, entering).reports;
 }
 
 } // namespace ReportDrops

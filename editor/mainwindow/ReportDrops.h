@@ -13,7 +13,8 @@ namespace ReportDrops {
 
 // The reports among the dropped data's files, in the order given.
 QList<Application::ReportToOpen> DroppedReports(const QMimeData* data);
-// True when the data holds at least one such file.
-bool OffersReports(const QMimeData* data);
+// True when the data holds at least one such file; a drag's moves keep
+// the answer read when it entered (entering false).
+bool OffersReports(const QMimeData* data, bool entering = true);
 
 } // namespace ReportDrops

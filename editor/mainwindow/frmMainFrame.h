@@ -313,7 +313,7 @@ public:
     // A drag of files over the window, or over a design surface that passes
     // its drags on: copy when a report file is among them, else none; the
     // window comes to the front either way.
-    Qt::DropAction MDIForm_OLEDragOver(const QMimeData* data);
+    Qt::DropAction MDIForm_OLEDragOver(const QMimeData* data, bool entering);
     // The drop: the report files open (a template as a new report), other
     // files are skipped; copy when a report was among them.
     Qt::DropAction MDIForm_OLEDragDrop(const QMimeData* data);

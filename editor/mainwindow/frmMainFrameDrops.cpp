@@ -8,6 +8,7 @@
 #include "common/controls/zcToolbar.h"
 #include "common/vb/Units.h"
 #include "editor/design/DesignCursors.h"
+#include "editor/interaction/DropFormat.h"
 #include "editor/mainwindow/ReportDrops.h"
 #include "editor/shell/Application.h"
 
@@ -16,9 +17,9 @@
 #include <QDropEvent>
 #include <QMimeData>
 
-Qt::DropAction frmMainFrame::MDIForm_OLEDragOver(const QMimeData* data)
+Qt::DropAction frmMainFrame::MDIForm_OLEDragOver(const QMimeData* data, bool entering)
 {
-    const bool accepted = ReportDrops::OffersReports(data);
+    const bool accepted = ReportDrops::OffersReports(data, entering);
     // Whatever the data holds, the window comes to the front, so the user
     // sees where the files would go.
     raise();
@@ -28,6 +29,7 @@ Qt::DropAction frmMainFrame::MDIForm_OLEDragOver(const QMimeData* data)
 
 Qt::DropAction frmMainFrame::MDIForm_OLEDragDrop(const QMimeData* data)
 {
+    interaction::ForgetDraggedFiles();
     const QList<Application::ReportToOpen> reports = ReportDrops::DroppedReports(data);
     if (reports.isEmpty())
         return Qt::IgnoreAction;
@@ -101,7 +103,7 @@ void frmMainFrame::dropEvent(QDropEvent* event)
 
 void frmMainFrame::answerFileDrag(QDragMoveEvent* event)
 {
-    const Qt::DropAction effect = MDIForm_OLEDragOver(event->mimeData());
+    const Qt::DropAction effect = MDIForm_OLEDragOver(event->mimeData(), event->type() == QEvent::DragEnter);
     event->setDropAction(effect);
     event->setAccepted(effect != Qt::IgnoreAction);
 }

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <optional>
 
 namespace {
 
@@ -31,15 +32,6 @@ QString executableOf(const QString& processFolder)
     if (!first.isEmpty())
         return QFile::decodeName(first);
     return QString::fromUtf8(readStart(processFolder + QStringLiteral("/comm"), 256)).trimmed();
-}
-
-bool matches(const QString& name, const QString& pattern)
-{
-    try {
-        return vb::Like(name.toLower(), pattern.toLower());
-    } catch (const vb::Error&) {
-        return false; // a malformed pattern matches nothing
-    }
 }
 
 } // namespace
@@ -98,9 +90,17 @@ qint16 ProcessInfo::CountProcesses(const QString& pattern, bool refresh)
         LoadProcessList();
     if (m_failed)
         return 1;
+    // The pattern is read once for all processes: a long one costs its
+    // length once, not once per process.
+    std::optional<vb::LikePattern> like;
+    try {
+        like.emplace(wanted.toLower());
+    } catch (const vb::Error&) {
+        return 0; // a malformed pattern matches nothing
+    }
     qint16 count = 0;
     for (const ProcessEntry& process : m_processes) {
-        if (matches(process.imageName, wanted))
+        if (like->Matches(process.imageName.toLower()))
             ++count;
     }
     return count;

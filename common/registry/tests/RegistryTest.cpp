@@ -675,6 +675,41 @@ TEST_F(RegistryTest, BatchKeepsWhatAnotherProcessWroteMeanwhile)
     EXPECT_TRUE(m_reports.isEmpty());
 }
 
+// The lock beside a hive that is no file (a named pipe the program may
+// only read, one it may write, a folder) fails the write at once with a
+// report and is left as it is; the hive keeps its values. Watched far above
+// the quiet figure.
+TEST_F(RegistryTest, AHiveLockThatIsNoFileFailsTheWriteAtOnce)
+{
+    const testsupport::Deadline deadline(60, "a hive lock that is no file");
+    ASSERT_TRUE(write(Hive::CurrentUser, "K", "v", "user"));
+    const QByteArray lock = QFile::encodeName(hiveFile(Hive::CurrentUser) + ".lock");
+    const struct {
+        const char* what;
+        bool (*make)(const QByteArray& name);
+    } cases[] = {
+        {"a named pipe to read only", [](const QByteArray& name) { return ::mkfifo(name.constData(), 0400) == 0; }},
+        {"a named pipe", [](const QByteArray& name) { return ::mkfifo(name.constData(), 0600) == 0; }},
+        {"a folder", [](const QByteArray& name) { return ::mkdir(name.constData(), 0700) == 0; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::unlink(lock.constData());
+        ::rmdir(lock.constData());
+        ASSERT_TRUE(c.make(lock));
+        m_reports.clear();
+        EXPECT_FALSE(write(Hive::CurrentUser, "K", "v", "other"));
+        EXPECT_FALSE(m_reports.isEmpty());
+        struct stat kind {};
+        ASSERT_EQ(::lstat(lock.constData(), &kind), 0);
+        EXPECT_FALSE(S_ISREG(kind.st_mode)) << "replaced by a file";
+        reset();
+        EXPECT_EQ(read(Hive::CurrentUser, "K", "v", {}), QVariant(QStringLiteral("user")));
+    }
+    ::unlink(lock.constData());
+    ::rmdir(lock.constData());
+}
+
 // A hive that is no file (a named pipe, with or without a writer, a link to
 // an endless device) is never waited for nor read without end: it reads as
 // empty at once, is reported, and a write fails and leaves it. Watched far

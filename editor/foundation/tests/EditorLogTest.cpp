@@ -273,3 +273,33 @@ TEST_F(EditorLogTest, ALogOfItsOwnIsAppendedToAndEmptied)
     EXPECT_EQ(contents(), QByteArray("13-12-2026 08:34:40 three\r\n"));
     EXPECT_EQ(QFileInfo(log().Path()).permissions() & (QFile::ReadOther | QFile::WriteOther), QFile::Permissions());
 }
+
+// The log stops growing at its bound, whatever writes to it; emptied, it
+// takes lines again.
+TEST_F(EditorLogTest, TheLogStopsGrowingAtItsBound)
+{
+    const QByteArray line = "13-12-2026 08:34:40 x\r\n";
+    const struct {
+        const char* name;
+        qint64 size; // of the log before the line
+        bool written;
+    } cases[] = {
+        {"empty", 0, true},
+        {"the line just fits", EditorLog::MaxLogBytes - line.size(), true},
+        {"one byte too many", EditorLog::MaxLogBytes - line.size() + 1, false},
+        {"at the bound", EditorLog::MaxLogBytes, false},
+        {"past the bound", EditorLog::MaxLogBytes + 4096, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QFile file(log().Path());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_TRUE(file.resize(c.size));
+        }
+        EXPECT_EQ(log().Write(QStringLiteral("x")), c.written);
+        EXPECT_EQ(QFileInfo(log().Path()).size(), c.size + (c.written ? line.size() : 0));
+    }
+    EXPECT_TRUE(log().Write(QStringLiteral("x"), true));
+    EXPECT_EQ(contents(), line);
+}

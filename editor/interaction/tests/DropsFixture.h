@@ -53,6 +53,16 @@ struct Drops : DesignerFixture {
         QCoreApplication::sendEvent(target, event.get());
         return {event->isAccepted(), event->isAccepted() ? event->dropAction() : Qt::IgnoreAction};
     }
+    // The drag leaves the widget that takes drops at window point p.
+    void leave(QPoint p)
+    {
+        QWidget* target = editor->childAt(p);
+        while (target && !target->acceptDrops())
+            target = target->parentWidget();
+        QDragLeaveEvent event;
+        if (target)
+            QCoreApplication::sendEvent(target, &event);
+    }
     DragAnswer over(QPoint p, const QMimeData* data, Qt::KeyboardModifiers modifiers = {})
     {
         send(QEvent::DragEnter, p, data, modifiers);

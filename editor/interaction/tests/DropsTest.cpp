@@ -9,6 +9,7 @@
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportSection.h"
 #include "common/engine/ReportXml.h"
+#include "common/testsupport/TestSupport.h"
 #include "common/vb/Units.h"
 #include "editor/design/SectionControl.h"
 #include "editor/designer/DesignSurface.h"
@@ -30,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 #include <memory>
 
 namespace {
@@ -260,6 +262,91 @@ TEST(Drops, TheEmptySurfaceGoesToTheMainWindow)
     EXPECT_TRUE(d.host.called("DesignerDragOver"));
     EXPECT_TRUE(d.host.called("DesignerDragDrop"));
     EXPECT_EQ(d.made(), 0);
+}
+
+// Dragged data that counts how often its file list is read, as a drag from
+// another program reads it from that program each time.
+class CountedFileList : public QMimeData {
+public:
+    explicit CountedFileList(int count, const QString& folder)
+    {
+        QList<QUrl> urls;
+        urls.reserve(count);
+        for (int i = 0; i < count; ++i)
+            urls << QUrl::fromLocalFile(QStringLiteral("%1/Datei%2.png").arg(folder).arg(i));
+        setUrls(urls);
+    }
+    mutable int reads = 0;
+
+protected:
+    QVariant retrieveData(const QString& format, QMetaType type) const override
+    {
+        if (format == QLatin1String("text/uri-list"))
+            ++reads;
+        return QMimeData::retrieveData(format, type);
+    }
+};
+
+TEST(Drops, ADragReadsItsFileListOncePerEntryNotAtEveryMove)
+{
+    Drops d;
+    const struct {
+        const char* name;
+        int files;
+        Qt::DropAction answer;
+    } cases[] = {
+        {"one file", 1, Qt::CopyAction},
+        {"200,000 files", 200000, Qt::IgnoreAction},
+    };
+    const QPoint p = d.at(12, 600, 150);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CountedFileList data(c.files, d.dir.path());
+        d.send(QEvent::DragEnter, p, &data);
+        const int entered = data.reads;
+        EXPECT_GE(entered, 1);
+        const qint64 start = testsupport::threadCpuMilliseconds();
+        constexpr int moves = 50;
+        for (int i = 0; i < moves; ++i)
+            EXPECT_EQ(d.send(QEvent::DragMove, p + QPoint(i % 7, i % 5), &data).action, c.answer) << i;
+        const qint64 spent = testsupport::threadCpuMilliseconds() - start;
+        std::cout << c.name << ": " << moves << " moves, " << data.reads - entered << " reads of the list, " << spent
+                  << " ms thread CPU\n";
+        EXPECT_EQ(data.reads, entered);
+        d.leave(p);
+    }
+}
+
+TEST(Drops, ANewDragWithTheSameDataIsReadAnew)
+{
+    // Some window systems hand every drag from another program over in the
+    // same data object: what one drag offered must not answer the next.
+    Drops d;
+    const QPoint body = d.at(12, 600, 150);
+    QWidget* header = nullptr;
+    for (QWidget* child : d.editor->TablSectionCtrl(12)->findChildren<QWidget*>())
+        if (QByteArray(child->metaObject()->className()) == "SectionHeaderSurface")
+            header = child;
+    ASSERT_TRUE(header);
+    const QPoint onHeader = header->mapTo(d.editor, header->rect().center());
+    QMimeData data;
+    const QString one = d.dir.filePath(QStringLiteral("Foto.png"));
+    const QList<QUrl> two{QUrl::fromLocalFile(one), QUrl::fromLocalFile(d.dir.filePath(QStringLiteral("b.png")))};
+    const struct {
+        const char* name;
+        QPoint enteredAt; // where the second drag enters the band
+    } cases[] = {{"entering the band", body}, {"entering over its caption", onHeader}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The first drag ends away from the program, with no leave seen.
+        data.setUrls({QUrl::fromLocalFile(one)});
+        d.send(QEvent::DragEnter, body, &data);
+        EXPECT_EQ(d.send(QEvent::DragMove, body, &data).action, Qt::CopyAction);
+        data.setUrls(two);
+        d.send(QEvent::DragEnter, c.enteredAt, &data);
+        EXPECT_EQ(d.send(QEvent::DragMove, body, &data).action, Qt::IgnoreAction);
+        d.leave(body);
+    }
 }
 
 TEST(Drops, ADropOnADesignControlGoesToItsBand)

@@ -461,6 +461,61 @@ TEST_F(HandOverTest, DroppedReportFilesOpenAndOtherFilesAreRefused)
     EXPECT_FALSE(TheEditorSession().BatchOpening());
 }
 
+// Dragged files from another program, each read of the list counted.
+class CountedReportList : public QMimeData {
+public:
+    CountedReportList(int count, const QString& folder)
+    {
+        QList<QUrl> urls;
+        urls.reserve(count);
+        for (int i = 0; i < count; ++i)
+            urls << QUrl::fromLocalFile(QStringLiteral("%1/Notiz%2.txt").arg(folder).arg(i));
+        urls << QUrl::fromLocalFile(folder + QStringLiteral("/a.tlp"));
+        setUrls(urls);
+    }
+    mutable int reads = 0;
+
+protected:
+    QVariant retrieveData(const QString& format, QMetaType type) const override
+    {
+        if (format == QLatin1String("text/uri-list"))
+            ++reads;
+        return QMimeData::retrieveData(format, type);
+    }
+};
+
+TEST_F(HandOverTest, ADragOfManyFilesReadsItsListOncePerEntry)
+{
+    frmReportEditor* editor = openSample();
+    ASSERT_TRUE(editor);
+    CountedReportList data(200000, m_dir.path());
+    // Over the window itself, and over a design surface that passes its
+    // drags on.
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_main.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    const int entered = data.reads;
+    const qint64 start = testsupport::threadCpuMilliseconds();
+    for (int i = 0; i < 20; ++i) {
+        QDragMoveEvent moved(QPoint(100 + i, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_main.get(), &moved);
+        EXPECT_TRUE(moved.isAccepted());
+    }
+    int state = 0;
+    int effect = 0;
+    editor->Host().DesignerDragOver(&data, effect, 0, state);
+    EXPECT_EQ(effect, 1);
+    for (int i = 0; i < 20; ++i) {
+        state = 2;
+        effect = 0;
+        editor->Host().DesignerDragOver(&data, effect, 0, state);
+        EXPECT_EQ(effect, 1);
+    }
+    std::cout << "40 moves over 200,001 files: " << data.reads - entered << " reads, "
+              << testsupport::threadCpuMilliseconds() - start << " ms thread CPU\n";
+    EXPECT_LE(data.reads, 2 * entered);
+}
+
 TEST_F(HandOverTest, ADropForwardedByADesignSurfaceOpensATemplateAsANewReport)
 {
     frmReportEditor* editor = openSample();

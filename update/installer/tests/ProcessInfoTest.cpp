@@ -2,6 +2,7 @@
 #include "common/testsupport/RecordingDialogProvider.h"
 #include "update/installer/ProcessInfo.h"
 #include "update/installer/tests/FakeProcesses.h"
+#include "common/testsupport/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,6 +30,42 @@ TEST(ProcessInfoTest, CountProcessesMatchesImageNamesByPattern)
     source.names = {"bash.exe"};
     EXPECT_EQ(info.CountProcesses("tledt56.exe", false), 2); // the list as loaded
     EXPECT_EQ(info.CountProcesses("tledt56.exe", true), 0);
+}
+
+// A wait pattern as long as a pattern may be is read once for the whole
+// process list, not once per process: a retry answers at once.
+TEST(ProcessInfoTest, ALongPatternIsReadOnceForAllProcesses)
+{
+    FakeProcesses source;
+    for (int i = 0; i < 1000; ++i)
+        source.names << QString(200, QLatin1Char('a' + i % 26)) + QStringLiteral(".exe");
+    source.names << QStringLiteral("tledt56.exe");
+    ProcessInfo info(source);
+    QString wide;
+    for (int i = 0; i < 65530; ++i)
+        wide += QChar(char16_t(0x100 + i % 0xd000));
+    const struct {
+        const char* name;
+        QString pattern;
+        int count;
+    } cases[] = {
+        {"13,107 lists", QString("[a-z]").repeated(13107), 0},
+        {"negated lists", QString("[!b-y]").repeated(10922), 0},
+        {"lists after stars", QString("*[a]").repeated(16384), 0},
+        {"200 long lists, then the extension", ("[" + wide.left(300) + "a-z]").repeated(200) + ".exe", 1000},
+        {"one list of 65,530 then a name", "*[" + wide + "]" + "tledt56.exe", 0},
+        {"stars and letters", QString("*e").repeated(32767) + "x", 0},
+    };
+    // Each case took seconds of CPU when the pattern was read per process;
+    // read once it takes a few hundredths.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 start = testsupport::threadCpuMilliseconds();
+        const int count = info.CountProcesses(c.pattern, false);
+        const qint64 spent = testsupport::threadCpuMilliseconds() - start;
+        EXPECT_LT(spent, 1000);
+        EXPECT_EQ(count, c.count);
+    }
 }
 
 TEST(ProcessInfoTest, AFailedEnumerationCountsAsRunningAndIsShown)
@@ -90,3 +127,4 @@ TEST(ProcessInfoTest, ProcFsGivesImageNamesWithExeForNamesWithoutExtension)
 }
 
 } // namespace
+
