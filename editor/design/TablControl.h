@@ -301,7 +301,8 @@ private:
     void mouseMove(QMouseEvent* event);
     void mouseRelease(QMouseEvent* event);
     void tellMouse(DesignControlListener::Mouse what, const QMouseEvent* event);
-    void notify(const char* name) { Q_EMIT PropertyChanged(QString::fromLatin1(name)); }
+    // Announces a changed property; the name is only made for a listener.
+    void notify(const char* name);
     // Asks for a repaint where the control can be seen. One out of view is
     // painted as it is when it scrolls into view: a surface of thousands of
     // controls would otherwise collect thousands of areas to repaint.

@@ -7,6 +7,7 @@
 #include "common/vb/Units.h"
 
 #include <QFileInfo>
+#include <QMetaMethod>
 
 #include <cmath>
 
@@ -23,6 +24,15 @@ TablControl::TablControl(QWidget* container)
 TablControl::~TablControl()
 {
     detachFromLayer();
+}
+
+void TablControl::notify(const char* name)
+{
+    // A load sets a dozen properties of each of thousands of controls,
+    // which nobody hears.
+    static const QMetaMethod changed = QMetaMethod::fromSignal(&TablControl::PropertyChanged);
+    if (isSignalConnected(changed))
+        Q_EMIT PropertyChanged(QString::fromLatin1(name));
 }
 
 void TablControl::setHideContent(bool value)
