@@ -294,6 +294,7 @@ Q_SIGNALS:
 protected:
     // Mouse events the layer hands on, in the control's own pixels.
     bool event(QEvent* event) override;
+    void connectNotify(const QMetaMethod& signal) override;
 
 private:
     friend class DesignControlLayer;
@@ -391,6 +392,7 @@ private:
     QString m_CheckedChar;
     bool m_SlantUp = false;
     bool m_SuspendDraw = false;
+    bool m_propertyChangeHeard = false; // PropertyChanged was ever connected
     DesignSelection* m_Selection = nullptr;
     DesignControlListener* m_listener = nullptr;
     QPointer<QObject> m_listenerLifetime;

@@ -30,9 +30,15 @@ void TablControl::notify(const char* name)
 {
     // A load sets a dozen properties of each of thousands of controls,
     // which nobody hears.
-    static const QMetaMethod changed = QMetaMethod::fromSignal(&TablControl::PropertyChanged);
-    if (isSignalConnected(changed))
+    if (m_propertyChangeHeard)
         Q_EMIT PropertyChanged(QString::fromLatin1(name));
+}
+
+void TablControl::connectNotify(const QMetaMethod& signal)
+{
+    if (signal == QMetaMethod::fromSignal(&TablControl::PropertyChanged))
+        m_propertyChangeHeard = true;
+    QObject::connectNotify(signal);
 }
 
 void TablControl::setHideContent(bool value)
