@@ -21,6 +21,7 @@
 // TablControlPaint.cpp (painting), TablControlMirror.cpp (engine control).
 
 #include "editor/design/CaptionLayout.h"
+#include "editor/design/DesignControlListener.h"
 #include "editor/design/MovableControl.h"
 #include "editor/design/TablControlItems.h"
 
@@ -186,6 +187,12 @@ public:
     // The selection is the document's: a control without one (the
     // template) is never selected.
     void setSelectionModel(DesignSelection* selection) { m_Selection = selection; }
+    // The listener hears the control while lifetime lives (nullptr: none).
+    void setListener(DesignControlListener* listener, QObject* lifetime)
+    {
+        m_listener = listener;
+        m_listenerLifetime = lifetime;
+    }
     bool Selected() const;
     // Asks the selection for the change and shows its answer.
     void setSelected(bool value);
@@ -287,13 +294,16 @@ Q_SIGNALS:
 protected:
     // Mouse events the layer hands on, in the control's own pixels.
     bool event(QEvent* event) override;
+    void connectNotify(const QMetaMethod& signal) override;
 
 private:
     friend class DesignControlLayer;
     void mousePress(QMouseEvent* event);
     void mouseMove(QMouseEvent* event);
     void mouseRelease(QMouseEvent* event);
-    void notify(const char* name) { Q_EMIT PropertyChanged(QString::fromLatin1(name)); }
+    void tellMouse(DesignControlListener::Mouse what, const QMouseEvent* event);
+    // Announces a changed property; the name is only made for a listener.
+    void notify(const char* name);
     // Asks for a repaint where the control can be seen. One out of view is
     // painted as it is when it scrolls into view: a surface of thousands of
     // controls would otherwise collect thousands of areas to repaint.
@@ -323,6 +333,7 @@ private:
     void showBarcodeSample(const engine::ReportControl* control);
     void applyPropertiesSteps(const engine::ReportControl* control, qint32 addTop);
     bool forwardMouse(QMouseEvent* event);
+    DesignControlListener* listener() const { return m_listenerLifetime ? m_listener : nullptr; }
 
     // Place on the container.
     QWidget* m_container = nullptr;
@@ -381,7 +392,10 @@ private:
     QString m_CheckedChar;
     bool m_SlantUp = false;
     bool m_SuspendDraw = false;
+    bool m_propertyChangeHeard = false; // PropertyChanged was ever connected
     DesignSelection* m_Selection = nullptr;
+    DesignControlListener* m_listener = nullptr;
+    QPointer<QObject> m_listenerLifetime;
     bool m_HandlesShown = false; // whether the grab handles show the control selected
     bool m_HandlesHidden = false; // an in-place edit covers the control
     bool m_FlipHorizontal = false;

@@ -310,6 +310,8 @@ void TablControl::ShowSelection(bool redraw)
     updateInView();
     notify("Selected");
     Q_EMIT SelectionChanged(value);
+    if (DesignControlListener* heard = listener())
+        heard->controlSelectionChanged(*this, value);
 }
 
 qint32 TablControl::ResizePos(double x, double y) const

@@ -38,6 +38,8 @@ int TablControl::HitTestPoint(double x, double y)
         }
     }
     Q_EMIT HitTest(float(x), float(y), result);
+    if (DesignControlListener* heard = listener())
+        heard->controlHitTest(*this, float(x), float(y), result);
     return result;
 }
 
@@ -59,6 +61,16 @@ TablControl* TablControl::ControlAt(QWidget* container, const QPoint& pos, const
 
 bool TablControl::event(QEvent* event)
 {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+        if (DesignControlListener* heard = listener(); heard && heard->controlMouseEvent(*this, event))
+            return true;
+        break;
+    default: break;
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     // A double-click is a press to the control itself.
@@ -93,6 +105,23 @@ bool TablControl::forwardMouse(QMouseEvent* event)
     return true;
 }
 
+// Tells the signals and the listener of a mouse event on the control itself.
+void TablControl::tellMouse(DesignControlListener::Mouse what, const QMouseEvent* event)
+{
+    const int button = DesignInput::ButtonCode(what == DesignControlListener::Mouse::Move ? event->buttons() : event->button());
+    const int shift = DesignInput::ShiftCode(event->modifiers());
+    const QPointF p = event->position();
+    const float x = float(vb::pixelsToTwips(p.x()));
+    const float y = float(vb::pixelsToTwips(p.y()));
+    switch (what) {
+    case DesignControlListener::Mouse::Down: Q_EMIT MouseDown(button, shift, x, y); break;
+    case DesignControlListener::Mouse::Move: Q_EMIT MouseMove(button, shift, x, y); break;
+    case DesignControlListener::Mouse::Up: Q_EMIT MouseUp(button, shift, x, y); break;
+    }
+    if (DesignControlListener* heard = listener())
+        heard->controlMouse(*this, what, button, shift, x, y);
+}
+
 void TablControl::mousePress(QMouseEvent* event)
 {
     const QPointF p = event->position();
@@ -102,29 +131,24 @@ void TablControl::mousePress(QMouseEvent* event)
         return;
     }
     m_MouseTarget = nullptr;
-    Q_EMIT MouseDown(DesignInput::ButtonCode(event->button()), DesignInput::ShiftCode(event->modifiers()), float(vb::pixelsToTwips(p.x())),
-                     float(vb::pixelsToTwips(p.y())));
+    tellMouse(DesignControlListener::Mouse::Down, event);
 }
 
 void TablControl::mouseMove(QMouseEvent* event)
 {
-    const QPointF p = event->position();
     if (m_MouseTarget && event->buttons() != Qt::NoButton) {
-        sendMouse(m_MouseTarget, event, mapToParent(p));
+        sendMouse(m_MouseTarget, event, mapToParent(event->position()));
         return;
     }
-    Q_EMIT MouseMove(DesignInput::ButtonCode(event->buttons()), DesignInput::ShiftCode(event->modifiers()), float(vb::pixelsToTwips(p.x())),
-                     float(vb::pixelsToTwips(p.y())));
+    tellMouse(DesignControlListener::Mouse::Move, event);
 }
 
 void TablControl::mouseRelease(QMouseEvent* event)
 {
-    const QPointF p = event->position();
     if (m_MouseTarget) {
-        sendMouse(m_MouseTarget, event, mapToParent(p));
+        sendMouse(m_MouseTarget, event, mapToParent(event->position()));
         m_MouseTarget = nullptr;
         return;
     }
-    Q_EMIT MouseUp(DesignInput::ButtonCode(event->button()), DesignInput::ShiftCode(event->modifiers()), float(vb::pixelsToTwips(p.x())),
-                   float(vb::pixelsToTwips(p.y())));
+    tellMouse(DesignControlListener::Mouse::Up, event);
 }

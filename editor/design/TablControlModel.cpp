@@ -7,6 +7,7 @@
 #include "common/vb/Units.h"
 
 #include <QFileInfo>
+#include <QMetaMethod>
 
 #include <cmath>
 
@@ -23,6 +24,21 @@ TablControl::TablControl(QWidget* container)
 TablControl::~TablControl()
 {
     detachFromLayer();
+}
+
+void TablControl::notify(const char* name)
+{
+    // A load sets a dozen properties of each of thousands of controls,
+    // which nobody hears.
+    if (m_propertyChangeHeard)
+        Q_EMIT PropertyChanged(QString::fromLatin1(name));
+}
+
+void TablControl::connectNotify(const QMetaMethod& signal)
+{
+    if (signal == QMetaMethod::fromSignal(&TablControl::PropertyChanged))
+        m_propertyChangeHeard = true;
+    QObject::connectNotify(signal);
 }
 
 void TablControl::setHideContent(bool value)

@@ -172,6 +172,36 @@ QImage placeholderBarcode(const QString& sample)
 
 } // namespace TablControlPicture
 
+namespace {
+
+// The copies made last, shared by the controls that show one picture the
+// same way (the engine hands one image to every barcode sample of a look):
+// a report of many alike pictures then draws and holds each copy once. A
+// cache key names one image's content for as long as any copy of it lives.
+template <typename Key, typename Make>
+QImage sharedPictureCopy(const Key& key, Make&& make)
+{
+    struct Entry {
+        Key key;
+        QImage copy;
+    };
+    constexpr size_t Kept = 8;
+    thread_local std::vector<Entry> recent;
+    thread_local size_t next = 0;
+    for (const Entry& entry : recent)
+        if (entry.key == key)
+            return entry.copy;
+    QImage copy = make();
+    if (recent.size() < Kept)
+        recent.push_back(Entry{key, copy});
+    else
+        recent[next] = Entry{key, copy};
+    next = (next + 1) % Kept;
+    return copy;
+}
+
+} // namespace
+
 void TablControl::LayoutPicture(int inset)
 {
     using namespace TablControlPicture;
@@ -198,7 +228,8 @@ void TablControl::LayoutPicture(int inset)
     const QColor background = vb::oleToColor(vb::vbWindowBackground);
     const PictureCopyKey key{m_Image.cacheKey(), painted, visible, m_FlipHorizontal, m_FlipVertical, background.rgba()};
     if (m_PictureCopiedFrom != key) {
-        picture.image = renderCopy(m_Image, painted, visible, m_FlipHorizontal, m_FlipVertical, background);
+        picture.image = sharedPictureCopy(
+            key, [&] { return renderCopy(m_Image, painted, visible, m_FlipHorizontal, m_FlipVertical, background); });
         m_PictureCopiedFrom = key;
     }
     picture.rect = layout.image;

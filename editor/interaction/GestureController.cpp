@@ -213,20 +213,32 @@ void GestureController::wireBand(SectionControl* band)
 void GestureController::wireDesignControl(TablControl* control)
 {
     // The shared filter and the rulers are wired once, by the first band or
-    // control; a report opens thousands of controls.
+    // control; a report opens thousands of controls, each of which only
+    // learns whom to tell.
     if (!m_pointerFilter)
         wireBand(nullptr);
-    control->installEventFilter(m_pointerFilter);
-    QObject::connect(control, &TablControl::HitTest, m_tools.Context(),
-            [this, control](float x, float y, int result) { m_tools.Selection().TablCtl_HitTest(control->Index(), x, y, result); });
-    QObject::connect(control, &TablControl::SelectionChanged, m_tools.Context(),
-            [this, control](bool selected) { m_tools.Selection().TablCtl_SelectionChanged(control->Index(), selected); });
-    QObject::connect(control, &TablControl::MouseDown, m_tools.Context(),
-            [this, control](int b, int s, float x, float y) { TablCtl_MouseEvent(KindDown, control->Index(), b, s, x, y); });
-    QObject::connect(control, &TablControl::MouseMove, m_tools.Context(),
-            [this, control](int b, int s, float x, float y) { TablCtl_MouseEvent(KindMove, control->Index(), b, s, x, y); });
-    QObject::connect(control, &TablControl::MouseUp, m_tools.Context(),
-            [this, control](int b, int s, float x, float y) { TablCtl_MouseEvent(KindUp, control->Index(), b, s, x, y); });
+    control->setListener(this, m_tools.Context());
+}
+
+bool GestureController::controlMouseEvent(TablControl& control, QEvent* event)
+{
+    return pointerEvent(&control, event);
+}
+
+void GestureController::controlHitTest(TablControl& control, float x, float y, int hitResult)
+{
+    m_tools.Selection().TablCtl_HitTest(control.Index(), x, y, hitResult);
+}
+
+void GestureController::controlSelectionChanged(TablControl& control, bool selected)
+{
+    m_tools.Selection().TablCtl_SelectionChanged(control.Index(), selected);
+}
+
+void GestureController::controlMouse(TablControl& control, Mouse what, int button, int shift, float x, float y)
+{
+    const int kind = what == Mouse::Down ? KindDown : what == Mouse::Move ? KindMove : KindUp;
+    TablCtl_MouseEvent(kind, control.Index(), button, shift, x, y);
 }
 
 bool GestureController::pointerEvent(QObject* watched, QEvent* event)

@@ -8,6 +8,8 @@
 // the surfaces, which first ask the design controls under the pointer for
 // their hit tests.
 
+#include "editor/design/DesignControlListener.h"
+
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
@@ -27,7 +29,7 @@ namespace interaction {
 class DesignerTools;
 class DesignerWindow;
 
-class GestureController {
+class GestureController final : private DesignControlListener {
 public:
     GestureController(DesignerTools& tools, DesignerWindow& window) : m_tools(tools), m_window(window) {}
 
@@ -55,6 +57,12 @@ public:
     void ControlRemoved(int Index);
 
 private:
+    // The design controls' events: the mouse as the surfaces' pointer events
+    // see it, then the control's own mouse, hit tests and selection.
+    bool controlMouseEvent(TablControl& control, QEvent* event) override;
+    void controlHitTest(TablControl& control, float x, float y, int hitResult) override;
+    void controlSelectionChanged(TablControl& control, bool selected) override;
+    void controlMouse(TablControl& control, Mouse what, int button, int shift, float x, float y) override;
     void TablCtl_MouseEvent(int kind, int Index, int Button, int Shift, float X, float Y);
     void picSurface_MouseDown(QWidget* surface, int Button, int Shift, QPoint pixels);
     // Mouse events of the design surfaces, seen before their widgets.

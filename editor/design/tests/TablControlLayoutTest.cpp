@@ -237,6 +237,26 @@ TEST(TablControlPicture, ImageControlShowsAZoomedMirroredCopy)
     EXPECT_EQ(control->Image().pixelColor(2, 2), QColor(200, 60, 60));
 }
 
+TEST(TablControlPicture, AlikeControlsShareOneCopyOfAPicture)
+{
+    // The engine hands one image to every control of one look: those that
+    // show it the same way share one copy, a mirrored one has its own.
+    const QImage picture = testPicture(192, 96);
+    auto first = makeControl(103);
+    auto second = makeControl(103);
+    auto mirrored = makeControl(103);
+    for (TablControl* control : {first.get(), second.get(), mirrored.get()}) {
+        control->setImage(picture);
+        control->setSizeMode(2);
+    }
+    mirrored->setFlipHorizontal(true);
+    const qint64 shared = first->Image().cacheKey();
+    EXPECT_EQ(second->Image().cacheKey(), shared);
+    EXPECT_NE(mirrored->Image().cacheKey(), shared);
+    EXPECT_EQ(first->Image().pixelColor(2, 2), QColor(240, 180, 40));
+    EXPECT_EQ(mirrored->Image().pixelColor(2, 2), QColor(40, 110, 200));
+}
+
 TEST(TablControlPicture, TransparentPartsShowTheWindowBackground)
 {
     QImage picture(30, 30, QImage::Format_ARGB32);
