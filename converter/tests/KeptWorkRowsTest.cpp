@@ -1,6 +1,7 @@
 // The work rows kept in memory for a run change nothing a conversion
 // leaves: every fixture report gives the same files, byte for byte, and
-// the same messages as with its rows stored in the work database's file.
+// the same messages as with its rows stored in the work database's file
+// (an archive's entry times aside).
 
 #include "converter/tests/ConversionFixture.h"
 
@@ -9,9 +10,25 @@
 #include <QDir>
 #include <QDirIterator>
 
+#include <algorithm>
+
 using namespace convtest;
 
 namespace {
+
+// A ".tlz" holds the time each entry was written (to two seconds): two
+// conversions a moment apart differ only there. The times of the local and
+// the central headers are cleared, at every place their marks stand.
+QByteArray withoutEntryTimes(QByteArray bytes)
+{
+    const auto clearAfter = [&bytes](const QByteArray& mark, qsizetype timeAt) {
+        for (qsizetype at = bytes.indexOf(mark); at >= 0 && at + timeAt + 4 <= bytes.size(); at = bytes.indexOf(mark, at + 1))
+            std::fill_n(bytes.begin() + at + timeAt, 4, '\0');
+    };
+    clearAfter(QByteArray("PK\x03\x04", 4), 10);
+    clearAfter(QByteArray("PK\x01\x02", 4), 12);
+    return bytes;
+}
 
 // Every file below a folder, by its path inside it, with its bytes.
 std::map<QString, QByteArray> filesBelow(const QString& folder)
@@ -20,7 +37,8 @@ std::map<QString, QByteArray> filesBelow(const QString& folder)
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        files[QDir(folder).relativeFilePath(path)] = testsupport::readFile(path);
+        const QByteArray bytes = testsupport::readFile(path);
+        files[QDir(folder).relativeFilePath(path)] = path.endsWith(QLatin1String(".tlz")) ? withoutEntryTimes(bytes) : bytes;
     }
     return files;
 }
