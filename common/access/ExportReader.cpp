@@ -649,16 +649,17 @@ ExportFile readExport(const QString& path)
     // Read in pieces, the poll heard from the first on: what the file holds,
     // up to the bound.
     ExportWork work(0);
+    work.charge(0);
     QByteArray bytes;
     bytes.reserve(file.size() + kExportWorkBetweenPolls);
     for (;;) {
-        work.charge(kExportWorkBetweenPolls);
         const qsizetype at = bytes.size();
         bytes.resize(at + kExportWorkBetweenPolls);
         const qint64 got = file.read(bytes.data() + at, kExportWorkBetweenPolls);
         bytes.resize(at + std::max<qint64>(got, 0));
         if (got <= 0)
             break;
+        work.charge(got);
         if (bytes.size() > kMaxExportSize)
             raiseTooLarge(path);
     }
