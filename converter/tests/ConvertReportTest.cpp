@@ -9,6 +9,7 @@
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportEngine.h"
 #include "common/engine/PropertyTable.h"
+#include "common/engine/ReportXml.h"
 #include "common/testsupport/TestSupport.h"
 #include "common/utility/UtilityInput.h"
 #include "common/vb/Variant.h"
@@ -25,6 +26,9 @@
 #include <QtEndian>
 
 #include <iostream>
+#include <functional>
+
+#include <sys/stat.h>
 #include <map>
 #include <optional>
 
@@ -504,6 +508,47 @@ std::vector<SideRecord> sideRecords(const QByteArray& file)
         at += length;
     }
     return records;
+}
+
+// The temporary picture file is read only when it is a regular file and
+// up to the picture bound, and removed; what is not read says why, a
+// missing file nothing. Sparse files stand for large ones.
+TEST(SideFile, ATemporaryPictureIsReadWithinThePictureBound)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("TLWMF1.tmp"));
+    const QByteArray name = QFile::encodeName(path);
+    const auto sparse = [&](qint64 size) {
+        return [&, size] {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.resize(size);
+        };
+    };
+    const struct {
+        const char* what;
+        std::function<bool()> make;
+        qint64 read;  // bytes
+        const char* why; // in the reason, "" for none
+    } cases[] = {
+        {"a picture", [&] { return testsupport::writeFile(path, "\x89PNG"); }, 4, ""},
+        {"as large as the bound", sparse(engine::MaxPictureBytes), engine::MaxPictureBytes, ""},
+        {"larger than the bound", sparse(engine::MaxPictureBytes + 1), 0, "64 MB"},
+        {"missing", [] { return true; }, 0, ""},
+        {"a named pipe", [&] { return ::mkfifo(name.constData(), 0600) == 0; }, 0, "TLWMF1.tmp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.make());
+        QString why;
+        const QByteArray bytes = Start::TakePictureFile(path, why);
+        EXPECT_EQ(bytes.size(), c.read);
+        if (*c.why)
+            EXPECT_TRUE(why.contains(QLatin1String(c.why))) << why.toStdString();
+        else
+            EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(path));
+    }
 }
 
 TEST(SideFile, RecordBytes)
