@@ -79,12 +79,16 @@ bool isUtf8InPieces(QByteArrayView bytes, ExportWork& work)
 // start, as a decoding of the whole does.
 QString decodedInPieces(QByteArrayView bytes, QStringDecoder& decoder, ExportWork& work)
 {
-    QString text;
-    text.reserve(bytes.size());
+    // Into the text's own buffer: no copy of each piece.
+    QString text(decoder.requiredSpace(bytes.size()), Qt::Uninitialized);
+    QChar* const start = text.data();
+    QChar* end = start;
     for (qsizetype from = 0; from < bytes.size(); from += kExportWorkBetweenPolls) {
-        work.charge(std::min(kExportWorkBetweenPolls, bytes.size() - from));
-        text += decoder(pieceOf(bytes, from, kExportWorkBetweenPolls));
+        const qsizetype size = std::min(kExportWorkBetweenPolls, bytes.size() - from);
+        work.charge(size);
+        end = decoder.appendToBuffer(end, bytes.sliced(from, size));
     }
+    text.truncate(end - start);
     return text;
 }
 
