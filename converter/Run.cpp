@@ -340,6 +340,13 @@ void ServeCallersDuringRun()
         watcher();
 }
 
+void PollSourceReading()
+{
+    ServeCallersDuringRun();
+    if (UtilityGlobal::IsKeyDown(UtilityGlobal::vkEscape))
+        throw vb::Error(18, Start::kUserAbort);
+}
+
 quint64 CallersServed()
 {
     return g_callersServed;

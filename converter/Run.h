@@ -141,6 +141,10 @@ public:
 // long steps of a conversion call it as they go. Input to the window waits.
 constexpr int kServeCallersMs = 50;
 void ServeCallersDuringRun();
+// The poll of the source's reading (msaccess::SetFolderReadingPoll: a large
+// folder and a large export are read in pieces): serves the other callers
+// and ends the reading with error 18 while Esc is held down.
+void PollSourceReading();
 // How often it has served so far (for tests that count the pauses).
 quint64 CallersServed();
 // Called at the end of every call of ServeCallersDuringRun during a run,

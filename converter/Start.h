@@ -94,6 +94,11 @@ public:
 // Saves a picture as a PNG file; error 481 (the picture cannot be read) for none, 75
 // when the file cannot be written.
 void SavePicture(const QImage& picture, const QString& path);
+// The bytes of a temporary picture file SavePicture wrote, which is then
+// deleted. A missing file gives no bytes; one that is no regular file or
+// is larger than a report's picture can be (engine::MaxPictureBytes) is
+// not read: no bytes, and why names the file and what it is.
+QByteArray TakePictureFile(const QString& path, QString& why);
 
 // ---- state of one conversion ----
 

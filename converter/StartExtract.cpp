@@ -268,7 +268,12 @@ public:
             m_access.DoCmd().OpenReport(name, msaccess::acViewDesign);
             subreport = m_access.Reports(name);
         } catch (const std::exception&) {
-            missing = vb::caughtError(std::current_exception()).description();
+            const vb::Error error = vb::caughtError(std::current_exception());
+            // Esc heard while its export is read ends the run, as it does in
+            // the reading of the report itself: the subreport is not missing.
+            if (error.number() == 18)
+                throw;
+            missing = error.description();
         }
         if (!subreport) {
             // The report still prints, but without this part: say so.

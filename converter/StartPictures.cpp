@@ -3,6 +3,7 @@
 #include "common/access/AccessErrors.h"
 #include "common/access/AccessPicture.h"
 #include "common/engine/ReportSideFile.h"
+#include "common/engine/ReportXml.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityFiles.h"
 #include "common/vb/RegularFile.h"
@@ -16,6 +17,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace Start {
 namespace {
@@ -75,16 +78,14 @@ bool silently(Body&& body)
     }
 }
 
-// The bytes of the temporary picture file, which is then deleted; a missing
-// file gives no bytes.
-QByteArray takeFile(const QString& path)
+// The bytes of the temporary picture file, which is then deleted; why it
+// gives none, when it is no file or too large, is told.
+QByteArray takeFile(const ReportConversion& state, const QString& path, const QString& source, const QString& control)
 {
-    QFile file;
-    QByteArray bytes;
-    if (vb::OpenRegularFileForReading(path, file).opened())
-        bytes = file.readAll();
-    file.close();
-    QFile::remove(path);
+    QString why;
+    const QByteArray bytes = TakePictureFile(path, why);
+    if (!why.isEmpty())
+        tell(state, vb::Error(5, why), source, control);
     return bytes;
 }
 
@@ -174,6 +175,21 @@ void SavePicture(const QImage& picture, const QString& path)
         throw vb::Error(75, QStringLiteral("Path/File access error: '%1'").arg(path), QStringLiteral("SavePicture"));
 }
 
+QByteArray TakePictureFile(const QString& path, QString& why)
+{
+    QFile file;
+    QByteArray bytes;
+    const vb::FileOpening opening = vb::OpenRegularFileForReading(path, file, engine::MaxPictureBytes);
+    // What the file holds, up to the bound: no room is made for more.
+    if (opening.opened())
+        bytes = file.read(std::clamp<qint64>(file.size(), 0, engine::MaxPictureBytes));
+    else if (opening.result != vb::FileOpening::Result::Missing)
+        why = vb::FileOpeningText(path, opening);
+    file.close();
+    QFile::remove(path);
+    return bytes;
+}
+
 bool AppendSideFileRecord(QByteArray& sideFile, const QString& name, const QByteArray& data)
 {
     const QByteArray bytes = engine::sideFileNameBytes(name);
@@ -211,7 +227,7 @@ void extractPictureData(ReportConversion& state, msaccess::AccessApplication& ac
     // Only this copy's picture: what an earlier copy left is never taken.
     scale.imgControl.Picture = copied ? access.pictureSlot().picture : QImage();
     step([&] { SavePicture(scale.imgControl.Picture, temp); });
-    appendRecord(state, recordName, takeFile(temp), source);
+    appendRecord(state, recordName, takeFile(state, temp, source, control), source);
 }
 
 bool namesAPicture(const QString& picture)
@@ -359,7 +375,7 @@ void ConvertOleObject(ReportConversion& state, msaccess::AccessApplication& acce
         if (!scale.oleObject.AppIsRunning())
             scale.oleObject.SetAppIsRunning(true);
         step([&] { SavePicture(scale.oleObject.Picture(), temp); });
-        appendRecord(state, name, takeFile(temp), source);
+        appendRecord(state, name, takeFile(state, temp, source, name), source);
     } catch (const vb::Error& error) {
         if (error.number() == msaccess::errCannotRender) {
             showServerMessage(state, name, oleClass);

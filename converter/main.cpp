@@ -56,13 +56,9 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     UtilityGlobal::InstallKeyTracker();
-    // A large source folder is read in pieces: other callers are answered
-    // between them, and Esc stops the reading.
-    msaccess::SetFolderReadingPoll([] {
-        converter::ServeCallersDuringRun();
-        if (UtilityGlobal::IsKeyDown(UtilityGlobal::vkEscape))
-            throw vb::Error(18, Start::kUserAbort);
-    });
+    // A large source folder or export is read in pieces: other callers are
+    // answered between them, and Esc stops the reading.
+    msaccess::SetFolderReadingPoll(converter::PollSourceReading);
     const QStringList arguments = QApplication::arguments().mid(1);
     followLanguage();
 

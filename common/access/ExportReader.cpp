@@ -3,6 +3,7 @@
 #include "common/access/AccessDefaults.h"
 #include "common/access/AccessErrors.h"
 #include "common/access/AccessTexts.h"
+#include "common/access/ReportSource.h"
 #include "common/vb/Ansi.h"
 
 #include "common/vb/RegularFile.h"
@@ -27,16 +28,97 @@ const ExportProperty* ExportBlock::property(const QString& name) const
     return nullptr;
 }
 
-QString decodeExportText(const QByteArray& bytes)
+namespace {
+
+// The work of reading one export, counted in bytes and characters looked
+// at: every kExportWorkBetweenPolls of it the program's poll is called, so
+// that a large export lets other callers in and can be stopped (the poll
+// throws) in every step, the reading, the decoding and the parsing.
+class ExportWork {
+public:
+    // firstPoll: the work done before the first call; 0 for a call at once.
+    explicit ExportWork(qint64 firstPoll = kExportWorkBetweenPolls) : m_nextPoll(firstPoll) {}
+    void charge(qint64 amount)
+    {
+        m_done += amount;
+        if (m_done < m_nextPoll)
+            return;
+        m_nextPoll = m_done + kExportWorkBetweenPolls;
+        pollFolderReading();
+    }
+
+private:
+    qint64 m_done = 0;
+    qint64 m_nextPoll;
+};
+
+// The bytes of one piece of work: a view, no copy.
+QByteArray pieceOf(QByteArrayView bytes, qsizetype from, qsizetype size)
 {
-    if (bytes.startsWith("\xFF\xFE"))
-        return QStringDecoder(QStringDecoder::Utf16LE)(bytes.mid(2));
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.mid(3));
+    return QByteArray::fromRawData(bytes.data() + from, std::min(size, bytes.size() - from));
+}
+
+// Whether the bytes are UTF-8, looked at in pieces that end where a
+// character begins (valid UTF-8 has at most three following bytes).
+bool isUtf8InPieces(QByteArrayView bytes, ExportWork& work)
+{
+    for (qsizetype from = 0; from < bytes.size();) {
+        qsizetype to = std::min(bytes.size(), from + kExportWorkBetweenPolls);
+        for (int back = 0; back < 3 && to < bytes.size() && to > from + 1 && (uchar(bytes[to]) & 0xC0) == 0x80; ++back)
+            --to;
+        work.charge(to - from);
+        if (!vb::IsUtf8(pieceOf(bytes, from, to - from)))
+            return false;
+        from = to;
+    }
+    return true;
+}
+
+// The bytes through one decoder in pieces; its state carries a character
+// cut between two pieces, and a byte-order mark is skipped only at the
+// start, as a decoding of the whole does.
+QString decodedInPieces(QByteArrayView bytes, QStringDecoder& decoder, ExportWork& work)
+{
+    // Into the text's own buffer: no copy of each piece.
+    QString text(decoder.requiredSpace(bytes.size()), Qt::Uninitialized);
+    QChar* const start = text.data();
+    QChar* end = start;
+    for (qsizetype from = 0; from < bytes.size(); from += kExportWorkBetweenPolls) {
+        const qsizetype size = std::min(kExportWorkBetweenPolls, bytes.size() - from);
+        work.charge(size);
+        end = decoder.appendToBuffer(end, bytes.sliced(from, size));
+    }
+    text.truncate(end - start);
+    return text;
+}
+
+QString ansiInPieces(QByteArrayView bytes, ExportWork& work)
+{
+    QString text;
+    text.reserve(bytes.size());
+    for (qsizetype from = 0; from < bytes.size(); from += kExportWorkBetweenPolls) {
+        work.charge(std::min(kExportWorkBetweenPolls, bytes.size() - from));
+        text += vb::FromAnsi(pieceOf(bytes, from, kExportWorkBetweenPolls));
+    }
+    return text;
+}
+
+QString decodeExportText(QByteArrayView bytes, ExportWork& work)
+{
+    if (bytes.startsWith("\xFF\xFE")) {
+        QStringDecoder decoder(QStringDecoder::Utf16LE);
+        return decodedInPieces(bytes.sliced(2), decoder, work);
+    }
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        return decodedInPieces(bytes.sliced(3), decoder, work);
+    }
     // UTF-16LE without a mark: every second byte of the first line is zero.
     qsizetype firstLineEnd = 0;
     bool wide = bytes.size() >= 2;
     for (; firstLineEnd + 1 < bytes.size(); firstLineEnd += 2) {
+        if (firstLineEnd % kExportWorkBetweenPolls == 0)
+            work.charge(std::min(kExportWorkBetweenPolls, bytes.size() - firstLineEnd));
         if (bytes[firstLineEnd + 1] != '\0') {
             wide = false;
             break;
@@ -44,28 +126,57 @@ QString decodeExportText(const QByteArray& bytes)
         if (bytes[firstLineEnd] == '\n')
             break;
     }
-    if (wide)
-        return QStringDecoder(QStringDecoder::Utf16LE)(bytes);
-    if (vb::IsUtf8(bytes))
-        return QString::fromUtf8(bytes);
-    return vb::FromAnsi(bytes);
+    if (wide) {
+        QStringDecoder decoder(QStringDecoder::Utf16LE);
+        return decodedInPieces(bytes, decoder, work);
+    }
+    if (isUtf8InPieces(bytes, work)) {
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        return decodedInPieces(bytes, decoder, work);
+    }
+    return ansiInPieces(bytes, work);
+}
+
+} // namespace
+
+QString decodeExportText(const QByteArray& bytes)
+{
+    ExportWork work;
+    return decodeExportText(QByteArrayView(bytes), work);
 }
 
 namespace {
 
 class Parser {
 public:
-    Parser(const QString& text, const QString& path) : m_text(text), m_path(path)
+    Parser(const QString& text, const QString& path, ExportWork& work) : m_text(text), m_path(path), m_work(work)
     {
-        // Lines as trimmed views into the text: no copy per line.
+        // Lines as trimmed views into the text: no copy per line. A line is
+        // looked for in pieces, so a long one is work like many short ones.
         const QStringView all(m_text);
-        m_lines.reserve(all.size() / 32 + 1);
+        qsizetype breaks = 0;
+        for (qsizetype from = 0; from < all.size(); from += kExportWorkBetweenPolls) {
+            const QStringView piece = all.sliced(from, std::min(kExportWorkBetweenPolls, all.size() - from));
+            m_work.charge(piece.size());
+            breaks += piece.count(QLatin1Char('\n'));
+        }
+        m_lines.reserve(breaks + 1);
         qsizetype from = 0;
         while (from <= all.size()) {
-            qsizetype to = all.indexOf(QLatin1Char('\n'), from);
-            if (to < 0)
-                to = all.size();
-            m_lines.append(all.mid(from, to - from).trimmed());
+            qsizetype to = from;
+            for (;;) {
+                const qsizetype piece = std::min(kExportWorkBetweenPolls, all.size() - to);
+                const qsizetype at = all.sliced(to, piece).indexOf(QLatin1Char('\n'));
+                m_work.charge(at < 0 ? piece : at + 1);
+                if (at >= 0) {
+                    to += at;
+                    break;
+                }
+                to += piece;
+                if (to == all.size())
+                    break;
+            }
+            m_lines.append(trimmed(all, from, to));
             from = to + 1;
         }
     }
@@ -95,6 +206,31 @@ public:
 
 private:
     // line counts from 1.
+    // The characters from..to without the blanks at either end, as
+    // QStringView::trimmed gives them; a long run of blanks is work too.
+    QStringView trimmed(QStringView all, qsizetype from, qsizetype to)
+    {
+        qsizetype start = from;
+        while (start < to && all[start].isSpace())
+            if (++start % kExportWorkBetweenPolls == 0)
+                m_work.charge(kExportWorkBetweenPolls);
+        qsizetype end = to;
+        while (end > start && all[end - 1].isSpace())
+            if (--end % kExportWorkBetweenPolls == 0)
+                m_work.charge(kExportWorkBetweenPolls);
+        return all.sliced(start, end - start);
+    }
+
+    // A long copy is work too: made in pieces.
+    void appendInPieces(QString& out, QStringView text)
+    {
+        for (qsizetype from = 0; from < text.size(); from += kExportWorkBetweenPolls) {
+            const QStringView piece = text.sliced(from, std::min(kExportWorkBetweenPolls, text.size() - from));
+            m_work.charge(piece.size());
+            out += piece;
+        }
+    }
+
     [[noreturn]] void fail(qsizetype line, const QString& expected) const
     {
         raise(errBrokenExport,
@@ -107,8 +243,10 @@ private:
     // Moves to the next non-blank line; false at the end of the text.
     bool skipBlank()
     {
-        while (m_index < m_lines.size() && m_lines[m_index].isEmpty())
+        while (m_index < m_lines.size() && m_lines[m_index].isEmpty()) {
             ++m_index;
+            m_work.charge(1);
+        }
         return m_index < m_lines.size();
     }
 
@@ -117,7 +255,12 @@ private:
     {
         if (!t.startsWith(QLatin1String("Begin")))
             return false;
-        return t.size() == 5 || ((t[5] == QLatin1Char(' ') || t[5] == QLatin1Char('\t')) && !t.contains(QLatin1Char('=')));
+        // A line longer than a piece of work is no block's start: a kind is a
+        // short name.
+        if (t.size() == 5)
+            return true;
+        return t.size() <= kExportWorkBetweenPolls && (t[5] == QLatin1Char(' ') || t[5] == QLatin1Char('\t'))
+            && !t.contains(QLatin1Char('='));
     }
     static QStringView beginKind(QStringView t) { return t.mid(5).trimmed(); }
     static bool isEnd(QStringView t) { return t == QLatin1String("End"); }
@@ -230,13 +373,15 @@ private:
     {
         const QStringView t = current();
         qsizetype i = 0;
-        while (i < t.size() && isNameChar(t[i], i == 0))
+        // A name is short: one as long as a piece of work is none.
+        while (i < t.size() && i < kExportWorkBetweenPolls && isNameChar(t[i], i == 0))
             ++i;
-        if (i == 0)
+        if (i == 0 || i == kExportWorkBetweenPolls)
             return false;
         qsizetype eq = i;
         while (eq < t.size() && t[eq].isSpace())
-            ++eq;
+            if (++eq % kExportWorkBetweenPolls == 0)
+                m_work.charge(kExportWorkBetweenPolls);
         if (eq >= t.size() || t[eq] != QLatin1Char('='))
             return false;
         const int nameId = intern(t.left(i));
@@ -244,7 +389,7 @@ private:
         p.name = m_names[nameId];
         p.key = m_keys[id];
         p.line = int(m_index + 1);
-        const QStringView value = t.mid(eq + 1).trimmed();
+        const QStringView value = trimmed(t, eq + 1, t.size());
         ++m_index;
         p.value = readValue(value, p.line);
         return true;
@@ -265,16 +410,26 @@ private:
         if (text.startsWith(QLatin1Char('"'))) {
             v.kind = ExportValue::Kind::Text;
             QString joined = readQuoted(text, line);
-            // Following lines that hold only a quoted string continue it.
+            // Following lines that hold only a quoted string continue it;
+            // room for them all is made once, not as they come.
+            qsizetype room = joined.size();
+            for (qsizetype k = m_index; k < m_lines.size() && m_lines[k].startsWith(QLatin1Char('"')); ++k) {
+                m_work.charge(1);
+                room += m_lines[k].size();
+            }
+            joined.reserve(room);
             while (m_index < m_lines.size() && current().startsWith(QLatin1Char('"'))) {
-                joined += readQuoted(current(), int(m_index + 1));
+                m_work.charge(1);
+                appendInPieces(joined, readQuoted(current(), int(m_index + 1)));
                 ++m_index;
             }
             v.value = joined;
             return v;
         }
-        if (auto number = readNumber(text))
-            return *number;
+        // A number is short: a value as long as a piece of work is none.
+        if (text.size() < kExportWorkBetweenPolls)
+            if (auto number = readNumber(text))
+                return *number;
         fail(line, accessText("a number, a quoted string, NotDefault or Begin after \"=\""));
     }
 
@@ -360,17 +515,22 @@ private:
     // One quoted string that fills the rest of the line. The export escapes
     // \" and \\, and control characters as a backslash and three octal
     // digits (a line break is \015\012); any other backslash is itself.
-    QString readQuoted(QStringView text, int line) const
+    QString readQuoted(QStringView text, int line)
     {
         QString out;
         QByteArray bytes; // pending octal escapes
         qsizetype i = 1;
         qsizetype run = 1; // start of the characters not yet copied
+        qsizetype charged = 0; // the characters counted as work so far
         for (; i < text.size(); ++i) {
+            if (i - charged >= kExportWorkBetweenPolls) {
+                m_work.charge(i - charged);
+                charged = i;
+            }
             const char16_t c = text[i].unicode();
             if (c == '\\') {
                 if (const int byte = octalByte(text, i); byte >= 0) {
-                    out += text.sliced(run, i - run);
+                    appendInPieces(out, text.sliced(run, i - run));
                     bytes += char(byte);
                     i += 3;
                     run = i + 1;
@@ -382,27 +542,38 @@ private:
                 bytes.clear();
             }
             if (c == '\\' && i + 1 < text.size() && (text[i + 1] == QLatin1Char('"') || text[i + 1] == QLatin1Char('\\'))) {
-                out += text.sliced(run, i - run);
+                appendInPieces(out, text.sliced(run, i - run));
                 run = ++i; // the escaped character starts the next run
                 continue;
             }
             if (c == '"')
                 break;
         }
+        m_work.charge(std::min(i, text.size()) - charged);
         if (i >= text.size())
             fail(line, accessText("the closing quote of the string"));
         if (!text.sliced(i + 1).trimmed().isEmpty())
             fail(line, accessText("the end of the line after the string"));
-        if (run == 1)
-            return text.sliced(1, i - 1).toString();
-        out += text.sliced(run, i - run);
+        if (run == 1) {
+            out.reserve(i - 1);
+            appendInPieces(out, text.sliced(1, i - 1));
+            return out;
+        }
+        appendInPieces(out, text.sliced(run, i - run));
         return out;
     }
 
     // Hex lines up to "End"; the "Begin" line is behind.
     QByteArray readBinary(int beginLine)
     {
+        // Room for the bytes of all its lines is made once (half their digits).
+        qsizetype room = 0;
+        for (qsizetype k = m_index; k < m_lines.size() && m_lines[k] != QLatin1String("End"); ++k) {
+            m_work.charge(1);
+            room += m_lines[k].size() / 2;
+        }
         QByteArray data;
+        data.reserve(room);
         for (;;) {
             if (!skipBlank())
                 fail(beginLine, accessText("\"End\" of the binary data begun here before the end of the file"));
@@ -415,18 +586,26 @@ private:
                 t = t.chopped(1).trimmed();
             if (!t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) || (t.size() % 2) != 0)
                 fail(m_index + 1, accessText("a hex line \"0x...\" with an even number of digits, or \"End\""));
-            for (qsizetype i = 2; i < t.size(); ++i) {
-                const char16_t c = t[i].unicode();
-                if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
-                    fail(m_index + 1, accessText("hexadecimal digits"));
+            // In pieces of an even number of digits: a long line is work
+            // like many short ones.
+            for (qsizetype from = 2; from < t.size(); from += kExportWorkBetweenPolls) {
+                const QStringView digits = t.sliced(from, std::min(kExportWorkBetweenPolls, t.size() - from));
+                m_work.charge(digits.size());
+                for (const QChar ch : digits) {
+                    const char16_t c = ch.unicode();
+                    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
+                        fail(m_index + 1, accessText("hexadecimal digits"));
+                }
+                data += QByteArray::fromHex(digits.toLatin1());
             }
-            data += QByteArray::fromHex(t.mid(2).toLatin1());
+            m_work.charge(1);
             ++m_index;
         }
     }
 
     const QString m_text;
     QString m_path;
+    ExportWork& m_work;
     QList<QStringView> m_lines;
     qsizetype m_index = 0;
     std::unordered_map<std::u16string_view, int> m_ids; // views into m_names
@@ -438,12 +617,27 @@ private:
 
 } // namespace
 
-ExportFile parseExport(const QByteArray& bytes, const QString& path)
+namespace {
+
+[[noreturn]] void raiseTooLarge(const QString& path)
+{
+    raise(errBrokenExport, accessText("%1: the file is larger than an export can be").arg(path),
+          QStringLiteral("Access"));
+}
+
+ExportFile parseExport(const QByteArray& bytes, const QString& path, ExportWork& work)
 {
     if (bytes.size() > kMaxExportSize)
-        raise(errBrokenExport, accessText("%1: the file is larger than an export can be").arg(path),
-              QStringLiteral("Access"));
-    return Parser(decodeExportText(bytes), path).parse();
+        raiseTooLarge(path);
+    return Parser(decodeExportText(QByteArrayView(bytes), work), path, work).parse();
+}
+
+} // namespace
+
+ExportFile parseExport(const QByteArray& bytes, const QString& path)
+{
+    ExportWork work;
+    return parseExport(bytes, path, work);
 }
 
 ExportFile readExport(const QString& path)
@@ -455,9 +649,25 @@ ExportFile readExport(const QString& path)
     if (!opening.opened())
         raise(errUnrecognizedFormat, vb::FileOpeningText(path, opening), QStringLiteral("Access"));
     if (file.size() > kMaxExportSize)
-        raise(errBrokenExport, accessText("%1: the file is larger than an export can be").arg(path),
-              QStringLiteral("Access"));
-    return parseExport(file.readAll(), path);
+        raiseTooLarge(path);
+    // Read in pieces, the poll heard from the first on: what the file holds,
+    // up to the bound.
+    ExportWork work(0);
+    work.charge(0);
+    QByteArray bytes;
+    bytes.reserve(file.size() + kExportWorkBetweenPolls);
+    for (;;) {
+        const qsizetype at = bytes.size();
+        bytes.resize(at + kExportWorkBetweenPolls);
+        const qint64 got = file.read(bytes.data() + at, kExportWorkBetweenPolls);
+        bytes.resize(at + std::max<qint64>(got, 0));
+        if (got <= 0)
+            break;
+        work.charge(got);
+        if (bytes.size() > kMaxExportSize)
+            raiseTooLarge(path);
+    }
+    return parseExport(bytes, path, work);
 }
 
 bool looksLikeExport(const QByteArray& bytes)

@@ -68,6 +68,10 @@ struct ExportFile {
 // Limits that keep a hostile file from exhausting the process.
 inline constexpr qint64 kMaxExportSize = 256LL * 1024 * 1024;
 inline constexpr int kMaxExportDepth = 64;
+// The bytes or characters an export's reading, decoding and parsing each
+// work through between two calls of the program's poll (the one of
+// SetFolderReadingPoll, ReportSource.h).
+inline constexpr qsizetype kExportWorkBetweenPolls = qsizetype(1) << 16;
 
 // The text of an export: a UTF-16LE or UTF-8 byte-order mark; without a
 // mark UTF-16LE when the first line has only zero high bytes, else UTF-8

@@ -43,9 +43,9 @@ constexpr qsizetype kMaxFolderEntries = 131072;
 // The entries of a folder read (and files looked into) between two calls
 // of the program's poll.
 constexpr qsizetype kFolderEntriesBetweenPolls = 256;
-// The poll called while a folder is read, so that a program can answer its
-// other callers and stop the reading (by throwing) in a large folder;
-// empty for none.
+// The poll called while a folder or an export (ExportReader.h) is read, so
+// that a program can answer its other callers and stop the reading (by
+// throwing) in a large folder or file; empty for none.
 void SetFolderReadingPoll(std::function<void()> poll);
 void pollFolderReading();
 

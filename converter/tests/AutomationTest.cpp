@@ -394,6 +394,46 @@ TEST_F(AutomationTest, DuringOneLargeReportTheServiceRefusesASecondStart)
     EXPECT_TRUE(leave(program));
 }
 
+// A run is not deaf while it reads a large export: a second Start is
+// refused as busy while the export is still being read, before the run
+// has said anything of it. The export lacks its last "End", so that its
+// reading is the run's one long step; it was answered only after the read.
+TEST_F(AutomationTest, WhileALargeExportIsReadTheServiceRefusesASecondStart)
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "no session bus (run inside dbus-run-session)";
+    QTemporaryDir source;
+    ASSERT_TRUE(testsupport::writeFile(source.filePath(QStringLiteral("Gross.bas")),
+                                       "Version =20\r\nBegin Report\r\n    Caption =\"" + QByteArray(64 << 20, 'x')
+                                           + "\"\r\n"));
+    QProcess program;
+    ASSERT_TRUE(serveFromTheProgram(program, client));
+    QStringList answered;
+    QString logWhenRefused;
+    QVariantList arguments = startArguments(target.path(), QStringLiteral("*"));
+    arguments[0] = source.path();
+    const QDBusPendingCall first = client.asyncCall(call(QStringLiteral("Start"), arguments), 600000);
+    auto* firstWatch = new QDBusPendingCallWatcher(first, &program);
+    QObject::connect(firstWatch, &QDBusPendingCallWatcher::finished, [&answered] { answered << "first"; });
+    // The reports are counted right before the first is read.
+    ASSERT_TRUE(waitFor([&] { return logMessages(logPath()).join('\n').contains("Berichte in der Quelle"); }, 120000));
+    QTemporaryDir other;
+    const QDBusPendingCall second =
+        client.asyncCall(call(QStringLiteral("Start"), startArguments(other.path(), QStringLiteral("*"))), 600000);
+    auto* secondWatch = new QDBusPendingCallWatcher(second, &program);
+    QObject::connect(secondWatch, &QDBusPendingCallWatcher::finished, [&] {
+        answered << "second";
+        logWhenRefused = logMessages(logPath()).join('\n');
+    });
+    ASSERT_TRUE(waitFor([&] { return answered.size() == 2; }, 600000));
+    EXPECT_EQ(answered, (QStringList{"second", "first"}));
+    EXPECT_EQ(second.error().name(), QLatin1String(ConverterRegistration::BusyError));
+    EXPECT_FALSE(logWhenRefused.contains(QStringLiteral("Gross"))) << logWhenRefused.toStdString();
+    // Once read, the broken export is named.
+    EXPECT_TRUE(logMessages(logPath()).join('\n').contains(QStringLiteral("Gross.bas")));
+    EXPECT_TRUE(leave(program));
+}
+
 // A second Start sent right behind the first, before the first run has
 // written a line, is refused as busy while that run goes on; it was held
 // back until the run ended and then ran itself.

@@ -4,12 +4,16 @@
 
 #include "converter/tests/ConversionFixture.h"
 
+#include "common/access/ReportSource.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportEngine.h"
 #include "common/engine/PropertyTable.h"
+#include "common/engine/ReportXml.h"
 #include "common/testsupport/TestSupport.h"
+#include "common/utility/UtilityInput.h"
 #include "common/vb/Variant.h"
+#include "converter/Run.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -17,9 +21,16 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QtEndian>
 
+#include <iostream>
+#include <functional>
+
+#include <sys/stat.h>
 #include <map>
+#include <optional>
 
 using namespace convtest;
 
@@ -499,6 +510,47 @@ std::vector<SideRecord> sideRecords(const QByteArray& file)
     return records;
 }
 
+// The temporary picture file is read only when it is a regular file and
+// up to the picture bound, and removed; what is not read says why, a
+// missing file nothing. Sparse files stand for large ones.
+TEST(SideFile, ATemporaryPictureIsReadWithinThePictureBound)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("TLWMF1.tmp"));
+    const QByteArray name = QFile::encodeName(path);
+    const auto sparse = [&](qint64 size) {
+        return [&, size] {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.resize(size);
+        };
+    };
+    const struct {
+        const char* what;
+        std::function<bool()> make;
+        qint64 read;  // bytes
+        const char* why; // in the reason, "" for none
+    } cases[] = {
+        {"a picture", [&] { return testsupport::writeFile(path, "\x89PNG"); }, 4, ""},
+        {"as large as the bound", sparse(engine::MaxPictureBytes), engine::MaxPictureBytes, ""},
+        {"larger than the bound", sparse(engine::MaxPictureBytes + 1), 0, "64 MB"},
+        {"missing", [] { return true; }, 0, ""},
+        {"a named pipe", [&] { return ::mkfifo(name.constData(), 0600) == 0; }, 0, "TLWMF1.tmp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.make());
+        QString why;
+        const QByteArray bytes = Start::TakePictureFile(path, why);
+        EXPECT_EQ(bytes.size(), c.read);
+        if (*c.why)
+            EXPECT_TRUE(why.contains(QLatin1String(c.why))) << why.toStdString();
+        else
+            EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(path));
+    }
+}
+
 TEST(SideFile, RecordBytes)
 {
     QByteArray side;
@@ -629,3 +681,116 @@ TEST_F(SingleReport, PrinterTextFromTheWideBlocksOnly)
 }
 
 } // namespace
+
+namespace {
+
+// The converter's poll of the source's reading while it lives, as the
+// program installs it.
+struct SourceReadingPoll {
+    explicit SourceReadingPoll(std::function<void()> poll) { msaccess::SetFolderReadingPoll(std::move(poll)); }
+    ~SourceReadingPoll() { msaccess::SetFolderReadingPoll({}); }
+};
+
+// Esc held down on a widget of its own while it lives.
+struct HeldEscape {
+    HeldEscape()
+    {
+        UtilityGlobal::InstallKeyTracker();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&target, &press);
+    }
+    ~HeldEscape()
+    {
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&target, &release);
+    }
+    QLineEdit target;
+};
+
+} // namespace
+
+// A large export is read with the converter's poll of the source's reading:
+// other callers are let in at short intervals of work while it is read (the
+// thread CPU between two calls), and Esc held down ends its reading at its
+// first piece with the user's stop, a subreport's as the report's own: the
+// run ends there, the subreport is not taken as missing.
+TEST_F(ConversionTest, ALargeExportLetsOtherCallersInAndEscEndsItsReading)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    constexpr qsizetype kMegabytes = 32;
+    ASSERT_FALSE(writeSingleReport(folder.path(), QStringLiteral("Gross"),
+                                   QStringLiteral("Caption =\"") + QString(kMegabytes << 20, QLatin1Char('x'))
+                                       + QStringLiteral("\"\n"))
+                     .isEmpty());
+    ASSERT_FALSE(writeSingleReport(folder.path(), QStringLiteral("Haupt"), QStringLiteral("Caption =\"h\"\n"),
+                                   QStringLiteral("Begin Subform\nName =\"subGross\"\nSourceObject =\"Report.Gross\"\nEnd\n"))
+                     .isEmpty());
+    OtherDatabase other(folder.path());
+    UtilityGlobal::ResetKeyTracker();
+    {
+        const SourceReadingPoll poll(converter::PollSourceReading);
+        const converter::RunGuard going;
+        qint64 last = 0;
+        qint64 longest = 0;
+        quint64 calls = 0;
+        converter::WatchCallerServing([&] {
+            const qint64 now = testsupport::threadCpuMilliseconds();
+            longest = std::max(longest, now - last);
+            last = now;
+            ++calls;
+        });
+        last = testsupport::threadCpuMilliseconds();
+        const qint64 before = last;
+        const std::shared_ptr<msaccess::Report> read = other.open(QStringLiteral("Gross"));
+        const qint64 end = testsupport::threadCpuMilliseconds();
+        longest = std::max(longest, end - last);
+        converter::WatchCallerServing({});
+        std::cout << "[ info ] " << kMegabytes << " MB read in " << end - before << " ms, " << calls
+                  << " calls, longest silence " << longest << " ms" << std::endl;
+        const msaccess::Property* caption = read->Properties().find(QStringLiteral("Caption"));
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->Value.toString().size(), kMegabytes << 20);
+        EXPECT_GE(calls, quint64(kMegabytes) * (1 << 20) / msaccess::kExportWorkBetweenPolls);
+        EXPECT_LT(longest, 150);
+        other.access.DoCmd().Close(msaccess::acReport, QStringLiteral("Gross"), msaccess::acSaveNo);
+
+        // Held from the start: stopped at the first call.
+        const HeldEscape esc;
+        calls = 0;
+        converter::WatchCallerServing([&] { ++calls; });
+        int number = 0;
+        QString description;
+        try {
+            other.open(QStringLiteral("Gross"));
+        } catch (const vb::Error& error) {
+            number = error.number();
+            description = error.description();
+        }
+        converter::WatchCallerServing({});
+        EXPECT_EQ(number, 18);
+        EXPECT_EQ(description, QStringLiteral("Benutzerabbruch"));
+        EXPECT_LE(calls, 1u);
+    }
+    UtilityGlobal::ResetKeyTracker();
+
+    // Pressed once the report is open, while its subreport is read.
+    const std::shared_ptr<msaccess::Report> main = other.open(QStringLiteral("Haupt"));
+    std::optional<HeldEscape> esc;
+    const SourceReadingPoll poll([&] {
+        if (!esc)
+            esc.emplace();
+        converter::PollSourceReading();
+    });
+    int number = 0;
+    try {
+        Start::ConvertReport(owner, run, other.access, *main, *workDb, folder.path(), QString(),
+                             QStringLiteral("Admin"), QString(), target.path());
+    } catch (const vb::Error& error) {
+        number = error.number();
+    }
+    esc.reset();
+    EXPECT_EQ(number, 18) << owner.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(owner.lines.join(QLatin1Char('\n')).contains(QStringLiteral("Gross"))) << owner.lines.join(QLatin1Char('\n')).toStdString();
+    UtilityGlobal::ResetKeyTracker();
+}

@@ -3,6 +3,7 @@
 #include "common/engine/PropertyTable.h"
 #include "common/engine/ReportFile.h"
 #include "common/engine/ReportControl.h"
+#include "common/vb/RegularFile.h"
 #include "common/vb/SystemError.h"
 #include "common/xml/Xml.h"
 #include "editor/shell/ControlPropertyNames.h"
@@ -18,7 +19,6 @@
 #include <QtDebug>
 
 #include <algorithm>
-#include <limits>
 #include <sstream>
 
 namespace sidepanel {
@@ -145,29 +145,40 @@ bool ObjectLibraryDocument::Load()
 namespace {
 
 // Keeps what the library file holds now as backup, replacing an older
-// copy only once the new one is whole. The file is opened once: gone or
-// no longer a file (a pipe put in its place), there is nothing to keep.
-bool keepCopy(const QString& path, const QString& backup)
+// copy only once the new one is whole: "" when kept or when there is
+// nothing to keep, else why not. The file is opened once: gone or no
+// longer a file (a pipe put in its place), there is nothing to keep. One
+// larger than a library can be is not copied: the save then fails and the
+// file stays as it is.
+QString keepCopy(const QString& path, const QString& backup)
 {
-    using Result = engine::RegularFileOpen::Result;
+    using Result = vb::FileOpening::Result;
     QFile broken;
-    const engine::RegularFileOpen opened = engine::openRegularFile(path, std::numeric_limits<qint64>::max(), broken);
+    const vb::FileOpening opened = vb::OpenRegularFileForReading(path, broken, ObjectLibraryDocument::MaxFileBytes);
     if (opened.result == Result::Missing || opened.result == Result::NotAFile)
-        return true;
+        return QString();
+    if (opened.result == Result::TooLarge)
+        return tooLargeReason();
+    if (!opened.opened())
+        return opened.error != 0 ? vb::SystemErrorText(opened.error) : broken.errorString();
     QSaveFile copy(backup);
-    bool copied = opened.result == Result::Opened && copy.open(QIODevice::WriteOnly);
-    // The bytes the file held when opened; one that grows meanwhile is
-    // kept as it was.
+    if (!copy.open(QIODevice::WriteOnly))
+        return copy.errorString();
+    // The bytes the file held when opened, within the bound; one that grows
+    // meanwhile is kept as it was.
     constexpr qint64 Chunk = 1 << 20;
-    for (qint64 left = copied ? broken.size() : 0; copied && left > 0;) {
+    for (qint64 left = broken.size(); left > 0;) {
         const QByteArray part = broken.read(std::min(left, Chunk));
-        copied = !part.isEmpty() && copy.write(part) == part.size();
+        if (part.isEmpty() || copy.write(part) != part.size()) {
+            const QString why = part.isEmpty() ? broken.errorString() : copy.errorString();
+            copy.cancelWriting();
+            return why;
+        }
         left -= part.size();
     }
-    if (copied && copy.commit())
-        return true;
-    copy.cancelWriting();
-    return false;
+    if (copy.commit())
+        return QString();
+    return copy.errorString();
 }
 
 } // namespace
@@ -181,8 +192,9 @@ bool ObjectLibraryDocument::Save(QString* error)
     };
     if (m_keepBroken) {
         const QString backup = m_path + QStringLiteral(".bak");
-        if (!keepCopy(m_path, backup))
-            return fail(reasonText("idLibBackupFails", "die unlesbare Bibliothek kann nicht als „%1“ aufbewahrt werden").arg(backup));
+        if (const QString why = keepCopy(m_path, backup); !why.isEmpty())
+            return fail(reasonText("idLibBackupFails", "die unlesbare Bibliothek kann nicht als „%1“ aufbewahrt werden").arg(backup)
+                        + QStringLiteral(": ") + why);
     }
     // The user's data folder is made at the first save of the user's own
     // library.

@@ -3,10 +3,16 @@
 
 #include "common/access/AccessErrors.h"
 #include "common/access/ExportReader.h"
+#include "common/access/ReportSource.h"
+#include "common/testsupport/TestSupport.h"
+#include "common/vb/Ansi.h"
 
 #include <QDirIterator>
 #include <QStringEncoder>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 using namespace msaccess;
 
@@ -230,4 +236,128 @@ TEST(ExportReader, FixtureTreeReadsAndBrokenFixturesFail)
         }
     }
     EXPECT_GE(good, 8);
+}
+
+namespace {
+
+struct ExportPollGuard {
+    explicit ExportPollGuard(std::function<void()> poll) { SetFolderReadingPoll(std::move(poll)); }
+    ~ExportPollGuard() { SetFolderReadingPoll({}); }
+};
+
+// A caption of about megabytes MB of text, of units whose characters take
+// one to four bytes in UTF-8 and one or two in UTF-16: the pieces the
+// reader works in end inside characters at ever other places.
+QString largeCaption(qsizetype megabytes, const QString& unit)
+{
+    QString text;
+    text.reserve((megabytes << 20) + unit.size());
+    while (text.size() < (megabytes << 20))
+        text += unit;
+    return text;
+}
+
+} // namespace
+
+// A large export is read, decoded and parsed in pieces of work with the
+// program's poll between them, whatever its encoding and wherever its bulk
+// lies (one long line, continuation lines, blanks, binary data): the poll is
+// called at least once a piece of each step, no step keeps it silent for
+// long (thread CPU between two calls against the whole), and the text read
+// is the one written. A poll that throws (the user's Esc) ends the reading
+// with its error at once, at the first call as at the last.
+TEST(ExportReader, ALargeExportIsReadWithThePollBetweenPiecesOfWork)
+{
+    const QString mixed = QString::fromUtf8("x\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80 ");
+    const QString ansi = QString::fromUtf8("x\xC3\xA4\xE2\x82\xAC ");
+    const QString caption = largeCaption(8, mixed);
+    const QString ansiCaption = largeCaption(8, ansi);
+    const QByteArray head = "Version =20\r\nBegin Report\r\n    Caption =\"";
+    const QByteArray tail = "\"\r\nEnd\r\n";
+    // The caption in lines of 996 characters (whole units), joined as it
+    // is read.
+    QByteArray lines = head + "\"\r\n";
+    for (qsizetype from = 0; from < caption.size(); from += 996)
+        lines += "        \"" + QStringView(caption).mid(from, 996).toUtf8() + "\"\r\n";
+    lines += "End\r\n";
+    QByteArray hex = "Begin Report\r\n    PrtMip = Begin\r\n        0x" + QByteArray(8 << 20, 'a') + "\r\n    End\r\n";
+    hex += "    Caption =\"" + caption.toUtf8() + tail;
+    const QByteArray blanks = "Begin Report\r\n" + QByteArray(2 << 20, '\n') + "    Caption =" + QByteArray(2 << 20, ' ')
+        + "\"" + caption.toUtf8() + tail;
+    const QString wideText = QString::fromLatin1(head) + caption + QString::fromLatin1(tail);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString caption;
+    } cases[] = {
+        {"UTF-8, one line", head + caption.toUtf8() + tail, caption},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + head + caption.toUtf8() + tail, caption},
+        {"UTF-16LE with its mark", utf16(wideText, true), caption},
+        {"UTF-16LE without a mark", utf16(wideText, false), caption},
+        {"Windows-1252", head + vb::ToAnsi(ansiCaption) + tail, ansiCaption},
+        {"continuation lines", lines, caption},
+        {"binary data and blank lines", hex, caption},
+        {"blank lines and blanks", blanks, caption},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("Gross.bas"));
+        ASSERT_TRUE(testsupport::writeFile(path, c.bytes));
+        const double megabytes = double(c.bytes.size()) / (1 << 20);
+
+        qint64 polls = 0;
+        qint64 last = 0;
+        qint64 longest = 0;
+        ExportFile read;
+        qint64 spent = 0;
+        {
+            const ExportPollGuard guard([&] {
+                ++polls;
+                const qint64 now = testsupport::threadCpuMicroseconds();
+                longest = std::max(longest, now - last);
+                last = now;
+            });
+            last = testsupport::threadCpuMicroseconds();
+            const qint64 before = last;
+            read = readExport(path);
+            const qint64 end = testsupport::threadCpuMicroseconds();
+            longest = std::max(longest, end - last);
+            spent = end - before;
+        }
+        const ExportProperty* p = read.report.property(QStringLiteral("Caption"));
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(p->value.value.toString() == c.caption);
+        // Read, decoded and parsed: each step calls it once a piece of its work.
+        EXPECT_GE(double(polls) / megabytes, 3.0 * (1 << 20) / kExportWorkBetweenPolls) << polls << " polls";
+        EXPECT_LT(longest * 8, spent) << "longest silence " << longest << " us of " << spent;
+        std::cout << "[ info ] " << c.what << ": " << c.bytes.size() << " bytes, " << spent / 1000 << " ms, "
+                  << polls << " polls (" << int(polls / megabytes) << " per MB), longest silence " << longest
+                  << " us" << std::endl;
+
+        // Stopped at the first poll, at one in the middle and at the last.
+        const qint64 all = polls;
+        for (const qint64 stopAt : {qint64(1), all / 2, all}) {
+            qint64 calls = 0;
+            qint64 stoppedAt = 0;
+            const ExportPollGuard guard([&] {
+                if (++calls == stopAt) {
+                    stoppedAt = testsupport::threadCpuMicroseconds();
+                    throw vb::Error(18, QStringLiteral("Benutzerabbruch"));
+                }
+            });
+            int number = 0;
+            try {
+                readExport(path);
+            } catch (const vb::Error& error) {
+                number = error.number();
+            }
+            const qint64 ended = testsupport::threadCpuMicroseconds();
+            EXPECT_EQ(number, 18) << "stopped at poll " << stopAt;
+            EXPECT_EQ(calls, stopAt);
+            if (stopAt == all / 2)
+                std::cout << "[ info ] from the stop to the end: " << ended - stoppedAt << " us" << std::endl;
+        }
+    }
 }

@@ -232,6 +232,39 @@ TEST_F(ObjectLibraryFileTest, BrokenFileIsKeptAsBackupAtTheFirstSave)
     EXPECT_EQ(loaded.Folders().size(), 2u);
 }
 
+// A broken library larger than a library can be, found so at the load or
+// grown so before the save, is neither read whole nor copied as its backup:
+// the save says why, in the user's language, and leaves the file as it was,
+// with no backup beside it.
+TEST_F(ObjectLibraryFileTest, ABrokenFileLargerThanTheBoundIsNotCopiedAndStays)
+{
+    const qint64 tooLarge = ObjectLibraryDocument::MaxFileBytes + 1;
+    for (const bool grownAfterTheLoad : {false, true}) {
+        SCOPED_TRACE(grownAfterTheLoad ? "grown after the load" : "too large at the load");
+        const QByteArray head = "<collection><folder name=\"A\">";
+        writeAll(path, head);
+        // Sparse: the length costs no disk.
+        if (!grownAfterTheLoad)
+            ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), tooLarge), 0);
+        ObjectLibraryDocument library(path);
+        EXPECT_FALSE(library.Load());
+        if (grownAfterTheLoad)
+            ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), tooLarge), 0);
+        library.NewFolder(QStringLiteral("B"));
+        QString error;
+        EXPECT_FALSE(library.Save(&error));
+        EXPECT_TRUE(error.contains(QString::number(ObjectLibraryDocument::MaxFileBytes))) << error.toStdString();
+        EXPECT_TRUE(error.contains(path + QStringLiteral(".bak"))) << error.toStdString();
+        EXPECT_EQ(QFileInfo(path).size(), tooLarge);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.read(head.size()), head);
+        EXPECT_FALSE(QFile::exists(path + QStringLiteral(".bak")));
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 1);
+        ASSERT_TRUE(QFile::remove(path));
+    }
+}
+
 // The library file is opened once and judged by what was opened, while
 // another program replaces it over and over (a good library, a named pipe,
 // nothing): each load reads the library whole, or finds no file, or finds
