@@ -21,9 +21,11 @@ public:
     explicit OwnSelection(TablControl& control);
     bool IsControlSelected(const QString& name) const override { return m_names.contains(name); }
     void SelectControl(const QString& name, bool selected) override;
+    quint64 Revision() const override { return m_revision; }
 
 private:
     QSet<QString> m_names;
+    quint64 m_revision = 1;
 };
 
 // A control of the given type with the defaults of an empty property bag,
