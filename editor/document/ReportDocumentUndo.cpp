@@ -48,12 +48,33 @@ void ReportDocument::SetDrawingOrder(const QStringList& names)
 
 void ReportDocument::BeginReplay()
 {
+    m_replaying = true;
     Q_EMIT ReplayStarted();
+}
+
+void ReportDocument::tellPlaced(const QString& name)
+{
+    if (m_replaying) {
+        m_replayPlaced.append(name);
+        return;
+    }
+    Q_EMIT ControlsGeometryChanged(QStringList{name});
+}
+
+void ReportDocument::tellReplayPlaces()
+{
+    if (!m_replayPlaced.isEmpty())
+        Q_EMIT ControlsGeometryChanged(std::exchange(m_replayPlaced, {}));
 }
 
 void ReportDocument::ReplayPropertyChange(const UndoRecord& record, const QVariant& value, bool undo)
 {
-    placeRecreated();
+    // A run of new places is told together; any other record first has the
+    // views show the places before it (a rename would leave them a name
+    // that is gone).
+    const bool place = !record.ControlName.isEmpty() && (record.PropertyName.compare(QLatin1String("Left"), Qt::CaseInsensitive) == 0 ||
+                                                         record.PropertyName.compare(QLatin1String("Top"), Qt::CaseInsensitive) == 0);
+    placeRecreated(!place);
     if (record.PropertyName == EmbeddedPictureRecord) {
         // Undone: the picture comes back from its bytes (the file name's
         // record, replayed before, has just emptied it). Redone: the file
@@ -102,6 +123,7 @@ void ReportDocument::RemoveControl(UndoRecord& record)
 
 void ReportDocument::RecreateControl(const UndoRecord& record)
 {
+    tellReplayPlaces();
     if (!m_report)
         throw missingControl(record.ControlName);
     engine::ReportControl* control = m_report->AddControl(record.SectionType, -1, record.ControlName);
@@ -126,8 +148,10 @@ void ReportDocument::RecreateControl(const UndoRecord& record)
     m_recreated.push_back({control, placed && position >= 0 ? position : -1});
 }
 
-void ReportDocument::placeRecreated()
+void ReportDocument::placeRecreated(bool tellPlaces)
 {
+    if (tellPlaces)
+        tellReplayPlaces();
     if (m_recreated.empty())
         return;
     std::vector<RecreatedControl> recreated = std::exchange(m_recreated, {});
@@ -208,6 +232,7 @@ void ReportDocument::MoveControlToSection(const UndoRecord& record, const QVaria
 void ReportDocument::EndReplay()
 {
     placeRecreated();
+    m_replaying = false;
     Q_EMIT ReplayEnded();
 }
 
