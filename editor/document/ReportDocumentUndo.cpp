@@ -9,6 +9,8 @@
 #include "common/engine/ReportControl.h"
 #include "common/vb/Variant.h"
 
+#include <QScopeGuard>
+
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -28,6 +30,12 @@ vb::Error missingControl(const QString& name)
 void ReportDocument::RunUndoAction(qint32 Action)
 {
     const Operation replay(*this);
+    // A failure the replay does not end itself (anything but a vb::Error)
+    // leaves no places untold for later writes.
+    const auto ended = qScopeGuard([this] {
+        m_replaying = false;
+        m_replayPlaced.clear();
+    });
     m_undo.RunUndoAction(Action, *this);
     Q_EMIT UndoStateChanged();
 }
