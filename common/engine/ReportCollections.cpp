@@ -35,7 +35,26 @@ QString nameKey(const QString& name)
 
 ReportControl* ReportControls::Item(const QString& name) const
 {
-    return m_byName.value(nameKey(name), nullptr);
+    // The views ask by name for every control a step touches: a name with
+    // capitals is lowered into a buffer kept for the next look-up instead
+    // of a new string each time.
+    const auto* chars = reinterpret_cast<const char16_t*>(name.utf16());
+    const qsizetype size = name.size();
+    qsizetype firstUpper = -1;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (chars[i] >= 0x80)
+            return m_byName.value(name.toLower(), nullptr);
+        if (firstUpper < 0 && chars[i] >= u'A' && chars[i] <= u'Z')
+            firstUpper = i;
+    }
+    if (firstUpper < 0)
+        return m_byName.value(name, nullptr);
+    thread_local QString probe;
+    probe.resize(size);
+    char16_t* out = reinterpret_cast<char16_t*>(probe.data());
+    for (qsizetype i = 0; i < size; ++i)
+        out[i] = chars[i] >= u'A' && chars[i] <= u'Z' ? char16_t(chars[i] + (u'a' - u'A')) : chars[i];
+    return m_byName.value(probe, nullptr);
 }
 
 ReportControl* ReportControls::Item(int index) const

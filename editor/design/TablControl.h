@@ -76,7 +76,11 @@ public:
     void Move(double left, double top, double width, double height);
     bool Visible() const { return !m_hidden; }
     QString Tag() const { return m_Tag; }
-    void setTag(const QString& tag) { m_Tag = tag; }
+    void setTag(const QString& tag)
+    {
+        m_Tag = tag;
+        m_SelectedAsOf = 0;
+    }
     int Index() const { return m_Index; }
     void setIndex(int index) { m_Index = index; }
     QWidget* Container() const { return m_container; }
@@ -186,7 +190,11 @@ public:
     // --- Geometry and selection --------------------------------------------
     // The selection is the document's: a control without one (the
     // template) is never selected.
-    void setSelectionModel(DesignSelection* selection) { m_Selection = selection; }
+    void setSelectionModel(DesignSelection* selection)
+    {
+        m_Selection = selection;
+        m_SelectedAsOf = 0;
+    }
     // The listener hears the control while lifetime lives (nullptr: none).
     void setListener(DesignControlListener* listener, QObject* lifetime)
     {
@@ -394,6 +402,11 @@ private:
     bool m_SuspendDraw = false;
     bool m_propertyChangeHeard = false; // PropertyChanged was ever connected
     DesignSelection* m_Selection = nullptr;
+    // Selected()'s last answer and the selection's revision it was given
+    // at (0: none): a step over a thousand selected controls asks each
+    // several times.
+    mutable quint64 m_SelectedAsOf = 0;
+    mutable bool m_SelectedAnswer = false;
     DesignControlListener* m_listener = nullptr;
     QPointer<QObject> m_listenerLifetime;
     bool m_HandlesShown = false; // whether the grab handles show the control selected

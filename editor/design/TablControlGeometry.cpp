@@ -268,7 +268,13 @@ void TablControl::ChangePosAndSize(qint32 changeLeft, qint32 changeTop, qint32 c
 
 bool TablControl::Selected() const
 {
-    return m_Index > 0 && m_Selection && m_Selection->IsControlSelected(m_Tag);
+    if (m_Index <= 0 || !m_Selection)
+        return false;
+    if (const quint64 now = m_Selection->Revision(); now != m_SelectedAsOf) {
+        m_SelectedAnswer = m_Selection->IsControlSelected(m_Tag);
+        m_SelectedAsOf = now;
+    }
+    return m_SelectedAnswer;
 }
 
 void TablControl::setSelected(bool value)

@@ -85,7 +85,7 @@ void TablControl::applyPropertiesSteps(const engine::ReportControl* control, qin
     const vb::ResumeNext goOn(QStringLiteral("TablControl.ApplyProperties"));
     setControlType(control->controlType());
     const qint32 type = m_ControlType;
-    m_Tag = control->name();
+    setTag(control->name());
     if (addTop != -1)
         m_SectionTop = addTop;
     m_SectionType = control->sectionType();

@@ -11,6 +11,7 @@ public:
     {
     }
     bool IsControlSelected(const QString& name) const override { return m_selection.Contains(name); }
+    quint64 Revision() const override { return m_selection.Revision(); }
     void SelectControl(const QString& name, bool selected) override { m_selection.SelectControl(name, selected); }
 
 private:

@@ -402,7 +402,9 @@ void frmReportEditor::SyncControlTops(qint16 iMinSection, bool withBandTops)
                     control->setSectionType(vb::CLng(band->ExternalTopOfSection()), st);
             });
         goOn([&] {
-            const float top = vb::CSng(engineControl->GetProperty(QStringLiteral("Top")));
+            // Read as stored, without the look-up by name: a replay
+            // places every control of the report.
+            const float top = vb::CSng(engineControl->tableProperty("top"));
             if (top != float(control->RelativeTop()))
                 control->setRelativeTop(top);
         });

@@ -101,7 +101,10 @@ void frmReportEditor::ReplayEnded()
     // The control properties put back reach the preview with its next tick.
     RefreshPreview(false, false);
     try {
-        SyncControlTops(-1);
+        // The restack places the controls at the tops of their bands; a
+        // window without bands yet only takes the tops.
+        if (!m_bands[1])
+            SyncControlTops(-1);
         ReorgSections(-1);
     } catch (const vb::Error& error) {
         foundation::LogProcError(QStringLiteral("ReportEditor.RunUndoAction"), error);

@@ -1,5 +1,6 @@
 #include "editor/document/ReportDocument.h"
 
+#include "common/engine/PropertyBag.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportEngine.h"
 #include "common/vb/ResumeNext.h"
@@ -149,8 +150,13 @@ void ReportDocument::noteReport(const QString& property)
 
 void ReportDocument::outdatePages()
 {
-    if (m_report)
-        m_report->SetProperty(QStringLiteral("NeedRefresh"), true);
+    if (!m_report)
+        return;
+    // Once outdated, the pages stay so until they are laid out: a replay
+    // or a paste writes thousands of values.
+    if (const QVariant* outdated = m_report->properties().find("needrefresh"); outdated && outdated->toBool())
+        return;
+    m_report->SetProperty(QStringLiteral("NeedRefresh"), true);
 }
 
 void ReportDocument::ReleaseReport()
@@ -200,6 +206,9 @@ bool ReportDocument::RoomForUndo(qsizetype changes)
 void ReportDocument::AddUndoCommand(qint32 CommandType, const QString& ControlName, qint32 SectionType,
                                     const QString& PropertyName, const QVariant& OldValue, const QVariant& NewValue)
 {
+    // A replay records nothing: it tells the state once, at its end.
+    if (m_undo.Suspended())
+        return;
     m_undo.AddUndoCommand(CommandType, ControlName, SectionType, PropertyName, OldValue, NewValue);
     Q_EMIT UndoStateChanged();
 }

@@ -527,7 +527,16 @@ private:
         int position;
     };
     std::vector<RecreatedControl> m_recreated;
-    void placeRecreated();
+    // Also tells the places a replay collected, unless told to keep them
+    // for the record that comes (a new place of its own).
+    void placeRecreated(bool tellPlaces = true);
+    // A control's new place (its left or top), told to the views at once,
+    // or within a replay collected and told for a run of records together:
+    // an undo of a move puts back a thousand places.
+    void tellPlaced(const QString& name);
+    void tellReplayPlaces();
+    bool m_replaying = false;
+    QStringList m_replayPlaced;
 
     // The control names in drawing order (first drawn first).
     QStringList drawingOrder() const;

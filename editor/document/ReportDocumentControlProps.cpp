@@ -215,7 +215,7 @@ void ReportDocument::SetControlProperty(engine::ReportControl* control, const QS
     // A new place is all a view has to show again; an undo of a move puts
     // back thousands of them.
     if (upper == QLatin1String("LEFT") || upper == QLatin1String("TOP"))
-        goOn([&] { Q_EMIT ControlsGeometryChanged(QStringList{control->name()}); });
+        goOn([&] { tellPlaced(control->name()); });
     else
         goOn([&] { Q_EMIT ControlPropertyChanged(control->name()); });
 
@@ -247,7 +247,7 @@ void ReportDocument::SetControlProperty(engine::ReportControl* control, const QS
     // back each as recorded.
     if (isBoldProperty(upper) && !m_undo.Suspended())
         goOn([&] { followBold(*control, upper); });
-    noteControl(control->name(), upper);
+    noteUpperControl(control->name(), upper);
     if (rebuild) {
         outdatePages();
         Q_EMIT PreviewRebuildNeeded();
@@ -290,11 +290,16 @@ bool ReportDocument::SetControlsGeometry(const std::vector<ControlGeometry>& cha
     }();
     QStringList placed;
     placed.reserve(qsizetype(changes.size()));
+    // Each control is looked up by its name once, for the count and the
+    // writes.
+    std::vector<engine::ReportControl*> found;
+    found.reserve(changes.size());
     // The values that differ are counted before any is written: so many
     // that the history cannot keep them are asked about first.
     qsizetype differing = 0;
     for (const ControlGeometry& change : changes) {
-        const engine::ReportControl* control = m_report->Controls()->Item(change.name);
+        engine::ReportControl* control = m_report->Controls()->Item(change.name);
+        found.push_back(control);
         if (!control)
             continue;
         placed << control->name();
@@ -303,16 +308,23 @@ bool ReportDocument::SetControlsGeometry(const std::vector<ControlGeometry>& cha
             if (values[i])
                 goOn([&] { differing += vb::CDbl(control->tableProperty(sides[size_t(i)].attribute)) != *values[i]; });
     }
+    // A question asked on the way lets events run: the controls are found
+    // again after it.
+    const bool mayAsk = differing + m_undo.ActionRecords() > m_undo.HistoryLimit();
     if (!RoomForUndo(differing)) {
         // Given up: the views show the places the report keeps.
         if (!placed.isEmpty())
             goOn([&] { Q_EMIT ControlsGeometryChanged(placed); });
         return false;
     }
+    if (mayAsk)
+        for (size_t k = 0; k < changes.size(); ++k)
+            found[k] = m_report ? m_report->Controls()->Item(changes[k].name) : nullptr;
     placed.clear();
     bool recorded = false;
-    for (const ControlGeometry& change : changes) {
-        engine::ReportControl* control = m_report->Controls()->Item(change.name);
+    for (size_t k = 0; k < changes.size(); ++k) {
+        const ControlGeometry& change = changes[k];
+        engine::ReportControl* control = found[k];
         if (!control)
             continue;
         placed << control->name();

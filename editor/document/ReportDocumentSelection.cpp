@@ -20,9 +20,16 @@ void ReportDocument::HighlightControl(const QString& name, bool on)
     engine::ReportControl* control = m_report ? m_report->Controls()->Item(name) : nullptr;
     if (!control)
         return;
-    control->SetProperty(QStringLiteral("HighLighted"), on);
-    if (engine::ReportSection* section = m_report->Sections()->Item(control->sectionType()))
-        section->SetProperty(QStringLiteral("HighLighted"), false, false);
+    // A passing mark the report never saves nor counts as a change: stored
+    // as its write stores it, without the look-up by name that a select
+    // all pays for each control.
+    control->properties().set("highlighted", on);
+    // The band's highlight goes off; most often it is off already.
+    if (engine::ReportSection* section = m_report->Sections()->Item(control->sectionType())) {
+        const QVariant* band = section->properties().find("highlighted");
+        if (band && band->toBool())
+            section->SetProperty(QStringLiteral("HighLighted"), false, false);
+    }
 }
 
 void ReportDocument::HighlightSection(int Index, bool on)

@@ -9,6 +9,8 @@
 #include "common/engine/ReportControl.h"
 #include "common/vb/Variant.h"
 
+#include <QScopeGuard>
+
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -28,6 +30,12 @@ vb::Error missingControl(const QString& name)
 void ReportDocument::RunUndoAction(qint32 Action)
 {
     const Operation replay(*this);
+    // A failure the replay does not end itself (anything but a vb::Error)
+    // leaves no places untold for later writes.
+    const auto ended = qScopeGuard([this] {
+        m_replaying = false;
+        m_replayPlaced.clear();
+    });
     m_undo.RunUndoAction(Action, *this);
     Q_EMIT UndoStateChanged();
 }
@@ -48,12 +56,33 @@ void ReportDocument::SetDrawingOrder(const QStringList& names)
 
 void ReportDocument::BeginReplay()
 {
+    m_replaying = true;
     Q_EMIT ReplayStarted();
+}
+
+void ReportDocument::tellPlaced(const QString& name)
+{
+    if (m_replaying) {
+        m_replayPlaced.append(name);
+        return;
+    }
+    Q_EMIT ControlsGeometryChanged(QStringList{name});
+}
+
+void ReportDocument::tellReplayPlaces()
+{
+    if (!m_replayPlaced.isEmpty())
+        Q_EMIT ControlsGeometryChanged(std::exchange(m_replayPlaced, {}));
 }
 
 void ReportDocument::ReplayPropertyChange(const UndoRecord& record, const QVariant& value, bool undo)
 {
-    placeRecreated();
+    // A run of new places is told together; any other record first has the
+    // views show the places before it (a rename would leave them a name
+    // that is gone).
+    const bool place = !record.ControlName.isEmpty() && (record.PropertyName.compare(QLatin1String("Left"), Qt::CaseInsensitive) == 0 ||
+                                                         record.PropertyName.compare(QLatin1String("Top"), Qt::CaseInsensitive) == 0);
+    placeRecreated(!place);
     if (record.PropertyName == EmbeddedPictureRecord) {
         // Undone: the picture comes back from its bytes (the file name's
         // record, replayed before, has just emptied it). Redone: the file
@@ -102,6 +131,7 @@ void ReportDocument::RemoveControl(UndoRecord& record)
 
 void ReportDocument::RecreateControl(const UndoRecord& record)
 {
+    tellReplayPlaces();
     if (!m_report)
         throw missingControl(record.ControlName);
     engine::ReportControl* control = m_report->AddControl(record.SectionType, -1, record.ControlName);
@@ -126,8 +156,10 @@ void ReportDocument::RecreateControl(const UndoRecord& record)
     m_recreated.push_back({control, placed && position >= 0 ? position : -1});
 }
 
-void ReportDocument::placeRecreated()
+void ReportDocument::placeRecreated(bool tellPlaces)
 {
+    if (tellPlaces)
+        tellReplayPlaces();
     if (m_recreated.empty())
         return;
     std::vector<RecreatedControl> recreated = std::exchange(m_recreated, {});
@@ -208,6 +240,7 @@ void ReportDocument::MoveControlToSection(const UndoRecord& record, const QVaria
 void ReportDocument::EndReplay()
 {
     placeRecreated();
+    m_replaying = false;
     Q_EMIT ReplayEnded();
 }
 

@@ -2,6 +2,7 @@
 
 #include "editor/document/ReportDocument.h"
 
+#include <atomic>
 #include <vector>
 
 namespace {
@@ -11,11 +12,23 @@ bool sameName(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+quint64 nextRevision()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
 } // namespace
 
 ReportSelection::ReportSelection(ReportDocument& document)
     : m_document(document)
+    , m_revision(nextRevision())
 {
+}
+
+void ReportSelection::revise()
+{
+    m_revision = nextRevision();
 }
 
 const QStringList& ReportSelection::Controls() const
@@ -92,6 +105,7 @@ void ReportSelection::SelectControl(const QString& name, bool selected)
         if (sameName(m_reference, name))
             m_reference.clear();
     }
+    revise();
     Q_EMIT ControlSelectionChanged(name, selected);
     Q_EMIT Changed();
 }
@@ -116,6 +130,8 @@ void ReportSelection::SetReference(const QString& name)
 
 void ReportSelection::ControlRenamed(const QString& oldName, const QString& newName)
 {
+    // The controls that ask by name ask again.
+    revise();
     bool changed = false;
     if (const auto it = m_folded.constFind(oldName.toCaseFolded()); it != m_folded.constEnd()) {
         const qsizetype place = *it;
@@ -140,6 +156,8 @@ void ReportSelection::ControlRenamed(const QString& oldName, const QString& newN
 void ReportSelection::ControlRemoved(const QString& name)
 {
     const bool left = drop(name);
+    if (left)
+        revise();
     const bool reference = sameName(m_reference, name);
     if (reference)
         m_reference.clear();

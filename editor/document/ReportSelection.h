@@ -19,6 +19,9 @@ public:
     const QStringList& Controls() const;
     bool Contains(const QString& name) const;
     int Count() const { return int(m_folded.size()); }
+    // Changes with every control that joins or leaves the selection or is
+    // renamed in it; never 0, and never the same in two selections.
+    quint64 Revision() const { return m_revision; }
     // The selected band; -1 when none.
     int Band() const { return m_band; }
     // The control the others are aligned and sized like; "" when none.
@@ -59,4 +62,6 @@ private:
     mutable QString m_probe;
     int m_band = -1;
     QString m_reference;
+    quint64 m_revision;
+    void revise();
 };

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace interaction {
 
@@ -23,7 +24,12 @@ constexpr int TypeLabel = 100, TypeRectangle = 101, TypeLine = 102, TypeImage = 
 
 qint32 whole(double twips)
 {
-    return vb::CLng(twips);
+    // CLng's rounding and range, without a variant made for each of the
+    // four sides of every control a gesture places.
+    const double rounded = vb::roundHalfEven(twips);
+    if (!(rounded >= double(std::numeric_limits<qint32>::min()) && rounded <= double(std::numeric_limits<qint32>::max())))
+        throw vb::Error(vb::errOverflow);
+    return qint32(rounded);
 }
 
 QString ReadoutPair(double firstTwips, double secondTwips)

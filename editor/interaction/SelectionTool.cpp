@@ -193,6 +193,9 @@ void SelectionTool::SelectControls(bool bInvert, int iIndex)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SelectControls"));
     int count = 0;
+    // The walk goes in index order: the first control it leaves selected
+    // is the first of the selection, without asking the window by name.
+    qint16 first = -1;
     const bool layout = m_window.IsLayoutView();
     for (int i = 0; i <= m_window.TablCtlUBound(); ++i) {
         TablControl* control = m_window.TablCtl(i);
@@ -206,8 +209,8 @@ void SelectionTool::SelectControls(bool bInvert, int iIndex)
                 wanted = i != 0 && (bInvert ? int(i) != iIndex && !control->isHidden() : int(i) == iIndex);
             if (control->Selected() != wanted)
                 control->setSelected(wanted);
-            if (control->Selected())
-                ++count;
+            if (control->Selected() && count++ == 0)
+                first = qint16(i);
         });
     }
     // Select all takes what the window cannot show too, so that a delete
@@ -223,7 +226,7 @@ void SelectionTool::SelectControls(bool bInvert, int iIndex)
         // No control is selected: the read-out tells of none either.
         goOn([&] { m_tools.Arrange().ShowPositionAndSize(); });
     } else {
-        m_window.SetLastSelectedControl(bInvert || iIndex == -1 ? m_window.FirstSelectedControl() : qint16(iIndex));
+        m_window.SetLastSelectedControl(bInvert || iIndex == -1 ? first : qint16(iIndex));
         goOn([&] { MarkLastSelectedControl(); });
         goOn([&] { m_tools.Arrange().ShowPositionAndSize(); });
         goOn([&] {

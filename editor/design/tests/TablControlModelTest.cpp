@@ -336,6 +336,41 @@ TEST(TablControlModel, ChangingTypeOfSelectedControlToLineShowsMiddleHandles)
     EXPECT_EQ(visibleHandles(*control), (QList<int>{1, 8}));
 }
 
+// A control asks the selection again only when it changed or the control
+// took another name: a step over a thousand selected controls asks each
+// several times, each time a look-up of its name.
+TEST(TablControlModel, SelectedAsksTheSelectionOnlyAfterAChange)
+{
+    const struct {
+        const char* between;
+        std::function<void(TablControl&, OwnSelection&)> act;
+        bool asksAgain;
+        bool selected;
+    } cases[] = {
+        {"nothing", [](TablControl&, OwnSelection&) {}, false, true},
+        {"another control selected", [](TablControl&, OwnSelection& s) { s.SelectControl(QStringLiteral("Other"), true); },
+         true, true},
+        {"this control deselected by the selection", [](TablControl& c, OwnSelection& s) { s.SelectControl(c.Tag(), false); },
+         true, false},
+        {"a new name", [](TablControl& c, OwnSelection&) { c.setTag(QStringLiteral("Renamed")); }, true, false},
+    };
+    for (const auto& row : cases) {
+        auto control = makeControl();
+        control->setTag(QStringLiteral("Mine"));
+        OwnSelection selection(*control);
+        control->setSelected(true);
+        ASSERT_TRUE(control->Selected()) << row.between;
+        const int before = selection.asked;
+        for (int i = 0; i < 10; ++i)
+            control->Selected();
+        EXPECT_EQ(selection.asked, before) << row.between << ": asked again without a change";
+        row.act(*control, selection);
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(control->Selected(), row.selected) << row.between;
+        EXPECT_EQ(selection.asked - before, row.asksAgain ? 1 : 0) << row.between;
+    }
+}
+
 // General alignment puts numbers right and everything else left, however
 // the text begins.
 struct GeneralCase {

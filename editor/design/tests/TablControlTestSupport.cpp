@@ -16,6 +16,7 @@ void OwnSelection::SelectControl(const QString& name, bool selected)
         m_names.insert(name);
     else
         m_names.remove(name);
+    ++m_revision;
 }
 
 std::unique_ptr<TablControl> makeControl(int type, double width, double height, int index)

@@ -19,11 +19,19 @@ namespace TablControlTest {
 class OwnSelection : public QObject, public DesignSelection {
 public:
     explicit OwnSelection(TablControl& control);
-    bool IsControlSelected(const QString& name) const override { return m_names.contains(name); }
+    bool IsControlSelected(const QString& name) const override
+    {
+        ++asked;
+        return m_names.contains(name);
+    }
     void SelectControl(const QString& name, bool selected) override;
+    quint64 Revision() const override { return m_revision; }
+    // How often a control asked whether it is selected.
+    mutable int asked = 0;
 
 private:
     QSet<QString> m_names;
+    quint64 m_revision = 1;
 };
 
 // A control of the given type with the defaults of an empty property bag,

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QMap>
 #include <QSignalSpy>
 
 #include <cmath>
@@ -136,6 +137,41 @@ TEST(DocumentOperations, AGeometryWriteOfManyControlsTellsTheHistoryOnce)
         for (const ReportDocument::ControlGeometry& place : c.places) {
             EXPECT_EQ(vb::CDbl(f.control(place.name)->GetProperty("Left")), *place.left) << c.write;
             EXPECT_EQ(vb::CDbl(f.control(place.name)->GetProperty("Top")), *place.top) << c.write;
+        }
+    }
+}
+
+// An undo or redo of a move of every control tells the views the places
+// once and the history once, however many controls moved: told per
+// control, a move of a thousand cost a thousand view updates.
+TEST(DocumentOperations, AReplayedMoveOfManyControlsTellsTheViewsOnce)
+{
+    Operations f;
+    std::vector<ReportDocument::ControlGeometry> moved;
+    QMap<QString, std::pair<double, double>> before;
+    for (engine::ReportControl* c : *f.report()->Controls()) {
+        const double left = vb::CDbl(c->GetProperty("Left")), top = vb::CDbl(c->GetProperty("Top"));
+        before.insert(c->name(), {left, top});
+        moved.push_back({c->name(), left + 15, top + 30, std::nullopt, std::nullopt});
+    }
+    ASSERT_GT(moved.size(), 2u);
+    f.doc.InitNewUndoGroup();
+    ASSERT_TRUE(f.doc.SetControlsGeometry(moved));
+    for (const qint32 action : {UndoActionUndo, UndoActionRedo}) {
+        QSignalSpy places(&f.doc, &ReportDocument::ControlsGeometryChanged);
+        QSignalSpy history(&f.doc, &ReportDocument::UndoStateChanged);
+        f.report()->SetProperty(QStringLiteral("NeedRefresh"), false);
+        f.doc.RunUndoAction(action);
+        ASSERT_EQ(places.count(), 1) << action;
+        EXPECT_EQ(history.count(), 1) << action;
+        EXPECT_TRUE(vb::CBool(f.report()->GetProperty(QStringLiteral("NeedRefresh")))) << action;
+        QStringList told = places.at(0).at(0).toStringList();
+        told.removeDuplicates();
+        EXPECT_EQ(told.size(), qsizetype(moved.size())) << action << ": every control moved is told";
+        for (const ReportDocument::ControlGeometry& place : moved) {
+            const double shift = action == UndoActionUndo ? 0 : 1;
+            EXPECT_EQ(vb::CDbl(f.control(place.name)->GetProperty("Left")), before[place.name].first + 15 * shift) << action;
+            EXPECT_EQ(vb::CDbl(f.control(place.name)->GetProperty("Top")), before[place.name].second + 30 * shift) << action;
         }
     }
 }
