@@ -3,13 +3,17 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QRawFont>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTextBoundaryFinder>
 #include <QTextLine>
 #include <QTextOption>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -34,6 +38,15 @@ bool drawnByDrawText(const QString& caption)
         }
     }
     return false;
+}
+
+// An image whose pixels a line drawn aside in its format can be compared by.
+bool drawnAside(const QPaintDevice* target)
+{
+    if (target->devType() != QInternal::Image)
+        return false;
+    const QPixelFormat format = QImage::toPixelFormat(static_cast<const QImage*>(target)->format());
+    return format.colorModel() == QPixelFormat::RGB && format.bitsPerPixel() >= 16;
 }
 
 } // namespace
@@ -127,6 +140,7 @@ void CaptionLayout::prepare(int width, const QString& caption, const QFont& font
     m_width = width;
     m_layout.reset();
     m_inkKnown = false;
+    m_drawnInk.clear();
     m_laidOut = layOut(caption, font, width);
 }
 
@@ -172,12 +186,160 @@ bool CaptionLayout::reachesOutside(const QRect& box, Qt::Alignment alignment)
     return false;
 }
 
+std::optional<QRect> CaptionLayout::drawnInk(int line, const QPointF& at, QImage::Format format,
+                                            QPainter::RenderHints hints)
+{
+    if (m_drawnInk.size() != size_t(m_layout->lineCount()))
+        m_drawnInk.assign(size_t(m_layout->lineCount()), DrawnInk());
+    const QPointF whole(std::floor(at.x()), std::floor(at.y()));
+    const QPointF fraction = at - whole;
+    DrawnInk& kept = m_drawnInk[size_t(line)];
+    if (kept.format != format || kept.fraction != fraction || kept.hints != hints) {
+        kept.format = format;
+        kept.fraction = fraction;
+        kept.hints = hints;
+        kept.pixels.reset();
+        const QTextLine textLine = m_layout->lineAt(line);
+        // Room around the line for any glyph the font's extents say it
+        // has, and more; a line that reaches further is clipped as before.
+        const int margin = int(std::ceil(textLine.height())) + 8;
+        const QRectF extent = lineInk(line).translated(-textLine.position());
+        const QSize size(int(std::ceil(std::max(extent.right(), textLine.naturalTextWidth()))) + 2 * margin,
+                         int(std::ceil(textLine.height())) + 2 * margin);
+        const QRectF room = QRectF(QPointF(2 - margin, 2 - margin), size - QSize(4, 4));
+        if (extent.isEmpty() || room.contains(extent)) {
+            // White on black and black on white: a pixel the glyphs touch
+            // changes on one of them at least, whatever its colour.
+            int left = size.width(), top = size.height(), right = -1, bottom = -1;
+            for (const bool light : {true, false}) {
+                QImage aside(size, format);
+                aside.fill(light ? Qt::black : Qt::white);
+                {
+                    QPainter painter(&aside);
+                    painter.setRenderHints(hints);
+                    painter.setPen(light ? Qt::white : Qt::black);
+                    textLine.draw(&painter, QPointF(margin, margin) + fraction - textLine.position());
+                }
+                const QImage seen = aside.convertToFormat(QImage::Format_ARGB32);
+                const QRgb ground = light ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+                for (int y = 0; y < seen.height(); ++y) {
+                    const auto* row = reinterpret_cast<const QRgb*>(seen.constScanLine(y));
+                    for (int x = 0; x < seen.width(); ++x)
+                        if (row[x] != ground) {
+                            left = std::min(left, x);
+                            right = std::max(right, x);
+                            top = std::min(top, y);
+                            bottom = std::max(bottom, y);
+                        }
+                }
+            }
+            kept.pixels = right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom)).translated(-margin, -margin);
+        }
+    }
+    if (!kept.pixels)
+        return std::nullopt;
+    return kept.pixels->isEmpty() ? QRect() : kept.pixels->translated(int(whole.x()), int(whole.y()));
+}
+
+namespace {
+
+// The parts of ink outside box, at most four.
+std::vector<QRect> outside(const QRect& ink, const QRect& box)
+{
+    std::vector<QRect> parts;
+    const QRect inside = ink & box;
+    if (ink.top() < inside.top())
+        parts.emplace_back(QPoint(ink.left(), ink.top()), QPoint(ink.right(), inside.top() - 1));
+    if (ink.bottom() > inside.bottom())
+        parts.emplace_back(QPoint(ink.left(), inside.bottom() + 1), QPoint(ink.right(), ink.bottom()));
+    if (ink.left() < inside.left())
+        parts.emplace_back(QPoint(ink.left(), inside.top()), QPoint(inside.left() - 1, inside.bottom()));
+    if (ink.right() > inside.right())
+        parts.emplace_back(QPoint(inside.right() + 1, inside.top()), QPoint(ink.right(), inside.bottom()));
+    return parts;
+}
+
+// Up to this many pixels outside the box are kept aside and put back
+// rather than clipped: a clip of its own makes the glyphs' blits set up a
+// clip line for every line of the target, a column of a glyph's edge costs
+// a few pixels.
+constexpr int KeptAsidePixels = 256;
+
+} // namespace
+
+void CaptionLayout::paintLines(QPainter& painter, const QRect& box, Qt::Alignment alignment, const QImage& target)
+{
+    // The painter moves by whole pixels: each line touches the pixels it
+    // touched when drawn aside. A line wholly outside the box is not drawn
+    // (the clip would take all of it), one wholly inside needs no clip. Of
+    // a line the box cuts, the few pixels it would touch outside the box are
+    // kept and put back after it, which leaves them as a clip would.
+    const QTransform& device = painter.deviceTransform();
+    const QPoint offset(int(device.dx()), int(device.dy()));
+    const QRect deviceBox = box.translated(offset);
+    for (int i = 0; i < m_layout->lineCount(); ++i) {
+        const QPointF origin(box.x() + lineOffset(i, box, alignment), box.y());
+        const QTextLine line = m_layout->lineAt(i);
+        const std::optional<QRect> ink =
+            drawnInk(i, origin + QPointF(offset) + line.position(), target.format(), painter.renderHints());
+        if (ink && !ink->intersects(deviceBox))
+            continue;
+        if (m_clipped || (ink && deviceBox.contains(*ink))) {
+            line.draw(&painter, origin);
+            continue;
+        }
+        std::vector<std::pair<QRect, QImage>> kept;
+        if (ink) {
+            int pixels = 0;
+            for (const QRect& part : outside(*ink, deviceBox)) {
+                const QRect onTarget = part & target.rect();
+                pixels += onTarget.width() * onTarget.height();
+                if (!onTarget.isEmpty())
+                    kept.emplace_back(onTarget, target.copy(onTarget));
+            }
+            if (pixels > KeptAsidePixels)
+                kept.clear();
+            else if (kept.empty())
+                kept.emplace_back(QRect(), QImage()); // all of it outside the target: nothing to keep
+        }
+        if (kept.empty()) {
+            painter.setClipRect(box, Qt::IntersectClip);
+            m_clipped = true;
+            line.draw(&painter, origin);
+            continue;
+        }
+        line.draw(&painter, origin);
+        const QPainter::CompositionMode mode = painter.compositionMode();
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const auto& [place, pixels] : kept)
+            if (!pixels.isNull())
+                painter.drawImage(place.topLeft() - offset, pixels);
+        painter.setCompositionMode(mode);
+        ++m_keptAside;
+    }
+}
+
 void CaptionLayout::paint(QPainter& painter, const QRect& box, Qt::Alignment alignment)
 {
+    m_clipped = false;
+    m_keptAside = 0;
+    // Where the painter draws into an image by whole pixels, each line
+    // knows the pixels it touches.
+    const QPaintDevice* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    const QTransform& device = painter.deviceTransform();
+    if (m_laidOut && target && device.type() <= QTransform::TxTranslate &&
+        device.dx() == std::floor(device.dx()) && device.dy() == std::floor(device.dy()) &&
+        painter.compositionMode() == QPainter::CompositionMode_SourceOver && drawnAside(target) && !m_font.underline() &&
+        !m_font.strikeOut() && !m_font.overline()) {
+        paintLines(painter, box, alignment, *static_cast<const QImage*>(target));
+        return;
+    }
     // Clipped to the box, as drawText clips, unless nothing would be cut:
     // a clip of its own makes every glyph's blit set the clip up again.
-    if (reachesOutside(box, alignment))
+    if (reachesOutside(box, alignment)) {
         painter.setClipRect(box, Qt::IntersectClip);
+        m_clipped = true;
+    }
     if (!m_laidOut) {
         painter.setFont(m_font);
         painter.drawText(box, int(Qt::AlignTop | Qt::TextWordWrap | alignment), m_caption);
