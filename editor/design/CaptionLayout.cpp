@@ -40,6 +40,9 @@ bool drawnByDrawText(const QString& caption)
     return false;
 }
 
+// The line shapes a caption keeps the drawn pixels of.
+constexpr size_t KeptInks = 16;
+
 // An image whose pixels a line drawn aside in its format can be compared by.
 bool drawnAside(const QPaintDevice* target)
 {
@@ -135,12 +138,13 @@ void CaptionLayout::prepare(int width, const QString& caption, const QFont& font
         m_reused = true;
         return;
     }
+    if (m_caption != caption || !(m_font == font))
+        m_drawnInk.clear();
     m_caption = caption;
     m_font = font;
     m_width = width;
     m_layout.reset();
     m_inkKnown = false;
-    m_drawnInk.clear();
     m_laidOut = layOut(caption, font, width);
 }
 
@@ -189,17 +193,24 @@ bool CaptionLayout::reachesOutside(const QRect& box, Qt::Alignment alignment)
 std::optional<QRect> CaptionLayout::drawnInk(int line, const QPointF& at, QImage::Format format,
                                             QPainter::RenderHints hints)
 {
-    if (m_drawnInk.size() != size_t(m_layout->lineCount()))
-        m_drawnInk.assign(size_t(m_layout->lineCount()), DrawnInk());
     const QPointF whole(std::floor(at.x()), std::floor(at.y()));
     const QPointF fraction = at - whole;
-    DrawnInk& kept = m_drawnInk[size_t(line)];
-    if (kept.format != format || kept.fraction != fraction || kept.hints != hints) {
+    const QTextLine textLine = m_layout->lineAt(line);
+    const auto same = [&](const DrawnInk& ink) {
+        return ink.start == textLine.textStart() && ink.length == textLine.textLength() && ink.fraction == fraction &&
+               ink.format == format && ink.hints == hints;
+    };
+    auto found = std::find_if(m_drawnInk.begin(), m_drawnInk.end(), same);
+    if (found == m_drawnInk.end()) {
+        // A few shapes of the caption are kept, the oldest goes.
+        if (m_drawnInk.size() >= KeptInks)
+            m_drawnInk.erase(m_drawnInk.begin());
+        DrawnInk& kept = m_drawnInk.emplace_back();
+        kept.start = textLine.textStart();
+        kept.length = textLine.textLength();
         kept.format = format;
         kept.fraction = fraction;
         kept.hints = hints;
-        kept.pixels.reset();
-        const QTextLine textLine = m_layout->lineAt(line);
         // Room around the line for any glyph the font's extents say it
         // has, and more; a line that reaches further is clipped as before.
         const int margin = int(std::ceil(textLine.height())) + 8;
@@ -235,10 +246,11 @@ std::optional<QRect> CaptionLayout::drawnInk(int line, const QPointF& at, QImage
             }
             kept.pixels = right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom)).translated(-margin, -margin);
         }
+        found = m_drawnInk.end() - 1;
     }
-    if (!kept.pixels)
+    if (!found->pixels)
         return std::nullopt;
-    return kept.pixels->isEmpty() ? QRect() : kept.pixels->translated(int(whole.x()), int(whole.y()));
+    return found->pixels->isEmpty() ? QRect() : found->pixels->translated(int(whole.x()), int(whole.y()));
 }
 
 namespace {
@@ -264,6 +276,8 @@ std::vector<QRect> outside(const QRect& ink, const QRect& box)
 // clip line for every line of the target, a column of a glyph's edge costs
 // a few pixels.
 constexpr int KeptAsidePixels = 256;
+
+
 
 } // namespace
 

@@ -78,9 +78,13 @@ private:
     // The glyphs' extent of each line, once asked for.
     std::vector<QRectF> m_lineInk;
     bool m_inkKnown = false;
-    // The pixels each line touched when drawn aside, for the fraction of a
-    // pixel and the format it was drawn at; kept with the layout.
+    // The pixels lines of the caption touched when drawn aside, for their
+    // characters, the fraction of a pixel and the format they were drawn
+    // at; kept while the caption and its font stay, so that a box resized
+    // back and forth across a line break finds both.
     struct DrawnInk {
+        int start = 0;
+        int length = 0;
         QPointF fraction;
         QImage::Format format = QImage::Format_Invalid;
         QPainter::RenderHints hints;

@@ -343,6 +343,8 @@ TEST(CaptionLayout, WhatACaptionKeepsFollowsEveryChange)
     const QImage::Format argb = QImage::Format_ARGB32_Premultiplied;
     const Step steps[] = {
         {"first paint", QStringLiteral("Text 199"), font, QRect(4, 4, 38, 15), Qt::AlignLeft, ink, {}, argb, true},
+        {"other characters on the same lines", QStringLiteral("Jext 177"), font, QRect(4, 4, 38, 15), Qt::AlignLeft,
+         ink, {}, argb, true},
         {"new caption", QStringLiteral("Wy 7"), font, QRect(4, 4, 38, 15), Qt::AlignLeft, ink, {}, argb, true},
         {"bold", QStringLiteral("Wy 7"), bold, QRect(4, 4, 38, 15), Qt::AlignLeft, ink, {}, argb, true},
         {"larger", QStringLiteral("Wy 7"), large, QRect(4, 4, 38, 15), Qt::AlignLeft, ink, {}, argb, true},
