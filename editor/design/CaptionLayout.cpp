@@ -211,41 +211,46 @@ std::optional<QRect> CaptionLayout::drawnInk(int line, const QPointF& at, QImage
         kept.format = format;
         kept.fraction = fraction;
         kept.hints = hints;
-        // Room around the line for any glyph the font's extents say it
-        // has, and more; a line that reaches further is clipped as before.
-        const int margin = int(std::ceil(textLine.height())) + 8;
+        // Drawn aside onto the glyphs' extents as the font gives them, with
+        // room around; a line that touches the edge of the room may reach
+        // further and is clipped as before.
+        constexpr int room = 4;
         const QRectF extent = lineInk(line).translated(-textLine.position());
-        const QSize size(int(std::ceil(std::max(extent.right(), textLine.naturalTextWidth()))) + 2 * margin,
-                         int(std::ceil(textLine.height())) + 2 * margin);
-        const QRectF room = QRectF(QPointF(2 - margin, 2 - margin), size - QSize(4, 4));
-        if (extent.isEmpty() || room.contains(extent)) {
-            // White on black and black on white: a pixel the glyphs touch
-            // changes on one of them at least, whatever its colour.
-            int left = size.width(), top = size.height(), right = -1, bottom = -1;
-            for (const bool light : {true, false}) {
-                QImage aside(size, format);
-                aside.fill(light ? Qt::black : Qt::white);
-                {
-                    QPainter painter(&aside);
-                    painter.setRenderHints(hints);
-                    painter.setPen(light ? Qt::white : Qt::black);
-                    textLine.draw(&painter, QPointF(margin, margin) + fraction - textLine.position());
-                }
-                const QImage seen = aside.convertToFormat(QImage::Format_ARGB32);
-                const QRgb ground = light ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
-                for (int y = 0; y < seen.height(); ++y) {
-                    const auto* row = reinterpret_cast<const QRgb*>(seen.constScanLine(y));
-                    for (int x = 0; x < seen.width(); ++x)
-                        if (row[x] != ground) {
-                            left = std::min(left, x);
-                            right = std::max(right, x);
-                            top = std::min(top, y);
-                            bottom = std::max(bottom, y);
-                        }
-                }
+        const QRect aside = extent.isEmpty() ? QRect(0, 0, 1, 1) : extent.toAlignedRect();
+        const QRect area = aside.adjusted(-room, -room, room, room);
+        int left = area.width(), top = area.height(), right = -1, bottom = -1;
+        // White on black and black on white: a pixel the glyphs touch
+        // changes on one of them at least, whatever its colour.
+        for (const bool light : {true, false}) {
+            QImage drawn(area.size(), format);
+            drawn.fill(light ? Qt::black : Qt::white);
+            {
+                QPainter painter(&drawn);
+                painter.setRenderHints(hints);
+                painter.setPen(light ? Qt::white : Qt::black);
+                textLine.draw(&painter, fraction - QPointF(area.topLeft()) - textLine.position());
             }
-            kept.pixels = right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom)).translated(-margin, -margin);
+            const QImage seen = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+                                        format == QImage::Format_ARGB32_Premultiplied
+                                    ? drawn
+                                    : drawn.convertToFormat(QImage::Format_ARGB32);
+            const QRgb ground = light ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+            for (int y = 0; y < seen.height(); ++y) {
+                const auto* row = reinterpret_cast<const QRgb*>(seen.constScanLine(y));
+                for (int x = 0; x < seen.width(); ++x)
+                    if ((row[x] | 0xff000000) != ground) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+            }
         }
+        const bool atEdge =
+            right >= 0 && (left == 0 || top == 0 || right == area.width() - 1 || bottom == area.height() - 1);
+        if (!atEdge)
+            kept.pixels =
+                right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom)).translated(area.topLeft());
         found = m_drawnInk.end() - 1;
     }
     if (!found->pixels)
