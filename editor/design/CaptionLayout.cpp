@@ -40,6 +40,20 @@ bool drawnByDrawText(const QString& caption)
     return false;
 }
 
+// An image of the format at least as large as size, to draw lines aside on;
+// the same one each time.
+QImage& asideImage(const QSize& size, QImage::Format format)
+{
+    static std::vector<QImage> images;
+    for (QImage& image : images)
+        if (image.format() == format) {
+            if (image.width() < size.width() || image.height() < size.height())
+                image = QImage(size.expandedTo(image.size()), format);
+            return image;
+        }
+    return images.emplace_back(size.expandedTo(QSize(64, 32)), format);
+}
+
 // The line shapes a caption keeps the drawn pixels of.
 constexpr size_t KeptInks = 16;
 
@@ -220,24 +234,27 @@ std::optional<QRect> CaptionLayout::drawnInk(int line, const QPointF& at, QImage
         const QRect area = aside.adjusted(-room, -room, room, room);
         int left = area.width(), top = area.height(), right = -1, bottom = -1;
         // White on black and black on white: a pixel the glyphs touch
-        // changes on one of them at least, whatever its colour.
+        // changes on one of them at least, whatever its colour. One image
+        // of each format serves every line: an image's first painter costs
+        // many times a line.
+        QImage& drawn = asideImage(area.size(), format);
+        const QRect used(QPoint(0, 0), area.size());
+        QPainter painter(&drawn);
+        painter.setRenderHints(hints);
         for (const bool light : {true, false}) {
-            QImage drawn(area.size(), format);
-            drawn.fill(light ? Qt::black : Qt::white);
-            {
-                QPainter painter(&drawn);
-                painter.setRenderHints(hints);
-                painter.setPen(light ? Qt::white : Qt::black);
-                textLine.draw(&painter, fraction - QPointF(area.topLeft()) - textLine.position());
-            }
-            const QImage seen = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
-                                        format == QImage::Format_ARGB32_Premultiplied
-                                    ? drawn
-                                    : drawn.convertToFormat(QImage::Format_ARGB32);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(used, light ? Qt::black : Qt::white);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            painter.setPen(light ? Qt::white : Qt::black);
+            textLine.draw(&painter, fraction - QPointF(area.topLeft()) - textLine.position());
+            const bool direct = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+                                format == QImage::Format_ARGB32_Premultiplied;
+            const QImage converted = direct ? QImage() : drawn.copy(used).convertToFormat(QImage::Format_ARGB32);
+            const QImage& seen = direct ? std::as_const(drawn) : converted;
             const QRgb ground = light ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
-            for (int y = 0; y < seen.height(); ++y) {
+            for (int y = 0; y < used.height(); ++y) {
                 const auto* row = reinterpret_cast<const QRgb*>(seen.constScanLine(y));
-                for (int x = 0; x < seen.width(); ++x)
+                for (int x = 0; x < used.width(); ++x)
                     if ((row[x] | 0xff000000) != ground) {
                         left = std::min(left, x);
                         right = std::max(right, x);
@@ -246,6 +263,7 @@ std::optional<QRect> CaptionLayout::drawnInk(int line, const QPointF& at, QImage
                     }
             }
         }
+        painter.end();
         const bool atEdge =
             right >= 0 && (left == 0 || top == 0 || right == area.width() - 1 || bottom == area.height() - 1);
         if (!atEdge)
