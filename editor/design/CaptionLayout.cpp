@@ -54,6 +54,19 @@ QImage& asideImage(const QSize& size, QImage::Format format)
     return images.emplace_back(size.expandedTo(QSize(64, 32)), format);
 }
 
+// Whether a line draws glyphs of a font with pictures of its own colours,
+// rather than masks the pen's colour fills.
+bool hasColourGlyphs(const QTextLine& line)
+{
+    for (const QGlyphRun& run : line.glyphRuns()) {
+        const QRawFont font = run.rawFont();
+        for (const char* table : {"COLR", "CBDT", "sbix", "SVG "})
+            if (!font.fontTable(table).isEmpty())
+                return true;
+    }
+    return false;
+}
+
 // The line shapes a caption keeps the drawn pixels of.
 constexpr size_t KeptInks = 16;
 
@@ -233,15 +246,19 @@ std::optional<QRect> CaptionLayout::drawnInk(int line, const QPointF& at, QImage
         const QRect aside = extent.isEmpty() ? QRect(0, 0, 1, 1) : extent.toAlignedRect();
         const QRect area = aside.adjusted(-room, -room, room, room);
         int left = area.width(), top = area.height(), right = -1, bottom = -1;
-        // White on black and black on white: a pixel the glyphs touch
-        // changes on one of them at least, whatever its colour. One image
-        // of each format serves every line: an image's first painter costs
-        // many times a line.
+        // White on black: a pixel whose coverage a glyph's mask gives is
+        // lighter than black. A glyph of a colour font may be black itself:
+        // its line is drawn black on white too. One image of each format
+        // serves every line: an image's first painter costs many times a
+        // line.
         QImage& drawn = asideImage(area.size(), format);
         const QRect used(QPoint(0, 0), area.size());
         QPainter painter(&drawn);
         painter.setRenderHints(hints);
+        const bool coloured = hasColourGlyphs(textLine);
         for (const bool light : {true, false}) {
+            if (!light && !coloured)
+                break;
             painter.setCompositionMode(QPainter::CompositionMode_Source);
             painter.fillRect(used, light ? Qt::black : Qt::white);
             painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -317,6 +334,19 @@ void CaptionLayout::paintLines(QPainter& painter, const QRect& box, Qt::Alignmen
     for (int i = 0; i < m_layout->lineCount(); ++i) {
         const QPointF origin(box.x() + lineOffset(i, box, alignment), box.y());
         const QTextLine line = m_layout->lineAt(i);
+        // The font's extents with the room reachesOutside gives them tell
+        // most lines apart without drawing them aside: well inside the box,
+        // or well outside it.
+        const QRectF& extent = lineInk(i);
+        if (!extent.isEmpty()) {
+            const QRectF reach = extent.translated(origin).adjusted(-2, -2, 2, 2);
+            if (QRectF(box).contains(reach)) {
+                line.draw(&painter, origin);
+                continue;
+            }
+            if (!QRectF(box).intersects(reach))
+                continue;
+        }
         const std::optional<QRect> ink =
             drawnInk(i, origin + QPointF(offset) + line.position(), target.format(), painter.renderHints());
         if (ink && !ink->intersects(deviceBox))
