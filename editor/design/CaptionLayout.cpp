@@ -1,6 +1,7 @@
 #include "CaptionLayout.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QPaintEngine>
@@ -58,11 +59,20 @@ QImage& asideImage(const QSize& size, QImage::Format format)
 // rather than masks the pen's colour fills.
 bool hasColourGlyphs(const QTextLine& line)
 {
+    // A font's tables are read from its file: asked once for each font.
+    static QHash<QString, bool> coloured;
     for (const QGlyphRun& run : line.glyphRuns()) {
         const QRawFont font = run.rawFont();
-        for (const char* table : {"COLR", "CBDT", "sbix", "SVG "})
-            if (!font.fontTable(table).isEmpty())
-                return true;
+        const QString key = font.familyName() + u'\n' + font.styleName();
+        auto known = coloured.constFind(key);
+        if (known == coloured.cend()) {
+            bool any = false;
+            for (const char* table : {"COLR", "CBDT", "sbix", "SVG "})
+                any = any || !font.fontTable(table).isEmpty();
+            known = coloured.insert(key, any);
+        }
+        if (*known)
+            return true;
     }
     return false;
 }
