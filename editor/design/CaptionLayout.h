@@ -6,15 +6,17 @@
 // all after a drag, and shaping every caption again was most of that paint.
 
 #include <QFont>
+#include <QImage>
+#include <QPainter>
 #include <QRectF>
 #include <QSize>
 #include <QString>
 #include <QTextLayout>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
-class QPainter;
 class QRect;
 
 class CaptionLayout {
@@ -35,6 +37,11 @@ public:
 
     // Whether the layout of the last draw was kept rather than made again.
     bool reused() const { return m_reused; }
+    // Whether the last draw set a clip of its own to keep its glyphs in the box.
+    bool clipped() const { return m_clipped; }
+    // How many lines of the last draw the box cut and that put back the
+    // pixels they touched outside it instead of setting a clip.
+    int keptAside() const { return m_keptAside; }
 
 private:
     bool layOut(const QString& caption, const QFont& font, int width);
@@ -49,6 +56,12 @@ private:
     // Whether a glyph or a decoration could reach outside the box, where the
     // box's clip would cut it.
     bool reachesOutside(const QRect& box, Qt::Alignment alignment);
+    // The pixels a line's glyphs touch when its top left lies at `at` in
+    // the pixels of an image of the given format: the line drawn once
+    // aside, at the same fraction of a pixel. Nothing when that cannot be
+    // told (the line reaches too far).
+    std::optional<QRect> drawnInk(int line, const QPointF& at, QImage::Format format, QPainter::RenderHints hints);
+    void paintLines(QPainter& painter, const QRect& box, Qt::Alignment alignment, const QImage& target);
 
     // What drawShown was given last, and what it drew of it.
     QString m_source;
@@ -65,4 +78,19 @@ private:
     // The glyphs' extent of each line, once asked for.
     std::vector<QRectF> m_lineInk;
     bool m_inkKnown = false;
+    // The pixels lines of the caption touched when drawn aside, for their
+    // characters, the fraction of a pixel and the format they were drawn
+    // at; kept while the caption and its font stay, so that a box resized
+    // back and forth across a line break finds both.
+    struct DrawnInk {
+        int start = 0;
+        int length = 0;
+        QPointF fraction;
+        QImage::Format format = QImage::Format_Invalid;
+        QPainter::RenderHints hints;
+        std::optional<QRect> pixels;
+    };
+    std::vector<DrawnInk> m_drawnInk;
+    bool m_clipped = false;
+    int m_keptAside = 0;
 };

@@ -6,10 +6,13 @@
 #include "common/vb/Colors.h"
 #include "common/vb/Units.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 using namespace TablControlItems;
 
@@ -121,10 +124,73 @@ void paintMark(QPainter& painter, const Mark& mark)
     painter.fillRect(px.adjusted(1, 1, -1, -1), vb::oleToColor(mark.fill));
 }
 
-// The visible marks of a set, each as paintMark draws it. Marks of one
-// border and one fill colour that do not overlap are drawn in two fills of
-// them all (a thousand selected controls show eight handles each); the
-// marks of a small control overlap and are drawn one by one, in order.
+// A mark as paintMark draws it, drawn once onto a transparent image: its
+// pixels, all opaque, or a null image when some are not (a colour that is
+// not opaque). Kept for the few sizes and colours marks have.
+const QImage& markImage(const QSize& size, Colour border, Colour fill)
+{
+    struct Kept {
+        QSize size;
+        Colour border;
+        Colour fill;
+        QImage image;
+    };
+    static std::vector<Kept> kept;
+    for (const Kept& k : kept)
+        if (k.size == size && k.border == border && k.fill == fill)
+            return k.image;
+    if (kept.size() >= 16)
+        kept.erase(kept.begin());
+    Mark mark;
+    mark.rect = vb::pixelsToTwips(QRect(QPoint(0, 0), size));
+    mark.border = border;
+    mark.fill = fill;
+    mark.visible = true;
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (vb::twipsToPixels(mark.rect) == QRect(QPoint(0, 0), size)) {
+        QPainter painter(&image);
+        paintMark(painter, mark);
+    }
+    for (int y = 0; y < image.height() && !image.isNull(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(row[x]) != 255) {
+                image = QImage();
+                break;
+            }
+    }
+    return kept.emplace_back(Kept{size, border, fill, image}).image;
+}
+
+// Whether a mark's opaque image put down where the mark lies covers the
+// same pixels as drawing the mark: an image of 32-bit pixels the painter
+// moves over by whole pixels, opaque colours replacing what they cover.
+// Only worth it inside one rectangle: an image clipped to a region is
+// drawn span by span, at several times the cost of two fills.
+bool blitsMarks(QPainter& painter)
+{
+    const QPaintEngine* engine = painter.paintEngine();
+    const QPaintDevice* target = engine ? engine->paintDevice() : nullptr;
+    if (!target || target->devType() != QInternal::Image || engine->systemClip().rectCount() > 1 ||
+        (painter.hasClipping() && painter.clipRegion().rectCount() > 1))
+        return false;
+    const QImage::Format format = static_cast<const QImage*>(target)->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    const QTransform& device = painter.deviceTransform();
+    return device.type() <= QTransform::TxTranslate && device.dx() == std::floor(device.dx()) &&
+           device.dy() == std::floor(device.dy()) && painter.opacity() == 1.0 &&
+           painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+}
+
+// The visible marks of a set, each as paintMark draws it, in order. On a
+// surface each is put down as its image, drawn once for its size and
+// colours (a thousand selected controls show eight handles each, and two
+// fills cost many times one image). Elsewhere marks of one border and one
+// fill colour that do not overlap are drawn in two fills of them all; the
+// marks of a small control overlap and are drawn one by one.
 template <size_t N>
 void paintMarks(QPainter& painter, const std::array<Mark, N>& marks)
 {
@@ -132,10 +198,22 @@ void paintMarks(QPainter& painter, const std::array<Mark, N>& marks)
     size_t count = 0;
     const Mark* first = nullptr;
     bool batched = true;
+    std::optional<bool> blits;
     for (const Mark& mark : marks) {
         if (!mark.visible)
             continue;
         const QRect px = vb::twipsToPixels(mark.rect);
+        if (!blits)
+            blits = blitsMarks(painter);
+        if (*blits) {
+            const QImage& image = px.width() >= 2 && px.height() >= 2 ? markImage(px.size(), mark.border, mark.fill)
+                                                                      : QImage();
+            if (image.isNull())
+                paintMark(painter, mark);
+            else
+                painter.drawImage(px.topLeft(), image);
+            continue;
+        }
         if (!first)
             first = &mark;
         batched = batched && px.width() >= 2 && px.height() >= 2 && mark.border == first->border &&

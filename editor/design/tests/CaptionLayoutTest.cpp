@@ -233,3 +233,160 @@ TEST(CaptionLayout, ACaptionCutByItsBoxShowsNothingBeyondIt)
                     }
     EXPECT_EQ(compared, 2 * 2 * captions.size() * 4 * 3);
 }
+
+namespace {
+
+// A target of the given format whose every pixel differs from its
+// neighbours, so that a pixel outside the box that a caption changed and
+// did not put back shows.
+QImage patterned(const QSize& size, QImage::Format format)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * 13 + y * 71) % 256, (x * 5 + y * 29) % 256));
+    return image.convertToFormat(format);
+}
+
+} // namespace
+
+// A caption drawn with no clip around it, onto a target moved by whole
+// pixels as the design surface paints its controls: a line the box cuts
+// by a few pixels puts back the pixels it touched outside the box instead
+// of setting a clip, and the target shows what drawText clipped to the box
+// shows, on every format and wherever the box lies.
+TEST(CaptionLayout, ALineTheBoxCutsLeavesThePixelsOutsideAsAClipWould)
+{
+    const struct Case {
+        const char* family;
+        int size;
+        QString caption;
+        QSize box;
+        Qt::Alignment alignment;
+        bool clipped; // too many pixels outside the box to keep aside
+    } cases[] = {
+        // A glyph's edge a pixel left of the box, the second line below it.
+        {"DejaVu Sans", 8, QStringLiteral("Text 199"), QSize(38, 15), Qt::AlignLeft, false},
+        {"DejaVu Sans", 8, QStringLiteral("Text 1"), QSize(38, 15), Qt::AlignLeft, false},
+        {"DejaVu Serif", 9, QStringLiteral("VAT Wy"), QSize(24, 30), Qt::AlignLeft, false},
+        {"DejaVu Sans", 9, QStringLiteral("fly jump"), QSize(40, 13), Qt::AlignHCenter, false},
+        {"DejaVu Sans", 10, QStringLiteral("Wy\nTj"), QSize(30, 20), Qt::AlignRight, false},
+        // Many pixels outside the box: clipped.
+        {"DejaVu Serif", 14, QStringLiteral("Title"), QSize(90, 12), Qt::AlignHCenter, true},
+        {"DejaVu Sans", 36, QStringLiteral("Averyveryverylongword"), QSize(60, 30), Qt::AlignLeft, true},
+    };
+    int compared = 0;
+    for (const Case& c : cases)
+        for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32})
+            for (const QPoint& moved : {QPoint(0, 0), QPoint(7, 3), QPoint(2, 1)}) {
+                QFont font{QString::fromLatin1(c.family)};
+                font.setPointSize(c.size);
+                const QRect box(QPoint(4, 4), c.box);
+                const auto onTarget = [&](const std::function<void(QPainter&)>& draw) {
+                    QImage image = patterned(box.size() + QSize(60, 60), format);
+                    QPainter painter(&image);
+                    painter.translate(moved);
+                    painter.setPen(QColor(20, 20, 120));
+                    draw(painter);
+                    return image;
+                };
+                const QImage expected = onTarget([&](QPainter& painter) {
+                    painter.setClipRect(box);
+                    painter.setFont(font);
+                    painter.drawText(box, int(Qt::AlignTop | Qt::TextWordWrap | c.alignment), c.caption);
+                });
+                CaptionLayout layout;
+                const auto draw = [&](QPainter& painter) { layout.drawShown(painter, box, c.alignment, c.caption, font); };
+                for (const char* pass : {"first", "from the kept layout"}) {
+                    ASSERT_EQ(onTarget(draw), expected) << c.family << " " << c.size << " \"" << c.caption.toStdString()
+                                                        << "\" format " << int(format) << " moved " << moved.x()
+                                                        << "," << moved.y() << " " << pass;
+                    EXPECT_EQ(layout.clipped(), c.clipped) << c.caption.toStdString() << " " << pass;
+                }
+                ++compared;
+            }
+    EXPECT_EQ(compared, int(std::size(cases)) * 2 * 3);
+
+    // The case of a surface of short captions: one line kept aside, no clip.
+    CaptionLayout layout;
+    QImage image = patterned(QSize(60, 40), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    layout.drawShown(painter, QRect(4, 4, 38, 15), Qt::AlignLeft, QStringLiteral("Text 199"),
+                     QFont(QStringLiteral("DejaVu Sans"), 8));
+    EXPECT_FALSE(layout.clipped());
+    EXPECT_EQ(layout.keptAside(), 1);
+}
+
+// What a caption keeps between draws (its layout, the pixels each line
+// touches) follows every change of what it draws and where: after each
+// change the caption looks as a caption drawn for the first time.
+TEST(CaptionLayout, WhatACaptionKeepsFollowsEveryChange)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(8);
+    QFont bold = font;
+    bold.setBold(true);
+    QFont large = font;
+    large.setPointSize(12);
+    struct Step {
+        const char* what;
+        QString caption;
+        QFont font;
+        QRect box;
+        Qt::Alignment alignment;
+        QColor pen;
+        QPoint moved;
+        QImage::Format format;
+        bool smooth;
+    };
+    const QColor ink(20, 20, 120);
+    const QImage::Format argb = QImage::Format_ARGB32_Premultiplied;
+    const Step steps[] = {
+        {"first paint", QStringLiteral("Text 199"), font, QRect(4, 4, 38, 15), Qt::AlignLeft, ink, {}, argb, true},
+        {"other characters on the same lines", QStringLiteral("Jext 177"), font, QRect(4, 4, 38, 15), Qt::AlignLeft,
+         ink, {}, argb, true},
+        {"new caption", QStringLiteral("Wy 7"), font, QRect(4, 4, 38, 15), Qt::AlignLeft, ink, {}, argb, true},
+        {"bold", QStringLiteral("Wy 7"), bold, QRect(4, 4, 38, 15), Qt::AlignLeft, ink, {}, argb, true},
+        {"larger", QStringLiteral("Wy 7"), large, QRect(4, 4, 38, 15), Qt::AlignLeft, ink, {}, argb, true},
+        {"other colour", QStringLiteral("Wy 7"), large, QRect(4, 4, 38, 15), Qt::AlignLeft, Qt::red, {}, argb, true},
+        {"narrower", QStringLiteral("Wy 7"), large, QRect(4, 4, 21, 15), Qt::AlignLeft, Qt::red, {}, argb, true},
+        {"lower", QStringLiteral("Wy 7"), large, QRect(4, 4, 21, 9), Qt::AlignLeft, Qt::red, {}, argb, true},
+        {"centred", QStringLiteral("Wy 7"), large, QRect(4, 4, 22, 9), Qt::AlignHCenter, Qt::red, {}, argb, true},
+        {"centred, a pixel wider", QStringLiteral("Wy 7"), large, QRect(4, 4, 23, 9), Qt::AlignHCenter, Qt::red, {},
+         argb, true},
+        {"right", QStringLiteral("Wy 7"), large, QRect(4, 4, 23, 9), Qt::AlignRight, Qt::red, {}, argb, true},
+        {"moved", QStringLiteral("Wy 7"), large, QRect(9, 2, 23, 9), Qt::AlignRight, Qt::red, {}, argb, true},
+        {"painter moved", QStringLiteral("Wy 7"), large, QRect(9, 2, 23, 9), Qt::AlignRight, Qt::red, {5, 6}, argb,
+         true},
+        {"other format", QStringLiteral("Wy 7"), large, QRect(9, 2, 23, 9), Qt::AlignRight, Qt::red, {5, 6},
+         QImage::Format_RGB32, true},
+        {"unsmoothed", QStringLiteral("Wy 7"), large, QRect(9, 2, 23, 9), Qt::AlignRight, Qt::red, {5, 6},
+         QImage::Format_RGB32, false},
+        {"back as at first", QStringLiteral("Text 199"), font, QRect(4, 4, 38, 15), Qt::AlignLeft, ink, {}, argb,
+         true},
+    };
+    CaptionLayout kept;
+    for (const Step& step : steps) {
+        const auto onTarget = [&](const std::function<void(QPainter&)>& draw) {
+            QImage image = patterned(QSize(70, 50), step.format);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::TextAntialiasing, step.smooth);
+            painter.translate(step.moved);
+            painter.setPen(step.pen);
+            draw(painter);
+            return image;
+        };
+        const QImage actual = onTarget(
+            [&](QPainter& painter) { kept.drawShown(painter, step.box, step.alignment, step.caption, step.font); });
+        CaptionLayout fresh;
+        const QImage anew = onTarget(
+            [&](QPainter& painter) { fresh.drawShown(painter, step.box, step.alignment, step.caption, step.font); });
+        const QImage clipped = onTarget([&](QPainter& painter) {
+            painter.setClipRect(step.box);
+            painter.setFont(step.font);
+            painter.drawText(step.box, int(Qt::AlignTop | Qt::TextWordWrap | step.alignment), step.caption);
+        });
+        EXPECT_EQ(actual, anew) << step.what;
+        EXPECT_EQ(actual, clipped) << step.what;
+    }
+}

@@ -105,6 +105,64 @@ TEST(TablControlPaint, FramesAndHandlesCoverThePixelsOfTheirOutlines)
     }
 }
 
+// A selected control painted where the painter moves by whole pixels puts
+// its grab handles and page-break marks down as images of them drawn once;
+// they cover the pixels the marks' fills cover, for every size, type and
+// colour, and follow a change of the colours at once. A clip of more than
+// one rectangle makes the painter fill the marks instead.
+TEST(TablControlPaint, MarksPutDownAsImagesCoverThePixelsOfTheirFills)
+{
+    struct Case {
+        int type;
+        double width, height; // twips
+        qint32 border, back;  // mark colours; 0x8000000F is a system colour
+    };
+    const Case cases[] = {
+        {engine::ControlTypeTextBox, 1905, 705, 0x000000, 0x808080},
+        {engine::ControlTypeLabel, 600, 250, 0x2020A0, 0x40C0FF},
+        {engine::ControlTypeRectangle, 90, 60, 0x000000, 0x808080},   // handles overlap
+        {engine::ControlTypeRectangle, 15, 15, 0x101010, 0xF0F0F0},   // handles overlap
+        {engine::ControlTypeLine, 1500, 600, 0x0000FF, 0x00FF00},
+        {engine::ControlTypePageBreak, 600, 250, 0x000080, 0xFFFF00},
+        {engine::ControlTypeLabel, 600, 250, qint32(0x8000000F), qint32(0x80000005)}, // system colours
+        {engine::ControlTypeLabel, 600, 250, 0x000000, 0x808080},     // back to the first colours
+    };
+    const auto paint = [](const TablControl& control, const QPoint& at, bool filled) {
+        QImage image = onWhite(control.size() + QSize(12, 10));
+        QPainter painter(&image);
+        if (filled) {
+            // All but the corner pixel, which nothing paints.
+            const QRegion allButACorner =
+                QRegion(image.rect()) - QRegion(image.width() - 1, image.height() - 1, 1, 1);
+            EXPECT_GT(allButACorner.rectCount(), 1);
+            painter.setClipRegion(allButACorner);
+        }
+        painter.translate(at);
+        control.Paint(painter);
+        return image;
+    };
+    auto kept = makeControl(engine::ControlTypeLabel, 600, 250);
+    int compared = 0;
+    for (const Case& c : cases) {
+        auto control = makeControl(c.type, c.width, c.height);
+        for (TablControl* each : {control.get(), kept.get()}) {
+            each->setMarkPointBorder(c.border);
+            each->setMarkPointBack(c.back);
+            each->setSelected(true);
+            each->Redraw();
+        }
+        for (const QPoint& at : {QPoint(0, 0), QPoint(5, 3)}) {
+            EXPECT_EQ(paint(*control, at, false), paint(*control, at, true))
+                << "type " << c.type << " size " << c.width << "x" << c.height << " colours " << c.border << ","
+                << c.back << " at " << at.x() << "," << at.y();
+            EXPECT_EQ(paint(*kept, at, false), paint(*kept, at, true))
+                << "a control whose colours changed to " << c.border << "," << c.back;
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, int(std::size(cases)) * 2);
+}
+
 namespace {
 
 // What the layer of a container painted since the last clear.

@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
+#include <QPalette>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <functional>
 

@@ -381,3 +381,43 @@ TEST(SurfacePaint, AnArrowKeysReleaseWritesThePlacesAndRepaintsNothing)
         EXPECT_TRUE(showsEachControlAlone(surface, &difference)) << c.name << " after the release: " << difference;
     }
 }
+
+// What the controls keep between paints (their captions' layouts and the
+// pixels their lines touch, the images of their grab handles) follows
+// every change of what they show: after a change of the caption, the font,
+// the colour, the alignment or the size of the whole selection, and after
+// its Undo, the window shows the surface as painted anew and as each
+// control paints itself.
+TEST(SurfacePaint, AChangeAndItsUndoLeaveTheSurfaceAsPaintedAnew)
+{
+    const struct {
+        const char* property;
+        QVariant value;
+    } changes[] = {
+        {"Caption", QStringLiteral("Jy 199 Wq")},
+        {"FontSize", 13},
+        {"FontBold", true},
+        {"FontItalic", true},
+        {"ForeColor", 0x0000C0},
+        {"Alignment", 2},
+        {"Width", 700},
+        {"Height", 200},
+    };
+    AllSelected scene;
+    auto& [f, made, e, surface] = scene;
+    std::string difference;
+    ASSERT_TRUE(showsAsPaintedAnew(surface, &difference)) << "before: " << difference;
+    const QImage before = surface->grab().toImage();
+    for (const auto& change : changes) {
+        e.Document().InitNewUndoGroup();
+        e.Document().SetControlProps(QString::fromLatin1(change.property), false, QString(), change.value);
+        QApplication::processEvents();
+        EXPECT_NE(surface->grab().toImage(), before) << change.property << " changed what the surface shows";
+        EXPECT_TRUE(showsAsPaintedAnew(surface, &difference)) << change.property << ": " << difference;
+        EXPECT_TRUE(showsEachControlAlone(surface, &difference)) << change.property << ": " << difference;
+        e.Document().RunUndoAction(UndoActionUndo);
+        QApplication::processEvents();
+        EXPECT_TRUE(showsAsPaintedAnew(surface, &difference)) << change.property << " undone: " << difference;
+        EXPECT_TRUE(showsEachControlAlone(surface, &difference)) << change.property << " undone: " << difference;
+    }
+}
