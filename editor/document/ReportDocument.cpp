@@ -76,12 +76,19 @@ ReportDocument::Operation::Operation(ReportDocument& document)
 
 ReportDocument::Operation::~Operation()
 {
-    if (--m_document.m_operationDepth > 0 || m_document.m_pending.isEmpty())
+    if (--m_document.m_operationDepth > 0)
+        return;
+    const bool rebuild = std::exchange(m_document.m_rebuildPending, false);
+    if (m_document.m_pending.isEmpty() && !rebuild)
         return;
     const ReportChange change = std::exchange(m_document.m_pending, ReportChange());
-    // A listener's failure must not leave the scope of the writer.
+    // A listener's failure must not leave the scope of the writer. A replay
+    // that failed on the way still asks for the rebuild it outdated.
     try {
-        Q_EMIT m_document.Edited(change);
+        if (rebuild)
+            Q_EMIT m_document.PreviewRebuildNeeded();
+        if (!change.isEmpty())
+            Q_EMIT m_document.Edited(change);
     } catch (...) {
         // Anything at all: it must not leave a destructor.
         const vb::Error error = vb::caughtError(std::current_exception());
@@ -103,7 +110,7 @@ void ReportDocument::noteChange(const ReportChange& change)
 
 void ReportDocument::noteControl(const QString& name, const QString& property)
 {
-    noteUpperControl(name, property.toUpper());
+    noteUpperControl(name, upperPropertyName(property));
 }
 
 void ReportDocument::noteUpperControl(const QString& name, const QString& upperProperty)
@@ -146,6 +153,34 @@ void ReportDocument::noteReport(const QString& property)
     ReportChange change;
     change.reportProperties.insert(property.toUpper());
     noteChange(change);
+}
+
+void ReportDocument::previewRebuildNeeded()
+{
+    outdatePages();
+    // A replay asks once for a run of records, as it tells their places:
+    // an undo of a move writes thousands of them.
+    if (m_replaying) {
+        m_rebuildPending = true;
+        return;
+    }
+    Q_EMIT PreviewRebuildNeeded();
+}
+
+QString ReportDocument::upperPropertyName(const QString& name)
+{
+    // Property names are ASCII: raised here without the Unicode tables,
+    // a replay raises one for every record.
+    const auto* chars = reinterpret_cast<const char16_t*>(name.utf16());
+    const qsizetype size = name.size();
+    QString upper(size, Qt::Uninitialized);
+    auto* out = reinterpret_cast<char16_t*>(upper.data());
+    for (qsizetype i = 0; i < size; ++i) {
+        if (chars[i] >= 0x80)
+            return name.toUpper();
+        out[i] = chars[i] >= u'a' && chars[i] <= u'z' ? char16_t(chars[i] - (u'a' - u'A')) : chars[i];
+    }
+    return upper;
 }
 
 void ReportDocument::outdatePages()

@@ -495,6 +495,10 @@ private:
     // are laid out anew the next time they are shown, also when the
     // preview is hidden now and shown again later.
     void outdatePages();
+    // The pages outdated and the preview asked to rebuild: at once, or with
+    // the places of a replay's run of records.
+    void previewRebuildNeeded();
+    static QString upperPropertyName(const QString& name);
     void noteAdded(const QString& name);
     // A new control takes the size of twips, snapped; one that then sticks
     // out on the right ends at the report's right edge, keeping its shape.
@@ -583,6 +587,7 @@ private:
     QStringList m_recordSources;
     bool m_recordSourcesValid = false;
     int m_operationDepth = 0;
+    bool m_rebuildPending = false;
     bool m_fitting = false;
     ReportChange m_pending;
     ReportSelection m_selection{*this};

@@ -160,7 +160,7 @@ void ReportDocument::SetControlProperty(engine::ReportControl* control, const QS
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetControlProperty"));
     if (!m_report || !control)
         return;
-    const QString upper = PropertyName.toUpper();
+    const QString upper = upperPropertyName(PropertyName);
     const QVariant oldValue = control->GetProperty(PropertyName);
     NewValue = document::inKindOf(NewValue, oldValue);
     bool rebuild = false;
@@ -248,10 +248,8 @@ void ReportDocument::SetControlProperty(engine::ReportControl* control, const QS
     if (isBoldProperty(upper) && !m_undo.Suspended())
         goOn([&] { followBold(*control, upper); });
     noteUpperControl(control->name(), upper);
-    if (rebuild) {
-        outdatePages();
-        Q_EMIT PreviewRebuildNeeded();
-    }
+    if (rebuild)
+        previewRebuildNeeded();
 }
 
 void ReportDocument::followBold(engine::ReportControl& control, const QString& written)

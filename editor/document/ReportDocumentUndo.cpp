@@ -71,6 +71,8 @@ void ReportDocument::tellPlaced(const QString& name)
 
 void ReportDocument::tellReplayPlaces()
 {
+    if (std::exchange(m_rebuildPending, false))
+        Q_EMIT PreviewRebuildNeeded();
     if (!m_replayPlaced.isEmpty())
         Q_EMIT ControlsGeometryChanged(std::exchange(m_replayPlaced, {}));
 }

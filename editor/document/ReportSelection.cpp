@@ -12,6 +12,22 @@ bool sameName(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// A name as the selection keeps it: plain ASCII folds to its lower case
+// without the Unicode tables (selecting all of thousands folds as many).
+QString foldedSelectionName(const QString& name)
+{
+    const qsizetype size = name.size();
+    const char16_t* in = reinterpret_cast<const char16_t*>(name.utf16());
+    QString folded(size, Qt::Uninitialized);
+    auto* out = reinterpret_cast<char16_t*>(folded.data());
+    for (qsizetype i = 0; i < size; ++i) {
+        if (in[i] >= 0x80)
+            return name.toCaseFolded();
+        out[i] = in[i] >= u'A' && in[i] <= u'Z' ? char16_t(in[i] + (u'a' - u'A')) : in[i];
+    }
+    return folded;
+}
+
 quint64 nextRevision()
 {
     static std::atomic<quint64> last{0};
@@ -57,7 +73,7 @@ void ReportSelection::closeGaps() const
 
 bool ReportSelection::drop(const QString& name)
 {
-    const auto it = m_folded.constFind(name.toCaseFolded());
+    const auto it = m_folded.constFind(foldedSelectionName(name));
     if (it == m_folded.constEnd())
         return false;
     m_controls[*it] = QString();
@@ -98,7 +114,7 @@ void ReportSelection::SelectControl(const QString& name, bool selected)
     if (held == selected)
         return;
     if (selected) {
-        m_folded.insert(name.toCaseFolded(), m_controls.size());
+        m_folded.insert(foldedSelectionName(name), m_controls.size());
         m_controls.append(name);
     } else {
         drop(name);
@@ -133,15 +149,15 @@ void ReportSelection::ControlRenamed(const QString& oldName, const QString& newN
     // The controls that ask by name ask again.
     revise();
     bool changed = false;
-    if (const auto it = m_folded.constFind(oldName.toCaseFolded()); it != m_folded.constEnd()) {
+    if (const auto it = m_folded.constFind(foldedSelectionName(oldName)); it != m_folded.constEnd()) {
         const qsizetype place = *it;
         m_folded.erase(it);
-        if (m_folded.contains(newName.toCaseFolded())) { // held already: once is enough
+        if (m_folded.contains(foldedSelectionName(newName))) { // held already: once is enough
             m_controls[place] = QString();
             ++m_gaps;
         } else {
             m_controls[place] = newName;
-            m_folded.insert(newName.toCaseFolded(), place);
+            m_folded.insert(foldedSelectionName(newName), place);
         }
         changed = true;
     }

@@ -176,6 +176,33 @@ TEST(DocumentOperations, AReplayedMoveOfManyControlsTellsTheViewsOnce)
     }
 }
 
+// The preview is asked to rebuild once for the replay of a move, before
+// the replay ends: asked per record, an undo of a move of a thousand asked
+// a thousand times.
+TEST(DocumentOperations, AReplayedMoveAsksForThePreviewRebuildOnce)
+{
+    Operations f;
+    std::vector<ReportDocument::ControlGeometry> moved;
+    for (engine::ReportControl* c : *f.report()->Controls())
+        moved.push_back({c->name(), vb::CDbl(c->GetProperty("Left")) + 15, vb::CDbl(c->GetProperty("Top")) + 30,
+                         std::nullopt, std::nullopt});
+    ASSERT_GT(moved.size(), 2u);
+    f.doc.InitNewUndoGroup();
+    ASSERT_TRUE(f.doc.SetControlsGeometry(moved));
+    for (const qint32 action : {UndoActionUndo, UndoActionRedo}) {
+        QStringList heard;
+        const QMetaObject::Connection rebuild =
+            QObject::connect(&f.doc, &ReportDocument::PreviewRebuildNeeded, [&] { heard << "PreviewRebuildNeeded"; });
+        const QMetaObject::Connection ended =
+            QObject::connect(&f.doc, &ReportDocument::ReplayEnded, [&] { heard << "ReplayEnded"; });
+        f.doc.RunUndoAction(action);
+        QObject::disconnect(rebuild);
+        QObject::disconnect(ended);
+        EXPECT_EQ(heard, (QStringList{"PreviewRebuildNeeded", "ReplayEnded"})) << action;
+        EXPECT_TRUE(vb::CBool(f.report()->GetProperty(QStringLiteral("NeedRefresh")))) << action;
+    }
+}
+
 TEST(DocumentOperations, NestedOperationsAndLoneWritesAreToldAtTheirEnd)
 {
     Operations f;
