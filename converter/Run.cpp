@@ -442,7 +442,7 @@ void PollSourceReading()
 {
     ServeCallersDuringRun();
     if (StopRequested())
-        throw vb::Error(18, Start::kUserAbort);
+        throw vb::Error(18, Start::UserAbortText());
 }
 
 quint64 CallersServed()

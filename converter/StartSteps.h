@@ -2,7 +2,7 @@
 // The steps of the document writers: a failing step sends its error's
 // description to the owner and the writer goes on; with abortOnEsc, a stop
 // the user asked for (Esc, converter::StopRequested) also sends
-// "Benutzerabbruch" and every later step is skipped.
+// the user's stop (UserAbortText) and every later step is skipped.
 
 #include "common/access/Dao.h"
 #include "common/vb/ResumeNext.h"
@@ -30,10 +30,10 @@ public:
             const QString description = vb::caughtError(std::current_exception()).description();
             // A step the user stopped says so once, below.
             const bool stopped = m_abortOnEsc && converter::StopRequested();
-            if (!stopped || description != kUserAbort)
+            if (!stopped || description != UserAbortText())
                 m_owner.AddMsg(description);
             if (stopped) {
-                m_owner.AddMsg(kUserAbort);
+                m_owner.AddMsg(UserAbortText());
                 m_aborted = true;
             }
             return false;

@@ -624,10 +624,12 @@ TEST_F(WindowTest, EscTypedWhileALargeExportIsReadStopsTheRunThere)
         // ends at the poll that took them.
         EXPECT_EQ(polls, 3u);
         const QStringList lines = progress(*w);
-        EXPECT_TRUE(lines.contains(Start::kUserAbort)) << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(lines.contains(QLatin1String(language == 1 ? "Benutzerabbruch" : "Stopped by the user")))
+            << lines.join(QLatin1Char('\n')).toStdString();
         EXPECT_FALSE(lines.contains(converter::LoadLangString(2500).arg(QStringLiteral("Gross"))));
         EXPECT_FALSE(lines.contains(converter::LoadLangString(2500).arg(QStringLiteral("Klein"))));
-        EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{kRule, converter::LoadLangString(800)}));
+        EXPECT_EQ(lines.mid(lines.size() - 2),
+                  (QStringList{kRule, QLatin1String(language == 1 ? "Konvertierung abgebrochen." : "Conversation aborted.")}));
         EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList());
         EXPECT_FALSE(UtilityGlobal::IsKeyDown(UtilityGlobal::vkEscape));
         // The field selects its text when it gets the focus: the key typed
