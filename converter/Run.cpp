@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QThread>
 #include <QMetaObject>
 #include <QTemporaryFile>
 #include <QProcess>
@@ -363,7 +364,9 @@ bool isUserInput(QEvent::Type type)
 class RunInput : public QObject {
 public:
     using QObject::QObject;
-    bool serving = false;
+    // The event loop level at which the run serves, -1 while it does not:
+    // a dialog's own loop opened meanwhile takes its input as ever.
+    int servingLevel = -1;
     bool escPressed = false;
     std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held;
 
@@ -379,7 +382,7 @@ protected:
                 escPressed = true;
             return false;
         }
-        if (!serving)
+        if (servingLevel != QThread::currentThread()->loopLevel())
             return false;
         // No shortcut of a held key acts during the run; the key itself
         // waits.
@@ -422,10 +425,10 @@ void ServeCallersDuringRun()
     if (!since.isValid() || since.elapsed() >= kServeCallersMs) {
         ++g_callersServed;
         if (g_runInput)
-            g_runInput->serving = true;
+            g_runInput->servingLevel = QThread::currentThread()->loopLevel();
         QCoreApplication::processEvents();
         if (g_runInput)
-            g_runInput->serving = false;
+            g_runInput->servingLevel = -1;
         postHeldInput();
         since.start();
     }
