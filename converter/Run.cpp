@@ -19,6 +19,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QThread>
 #include <QMetaObject>
 #include <QTemporaryFile>
 #include <QProcess>
@@ -27,6 +30,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace converter {
 
@@ -319,6 +325,91 @@ std::function<void()>& callerServingWatcher()
     static std::function<void()> watcher;
     return watcher;
 }
+
+bool isUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::NonClientAreaMouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The user's input during a run. While the run serves its callers, input
+// waits for the run's end, in its order (the events are held and posted
+// again), except Esc: the key tracker hears it at once. Without the window
+// system's input the keys of a long step would reach the tracker only after
+// the step. A press of Esc during the run is kept, so that a short tap
+// (pressed and released between two polls) stops the run as well.
+class RunInput : public QObject {
+public:
+    using QObject::QObject;
+    // The event loop level at which the run serves, -1 while it does not:
+    // a dialog's own loop opened meanwhile takes its input as ever.
+    int servingLevel = -1;
+    bool escPressed = false;
+    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!isUserInput(event->type()))
+            return false;
+        const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease
+                         || event->type() == QEvent::ShortcutOverride;
+        if (key && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            if (event->type() != QEvent::KeyRelease)
+                escPressed = true;
+            return false;
+        }
+        if (servingLevel != QThread::currentThread()->loopLevel())
+            return false;
+        // No shortcut of a held key acts during the run; the key itself
+        // waits.
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        held.emplace_back(watched, event->clone());
+        return true;
+    }
+};
+
+RunInput* g_runInput = nullptr;
+
+// Posts the held input again, in its order: it is delivered once the run no
+// longer serves (and held again until then).
+void postHeldInput()
+{
+    if (!g_runInput)
+        return;
+    auto held = std::move(g_runInput->held);
+    g_runInput->held.clear();
+    for (auto& [receiver, event] : held) {
+        if (receiver)
+            QCoreApplication::postEvent(receiver, event.release());
+    }
+}
 } // namespace
 
 void WatchCallerServing(std::function<void()> watcher)
@@ -333,18 +424,28 @@ void ServeCallersDuringRun()
     static QElapsedTimer since;
     if (!since.isValid() || since.elapsed() >= kServeCallersMs) {
         ++g_callersServed;
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (g_runInput)
+            g_runInput->servingLevel = QThread::currentThread()->loopLevel();
+        QCoreApplication::processEvents();
+        if (g_runInput)
+            g_runInput->servingLevel = -1;
+        postHeldInput();
         since.start();
     }
     if (const auto& watcher = callerServingWatcher())
         watcher();
 }
 
+bool StopRequested()
+{
+    return UtilityGlobal::IsKeyDown(UtilityGlobal::vkEscape) || (g_runInput && g_runInput->escPressed);
+}
+
 void PollSourceReading()
 {
     ServeCallersDuringRun();
-    if (UtilityGlobal::IsKeyDown(UtilityGlobal::vkEscape))
-        throw vb::Error(18, Start::kUserAbort);
+    if (StopRequested())
+        throw vb::Error(18, Start::UserAbortText());
 }
 
 quint64 CallersServed()
@@ -354,12 +455,20 @@ quint64 CallersServed()
 
 RunGuard::RunGuard()
 {
-    ++g_runsGoing;
+    if (g_runsGoing++ == 0 && qApp) {
+        // Installed after the key tracker: it sees the input first.
+        g_runInput = new RunInput(qApp);
+        qApp->installEventFilter(g_runInput);
+    }
 }
 
 RunGuard::~RunGuard()
 {
-    --g_runsGoing;
+    if (--g_runsGoing == 0 && g_runInput) {
+        postHeldInput();
+        delete g_runInput;
+        g_runInput = nullptr;
+    }
 }
 
 } // namespace converter

@@ -138,12 +138,17 @@ public:
 
 // During a run, lets the program answer its other callers (a second Start
 // is refused as busy at once) and paint, at most every kServeCallersMs; the
-// long steps of a conversion call it as they go. Input to the window waits.
+// long steps of a conversion call it as they go. Input to the window waits
+// for the run's end, except Esc, which is heard at once.
 constexpr int kServeCallersMs = 50;
 void ServeCallersDuringRun();
+// Whether the user asked the run to stop: Esc is held down, or was pressed
+// since the run began.
+bool StopRequested();
 // The poll of the source's reading (msaccess::SetFolderReadingPoll: a large
-// folder and a large export are read in pieces): serves the other callers
-// and ends the reading with error 18 while Esc is held down.
+// folder and a large export are read in pieces) and of the other long steps:
+// serves the other callers and ends the step with error 18 once the user
+// asked to stop.
 void PollSourceReading();
 // How often it has served so far (for tests that count the pauses).
 quint64 CallersServed();

@@ -36,7 +36,8 @@ namespace Start {
 inline const QString kNullText = QStringLiteral("#NULL#");
 inline const QString kBinaryText = QStringLiteral("#BINARY DATA#");
 inline const QString kDuplexPageBreak = QStringLiteral("SeiteFuerDuplex");
-inline const QString kUserAbort = QStringLiteral("Benutzerabbruch");
+// What a run stopped by the user says, in the user's language.
+QString UserAbortText();
 
 // The 26 items of a DEVMODE (ANSI form) joined by ";". The printer name is
 // left empty when byte 12 of devNames is not 0; a Null devNames counts as

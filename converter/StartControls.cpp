@@ -162,8 +162,7 @@ namespace {
 
 // Characters looked at between two questions whether the user stops the run.
 constexpr qint64 kRewriteWorkBetweenLooks = qint64(1) << 14;
-// The error numbers of a rewrite stopped by the user and of one given up.
-constexpr int kErrUserInterrupt = 18;
+// The error number of a rewrite given up.
 constexpr int kErrRewriteTooNested = 28;
 
 // The text being rewritten as a chain of characters: the source's own
@@ -355,11 +354,7 @@ bool isQuote(QChar c)
 QString RewriteNullTests(const QString& text)
 {
     // Other callers are let in and Esc is heard from the first step on.
-    const std::function<void()> look = [] {
-        converter::ServeCallersDuringRun();
-        if (UtilityGlobal::IsKeyDown(UtilityGlobal::vkEscape))
-            throw vb::Error(kErrUserInterrupt, kUserAbort);
-    };
+    const std::function<void()> look = [] { converter::PollSourceReading(); };
     QString source = text;
     if (source.startsWith(QLatin1String("='"))) {
         for (qsizetype from = 0; from < source.size(); from += UtilityGlobal::kCharactersBetweenPolls) {

@@ -9,6 +9,12 @@
 #include <array>
 
 namespace Start {
+
+QString UserAbortText()
+{
+    return converter::LoadLangString(10000);
+}
+
 namespace {
 
 // Errors that end the extraction of a report at once.

@@ -1,11 +1,10 @@
 #pragma once
 // The steps of the document writers: a failing step sends its error's
-// description to the owner and the writer goes on; with abortOnEsc, Esc
-// held down at that moment also sends "Benutzerabbruch" and every later
-// step is skipped.
+// description to the owner and the writer goes on; with abortOnEsc, a stop
+// the user asked for (Esc, converter::StopRequested) also sends
+// the user's stop (UserAbortText) and every later step is skipped.
 
 #include "common/access/Dao.h"
-#include "common/utility/UtilityInput.h"
 #include "common/vb/ResumeNext.h"
 #include "converter/ConversionOwner.h"
 #include "converter/Run.h"
@@ -30,11 +29,11 @@ public:
         } catch (const std::exception&) {
             const QString description = vb::caughtError(std::current_exception()).description();
             // A step the user stopped says so once, below.
-            const bool stopped = m_abortOnEsc && UtilityGlobal::IsKeyDown(UtilityGlobal::vkEscape);
-            if (!stopped || description != kUserAbort)
+            const bool stopped = m_abortOnEsc && converter::StopRequested();
+            if (!stopped || description != UserAbortText())
                 m_owner.AddMsg(description);
             if (stopped) {
-                m_owner.AddMsg(kUserAbort);
+                m_owner.AddMsg(UserAbortText());
                 m_aborted = true;
             }
             return false;

@@ -83,7 +83,7 @@ void frmMain::RunConversion()
             for (int i = 0; i < m_lboReports->count(); ++i) {
                 // Paint the progress and take the keys between reports.
                 QCoreApplication::processEvents();
-                if (UtilityGlobal::IsKeyDown(UtilityGlobal::vkEscape))
+                if (StopRequested())
                     break;
                 const QListWidgetItem* item = m_lboReports->item(i);
                 if (item && item->checkState() == Qt::Checked)
@@ -109,7 +109,7 @@ void frmMain::RunConversion()
     access.Quit();
 
     AddMsg(kRule);
-    const bool aborted = UtilityGlobal::IsKeyDown(UtilityGlobal::vkEscape);
+    const bool aborted = StopRequested();
     AddMsg(converter::LoadLangString(aborted ? 800 : failed ? 7600 : 900));
     if (aborted) {
         const QDeadlineTimer limit(kEscReleaseLimitMs);

@@ -15,7 +15,10 @@
 #include "common/utility/UtilityWindows.h"
 #include "common/vb/GermanTexts.h"
 #include "common/vb/Units.h"
+#include "common/access/ReportSource.h"
 #include "converter/Globals.h"
+#include "converter/Run.h"
+#include "converter/Start.h"
 #include "converter/frmMain.h"
 
 #include <QComboBox>
@@ -29,7 +32,22 @@
 #include <QTemporaryDir>
 #include <QFont>
 #include <QTest>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QWindow>
 #include <gtest/gtest.h>
+
+// Qt's entry for input from the window system (its header is not
+// installed): a key given here is queued as a key from the display server
+// is, and reaches the program only where it takes the user's input, unlike
+// QTest's keys, which are delivered at once.
+class Q_GUI_EXPORT QWindowSystemInterface {
+public:
+    struct AsynchronousDelivery;
+    template <typename Delivery>
+    static bool handleKeyEvent(QWindow* window, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
+                               const QString& text = QString(), bool autorepeat = false, ushort count = 1);
+};
 
 namespace {
 
@@ -539,6 +557,86 @@ TEST_F(WindowTest, EscOnTheSecondCheckedEntryEndsTheRun)
     EXPECT_EQ(checkedReports(*w).size(), 9);
     EXPECT_TRUE(w->cmdOK()->isEnabled());
     EXPECT_EQ(childProcesses(QStringLiteral("tlaccess")), 0);
+}
+
+// Esc typed on the window while a large export is read (pressed and
+// released, as a key from the display server comes) stops the run there,
+// in the user's language: the export is not read to its end, no report is
+// written and the next one is not begun. A key typed meanwhile for another
+// field waits for the run's end and is not lost.
+TEST_F(WindowTest, EscTypedWhileALargeExportIsReadStopsTheRunThere)
+{
+    QTemporaryDir source;
+    ASSERT_TRUE(source.isValid());
+    ASSERT_TRUE(QDir(source.path()).mkpath(QStringLiteral("reports")));
+    const auto writeExport = [&](const char* name, const QByteArray& caption) {
+        QFile file(source.filePath(QStringLiteral("reports/%1.bas").arg(QLatin1String(name))));
+        return file.open(QIODevice::WriteOnly)
+               && file.write("Version =20\nBegin Report\n    Width =5000\n    Caption =\"" + caption
+                             + "\"\n    Begin\n        Begin Section\n            Height =300\n"
+                               "            Name =\"Detail\"\n        End\n    End\nEnd\n")
+                      > 0;
+    };
+    ASSERT_TRUE(writeExport("Gross", QByteArray(16 << 20, 'x')));
+    ASSERT_TRUE(writeExport("Klein", "klein"));
+    for (const int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        setLanguage(language);
+        QTemporaryDir out;
+        ASSERT_TRUE(out.isValid());
+        auto w = validWindow();
+        w->txtField(0)->setText(source.path());
+        w->txtField(4)->setText(out.path());
+        w->cmdBrowse(5)->click();
+        w->chkConvAll()->click();
+        ASSERT_EQ(checkedReports(*w), (QStringList{QStringLiteral("Gross"), QStringLiteral("Klein")}));
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        w->txtField(3)->setFocus();
+        QWindow* window = w->windowHandle();
+        ASSERT_NE(window, nullptr);
+
+        // Typed at the third poll of the export's reading (the program's
+        // poll, counted); the reading then lasts at least until the run
+        // serves again, as a large export's does on any machine.
+        quint64 polls = 0;
+        msaccess::SetFolderReadingPoll([&] {
+            if (++polls == 3) {
+                for (const auto& [key, text] :
+                     {std::pair{Qt::Key_Escape, QString()}, std::pair{Qt::Key_X, QStringLiteral("x")}}) {
+                    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+                        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                            window, type, key, Qt::NoModifier, text);
+                }
+                QElapsedTimer typed;
+                typed.start();
+                while (typed.elapsed() <= converter::kServeCallersMs)
+                    QThread::msleep(5);
+            }
+            converter::PollSourceReading();
+        });
+        w->cmdOK()->click();
+        msaccess::SetFolderReadingPoll({});
+        QCoreApplication::processEvents();
+
+        // The keys are taken at the next serving of the run, and the reading
+        // ends at the poll that took them.
+        EXPECT_EQ(polls, 3u);
+        const QStringList lines = progress(*w);
+        EXPECT_TRUE(lines.contains(QLatin1String(language == 1 ? "Benutzerabbruch" : "Stopped by the user")))
+            << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(lines.contains(converter::LoadLangString(2500).arg(QStringLiteral("Gross"))));
+        EXPECT_FALSE(lines.contains(converter::LoadLangString(2500).arg(QStringLiteral("Klein"))));
+        EXPECT_EQ(lines.mid(lines.size() - 2),
+                  (QStringList{kRule, QLatin1String(language == 1 ? "Konvertierung abgebrochen." : "Conversation aborted.")}));
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList());
+        EXPECT_FALSE(UtilityGlobal::IsKeyDown(UtilityGlobal::vkEscape));
+        // The field selects its text when it gets the focus: the key typed
+        // replaced it once the run had ended.
+        EXPECT_EQ(w->txtField(3)->text(), QStringLiteral("x"));
+        EXPECT_TRUE(w->cmdOK()->isEnabled());
+    }
 }
 
 // In the window a relative source and a relative target both lie in the

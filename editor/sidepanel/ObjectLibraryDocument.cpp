@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include <sys/stat.h>
+
 namespace sidepanel {
 
 namespace {
@@ -200,6 +202,13 @@ bool ObjectLibraryDocument::Save(QString* error)
     // library.
     if (const QString folder = QFileInfo(m_path).absolutePath(); !m_shippedPath.isEmpty() && !QDir().mkpath(folder))
         return fail(reasonText("idLibNoFolder", "der Ordner „%1“ kann nicht angelegt werden").arg(folder));
+    // The save replaces what a link leads to: only a library file may lie
+    // there, never a device, a pipe or a folder (a link to /dev/zero).
+    if (QFileInfo(m_path).isSymLink()) {
+        struct stat target {};
+        if (::stat(QFile::encodeName(m_path).constData(), &target) == 0 && !S_ISREG(target.st_mode))
+            return fail(reasonText("idLibNotFile", "sie ist keine Datei"));
+    }
     std::ostringstream out;
     m_document.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
     const std::string text = out.str();

@@ -23,6 +23,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using sidepanel::ObjectLibraryDocument;
@@ -395,3 +396,51 @@ TEST_F(ObjectLibraryFileTest, TheUsersLibraryStartsAsTheShippedOneAndIsSavedInTh
 }
 
 } // namespace
+
+
+// The library reached through a link is saved where the link leads, as
+// long as a library file can lie there: a device, a pipe or a folder there
+// is not replaced (a link to /dev/zero would otherwise put the library in
+// the device's place), the save says why in the user's language, and the
+// link stays.
+TEST_F(ObjectLibraryFileTest, ALinkToWhatIsNoFileIsNotReplacedBySaving)
+{
+    const QString device = folder.filePath(QStringLiteral("zero"));
+    const bool haveDevice = ::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 5)) == 0;
+    const QString pipe = folder.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString sub = folder.filePath(QStringLiteral("sub"));
+    ASSERT_TRUE(QDir().mkpath(sub));
+    const QString regular = folder.filePath(QStringLiteral("lib.xml"));
+    writeAll(regular, "<collection/>");
+    const struct {
+        const char* what;
+        QString target;
+        bool saved;
+        mode_t kind; // of the target afterwards
+    } cases[] = {
+        {"a device", device, false, S_IFCHR},
+        {"a pipe", pipe, false, S_IFIFO},
+        {"a folder", sub, false, S_IFDIR},
+        {"a file", regular, true, S_IFREG},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.target == device && !haveDevice)
+            continue; // no right to make a device here
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::link(c.target, path));
+        ObjectLibraryDocument library(path);
+        library.Load();
+        library.NewFolder(QStringLiteral("B"));
+        QString error;
+        EXPECT_EQ(library.Save(&error), c.saved) << error.toStdString();
+        struct stat target {};
+        ASSERT_EQ(::lstat(QFile::encodeName(c.target).constData(), &target), 0);
+        EXPECT_EQ(target.st_mode & S_IFMT, c.kind);
+        EXPECT_TRUE(QFileInfo(path).isSymLink());
+        if (!c.saved)
+            EXPECT_EQ(error, QStringLiteral("Die Objektbibliothek „%1“ kann nicht gespeichert werden: sie ist keine Datei.").arg(path));
+    }
+    EXPECT_TRUE(readAll(regular).contains("name=\"B\""));
+}
