@@ -11,6 +11,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -163,26 +164,71 @@ const QImage& markImage(const QSize& size, Colour border, Colour fill)
     return kept.emplace_back(Kept{size, border, fill, image}).image;
 }
 
-// Whether a mark's opaque image put down where the mark lies covers the
-// same pixels as drawing the mark: an image of 32-bit pixels the painter
-// moves over by whole pixels, opaque colours replacing what they cover.
-// Only worth it inside one rectangle: an image clipped to a region is
-// drawn span by span, at several times the cost of two fills.
-bool blitsMarks(QPainter& painter)
+// Where marks are put down as their opaque images: the surface's pixels,
+// the rectangle of them the painter may touch, and where the painter's
+// origin lies on them.
+struct MarkTarget {
+    uchar* bits = nullptr;
+    qsizetype bytesPerLine = 0;
+    QRect clip;
+    QPoint origin;
+};
+
+// The target when a mark's opaque image put down where the mark lies covers
+// the same pixels as drawing the mark: an image of 32-bit pixels the painter
+// moves over by whole pixels, opaque colours replacing what they cover,
+// inside one rectangle. There an image's rows are copied in: the same pixels
+// as the painter's drawImage at a fraction of its set-up (a thousand
+// selected controls put down eight images each). Inside a region of many
+// rectangles nothing: an image clipped to one is drawn span by span, at
+// several times the cost of two fills.
+std::optional<MarkTarget> markTarget(QPainter& painter)
 {
     const QPaintEngine* engine = painter.paintEngine();
     const QPaintDevice* target = engine ? engine->paintDevice() : nullptr;
-    if (!target || target->devType() != QInternal::Image || engine->systemClip().rectCount() > 1 ||
-        (painter.hasClipping() && painter.clipRegion().rectCount() > 1))
-        return false;
-    const QImage::Format format = static_cast<const QImage*>(target)->format();
+    if (!target || target->devType() != QInternal::Image || engine->type() != QPaintEngine::Raster)
+        return std::nullopt;
+    const QRegion system = engine->systemClip();
+    if (system.rectCount() > 1 || (painter.hasClipping() && painter.clipRegion().rectCount() > 1))
+        return std::nullopt;
+    const auto* image = static_cast<const QImage*>(target);
+    const QImage::Format format = image->format();
     if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
         format != QImage::Format_ARGB32_Premultiplied)
-        return false;
+        return std::nullopt;
     const QTransform& device = painter.deviceTransform();
-    return device.type() <= QTransform::TxTranslate && device.dx() == std::floor(device.dx()) &&
-           device.dy() == std::floor(device.dy()) && painter.opacity() == 1.0 &&
-           painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+    if (device.type() > QTransform::TxTranslate || device.dx() != std::floor(device.dx()) ||
+        device.dy() != std::floor(device.dy()) || painter.opacity() != 1.0 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return std::nullopt;
+    MarkTarget blit;
+    blit.origin = QPoint(int(device.dx()), int(device.dy()));
+    blit.clip = image->rect();
+    if (!system.isEmpty())
+        blit.clip &= system.boundingRect();
+    if (painter.hasClipping())
+        blit.clip &= painter.clipBoundingRect().toAlignedRect().translated(blit.origin);
+    // The painter writes straight into the pixels it was begun on; so do
+    // the marks (a detaching access would write elsewhere).
+    blit.bits = const_cast<uchar*>(image->constBits());
+    blit.bytesPerLine = image->bytesPerLine();
+    return blit;
+}
+
+// Copies an opaque mark image in at at (the painter's pixels), within the
+// target's clip.
+void putMark(const MarkTarget& target, const QImage& image, const QPoint& at)
+{
+    const QRect place = QRect(at + target.origin, image.size()) & target.clip;
+    if (place.isEmpty())
+        return;
+    const QPoint from = place.topLeft() - (at + target.origin);
+    const size_t bytes = size_t(place.width()) * sizeof(QRgb);
+    for (int y = 0; y < place.height(); ++y) {
+        const auto* source = reinterpret_cast<const QRgb*>(image.constScanLine(from.y() + y)) + from.x();
+        uchar* row = target.bits + (place.top() + y) * target.bytesPerLine + place.left() * qsizetype(sizeof(QRgb));
+        std::memcpy(row, source, bytes);
+    }
 }
 
 // The visible marks of a set, each as paintMark draws it, in order. On a
@@ -198,20 +244,20 @@ void paintMarks(QPainter& painter, const std::array<Mark, N>& marks)
     size_t count = 0;
     const Mark* first = nullptr;
     bool batched = true;
-    std::optional<bool> blits;
+    std::optional<std::optional<MarkTarget>> blits;
     for (const Mark& mark : marks) {
         if (!mark.visible)
             continue;
         const QRect px = vb::twipsToPixels(mark.rect);
         if (!blits)
-            blits = blitsMarks(painter);
+            blits = markTarget(painter);
         if (*blits) {
             const QImage& image = px.width() >= 2 && px.height() >= 2 ? markImage(px.size(), mark.border, mark.fill)
                                                                       : QImage();
             if (image.isNull())
                 paintMark(painter, mark);
             else
-                painter.drawImage(px.topLeft(), image);
+                putMark(**blits, image, px.topLeft());
             continue;
         }
         if (!first)
