@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -219,16 +220,18 @@ std::optional<MarkTarget> markTarget(QPainter& painter)
 // target's clip.
 void putMark(const MarkTarget& target, const QImage& image, const QPoint& at)
 {
-    const QRect place = QRect(at + target.origin, image.size()) & target.clip;
-    if (place.isEmpty())
+    // Bounds kept in plain integers: thousands of marks a paint.
+    const int x = at.x() + target.origin.x(), y = at.y() + target.origin.y();
+    const int left = std::max(x, target.clip.left()), right = std::min(x + image.width(), target.clip.right() + 1);
+    const int top = std::max(y, target.clip.top()), bottom = std::min(y + image.height(), target.clip.bottom() + 1);
+    if (left >= right || top >= bottom)
         return;
-    const QPoint from = place.topLeft() - (at + target.origin);
-    const size_t bytes = size_t(place.width()) * sizeof(QRgb);
-    for (int y = 0; y < place.height(); ++y) {
-        const auto* source = reinterpret_cast<const QRgb*>(image.constScanLine(from.y() + y)) + from.x();
-        uchar* row = target.bits + (place.top() + y) * target.bytesPerLine + place.left() * qsizetype(sizeof(QRgb));
+    const size_t bytes = size_t(right - left) * sizeof(QRgb);
+    const qsizetype sourceLine = image.bytesPerLine();
+    const uchar* source = image.constBits() + (top - y) * sourceLine + (left - x) * qsizetype(sizeof(QRgb));
+    uchar* row = target.bits + top * target.bytesPerLine + left * qsizetype(sizeof(QRgb));
+    for (int line = top; line < bottom; ++line, source += sourceLine, row += target.bytesPerLine)
         std::memcpy(row, source, bytes);
-    }
 }
 
 // The visible marks of a set, each as paintMark draws it, in order. On a
