@@ -10,7 +10,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -54,6 +56,99 @@ QPainterPath shapePath(int shape, const QRectF& area)
     return path;
 }
 
+// Where marks are put down as their opaque images: the surface's pixels,
+// the rectangle of them the painter may touch, and where the painter's
+// origin lies on them.
+struct MarkTarget {
+    uchar* bits = nullptr;
+    qsizetype bytesPerLine = 0;
+    QRect clip;
+    QPoint origin;
+};
+
+// The target when a mark's opaque image put down where the mark lies covers
+// the same pixels as drawing the mark: an image of 32-bit pixels the painter
+// moves over by whole pixels, opaque colours replacing what they cover,
+// inside one rectangle. There an image's rows are copied in: the same pixels
+// as the painter's drawImage at a fraction of its set-up (a thousand
+// selected controls put down eight images each). Inside a region of many
+// rectangles nothing: an image clipped to one is drawn span by span, at
+// several times the cost of two fills.
+std::optional<MarkTarget> markTarget(QPainter& painter)
+{
+    const QPaintEngine* engine = painter.paintEngine();
+    const QPaintDevice* target = engine ? engine->paintDevice() : nullptr;
+    if (!target || target->devType() != QInternal::Image || engine->type() != QPaintEngine::Raster)
+        return std::nullopt;
+    const QRegion system = engine->systemClip();
+    if (system.rectCount() > 1 || (painter.hasClipping() && painter.clipRegion().rectCount() > 1))
+        return std::nullopt;
+    const auto* image = static_cast<const QImage*>(target);
+    const QImage::Format format = image->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied)
+        return std::nullopt;
+    const QTransform& device = painter.deviceTransform();
+    if (device.type() > QTransform::TxTranslate || device.dx() != std::floor(device.dx()) ||
+        device.dy() != std::floor(device.dy()) || painter.opacity() != 1.0 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return std::nullopt;
+    MarkTarget blit;
+    blit.origin = QPoint(int(device.dx()), int(device.dy()));
+    blit.clip = image->rect();
+    if (!system.isEmpty())
+        blit.clip &= system.boundingRect();
+    if (painter.hasClipping())
+        blit.clip &= painter.clipBoundingRect().toAlignedRect().translated(blit.origin);
+    // The painter writes straight into the pixels it was begun on; so do
+    // the marks (a detaching access would write elsewhere).
+    blit.bits = const_cast<uchar*>(image->constBits());
+    blit.bytesPerLine = image->bytesPerLine();
+    return blit;
+}
+
+// Copies an opaque mark image in at at (the painter's pixels), within the
+// target's clip.
+void putMark(const MarkTarget& target, const QImage& image, const QPoint& at)
+{
+    // Bounds kept in plain integers: thousands of marks a paint.
+    const int x = at.x() + target.origin.x(), y = at.y() + target.origin.y();
+    const int left = std::max(x, target.clip.left()), right = std::min(x + image.width(), target.clip.right() + 1);
+    const int top = std::max(y, target.clip.top()), bottom = std::min(y + image.height(), target.clip.bottom() + 1);
+    if (left >= right || top >= bottom)
+        return;
+    const size_t bytes = size_t(right - left) * sizeof(QRgb);
+    const qsizetype sourceLine = image.bytesPerLine();
+    const uchar* source = image.constBits() + (top - y) * sourceLine + (left - x) * qsizetype(sizeof(QRgb));
+    uchar* row = target.bits + top * target.bytesPerLine + left * qsizetype(sizeof(QRgb));
+    for (int line = top; line < bottom; ++line, source += sourceLine, row += target.bytesPerLine)
+        std::memcpy(row, source, bytes);
+}
+
+// Fills rect (the painter's pixels) with an opaque colour straight into
+// the target's pixels, within its clip: the pixels the painter's fill of a
+// solid opaque colour sets, at a fraction of its set-up (a thousand framed
+// text boxes fill five rectangles each). False where the painter must
+// fill.
+bool fillOpaque(const std::optional<MarkTarget>& target, const QRect& rect, const QColor& color)
+{
+    const QRgba64 wide = color.rgba64();
+    if (!target || !wide.isOpaque() || rect.width() <= 0 || rect.height() <= 0)
+        return false;
+    const int x = rect.x() + target->origin.x(), y = rect.y() + target->origin.y();
+    const int left = std::max(x, target->clip.left()), right = std::min(x + rect.width(), target->clip.right() + 1);
+    const int top = std::max(y, target->clip.top()), bottom = std::min(y + rect.height(), target->clip.bottom() + 1);
+    if (left >= right || top >= bottom)
+        return true; // all of it clipped away
+    const QRgb pixel = wide.toArgb32();
+    uchar* row = target->bits + top * target->bytesPerLine;
+    for (int line = top; line < bottom; ++line, row += target->bytesPerLine) {
+        auto* pixels = reinterpret_cast<QRgb*>(row);
+        std::fill(pixels + left, pixels + right, pixel);
+    }
+    return true;
+}
+
 // A rectangle with a solid frame (or none) is painted by solid fills on the
 // pixels the path would cover: its edges lie on whole pixels. Stroking the
 // path costs many times more, and the surface paints every frame again
@@ -66,20 +161,25 @@ bool paintPlainRectangle(QPainter& painter, const Shape& item, const QRect& px, 
     const QRect outer(px.x(), px.y(), px.width() + 1, px.height() + 1);
     if (outer.width() <= 2 * bw || outer.height() <= 2 * bw)
         return false;
+    const std::optional<MarkTarget> target = markTarget(painter);
+    const auto fill = [&painter, &target](const QRect& rect, const QColor& color) {
+        if (!fillOpaque(target, rect, color))
+            painter.fillRect(rect, color);
+    };
     if (item.backStyle == 1) {
         // An aliased fill takes the pixels whose centres lie inside.
         const int left = int(std::floor(strokeArea.left() + 0.5));
         const int top = int(std::floor(strokeArea.top() + 0.5));
         const int right = int(std::floor(strokeArea.right() + 0.5));
         const int bottom = int(std::floor(strokeArea.bottom() + 0.5));
-        painter.fillRect(QRect(left, top, right - left, bottom - top), vb::oleToColor(item.backColor));
+        fill(QRect(left, top, right - left, bottom - top), vb::oleToColor(item.backColor));
     }
     if (stroked) {
         const QColor color = vb::oleToColor(item.borderColor);
-        painter.fillRect(QRect(outer.x(), outer.y(), outer.width(), bw), color);
-        painter.fillRect(QRect(outer.x(), outer.bottom() - bw + 1, outer.width(), bw), color);
-        painter.fillRect(QRect(outer.x(), outer.y() + bw, bw, outer.height() - 2 * bw), color);
-        painter.fillRect(QRect(outer.right() - bw + 1, outer.y() + bw, bw, outer.height() - 2 * bw), color);
+        fill(QRect(outer.x(), outer.y(), outer.width(), bw), color);
+        fill(QRect(outer.x(), outer.bottom() - bw + 1, outer.width(), bw), color);
+        fill(QRect(outer.x(), outer.y() + bw, bw, outer.height() - 2 * bw), color);
+        fill(QRect(outer.right() - bw + 1, outer.y() + bw, bw, outer.height() - 2 * bw), color);
     }
     return true;
 }
@@ -163,28 +263,6 @@ const QImage& markImage(const QSize& size, Colour border, Colour fill)
     return kept.emplace_back(Kept{size, border, fill, image}).image;
 }
 
-// Whether a mark's opaque image put down where the mark lies covers the
-// same pixels as drawing the mark: an image of 32-bit pixels the painter
-// moves over by whole pixels, opaque colours replacing what they cover.
-// Only worth it inside one rectangle: an image clipped to a region is
-// drawn span by span, at several times the cost of two fills.
-bool blitsMarks(QPainter& painter)
-{
-    const QPaintEngine* engine = painter.paintEngine();
-    const QPaintDevice* target = engine ? engine->paintDevice() : nullptr;
-    if (!target || target->devType() != QInternal::Image || engine->systemClip().rectCount() > 1 ||
-        (painter.hasClipping() && painter.clipRegion().rectCount() > 1))
-        return false;
-    const QImage::Format format = static_cast<const QImage*>(target)->format();
-    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
-        format != QImage::Format_ARGB32_Premultiplied)
-        return false;
-    const QTransform& device = painter.deviceTransform();
-    return device.type() <= QTransform::TxTranslate && device.dx() == std::floor(device.dx()) &&
-           device.dy() == std::floor(device.dy()) && painter.opacity() == 1.0 &&
-           painter.compositionMode() == QPainter::CompositionMode_SourceOver;
-}
-
 // The visible marks of a set, each as paintMark draws it, in order. On a
 // surface each is put down as its image, drawn once for its size and
 // colours (a thousand selected controls show eight handles each, and two
@@ -198,20 +276,20 @@ void paintMarks(QPainter& painter, const std::array<Mark, N>& marks)
     size_t count = 0;
     const Mark* first = nullptr;
     bool batched = true;
-    std::optional<bool> blits;
+    std::optional<std::optional<MarkTarget>> blits;
     for (const Mark& mark : marks) {
         if (!mark.visible)
             continue;
         const QRect px = vb::twipsToPixels(mark.rect);
         if (!blits)
-            blits = blitsMarks(painter);
+            blits = markTarget(painter);
         if (*blits) {
             const QImage& image = px.width() >= 2 && px.height() >= 2 ? markImage(px.size(), mark.border, mark.fill)
                                                                       : QImage();
             if (image.isNull())
                 paintMark(painter, mark);
             else
-                painter.drawImage(px.topLeft(), image);
+                putMark(**blits, image, px.topLeft());
             continue;
         }
         if (!first)

@@ -3,6 +3,7 @@
 #include "common/vb/Colors.h"
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
+#include "editor/design/DesignControlLayer.h"
 #include "editor/design/DesignHost.h"
 #include "editor/design/DesignUnits.h"
 #include "editor/design/SectionControl.h"
@@ -93,6 +94,13 @@ void movControl::AddControl(const MovableControl* control)
 
 void movControl::Clear()
 {
+    // The frame reaches from its container's origin, well above the
+    // outlines: where it lay is repainted with the controls' own repaint
+    // as one rectangle, not as a strip beside it (a region of several
+    // rectangles paints every control the slow way).
+    if (isVisible() && !geometry().isEmpty() && parentWidget())
+        if (DesignControlLayer* layer = DesignControlLayer::existing(parentWidget()))
+            layer->invalidate(geometry());
     m_showing = false;
     m_rects.clear();
     m_lines.clear();

@@ -108,8 +108,9 @@ TEST(TablControlPaint, FramesAndHandlesCoverThePixelsOfTheirOutlines)
 // A selected control painted where the painter moves by whole pixels puts
 // its grab handles and page-break marks down as images of them drawn once;
 // they cover the pixels the marks' fills cover, for every size, type and
-// colour, and follow a change of the colours at once. A clip of more than
-// one rectangle makes the painter fill the marks instead.
+// colour, also where a clip rectangle cuts through them, and follow a
+// change of the colours at once. A clip of more than one rectangle makes
+// the painter fill the marks instead.
 TEST(TablControlPaint, MarksPutDownAsImagesCoverThePixelsOfTheirFills)
 {
     struct Case {
@@ -127,15 +128,20 @@ TEST(TablControlPaint, MarksPutDownAsImagesCoverThePixelsOfTheirFills)
         {engine::ControlTypeLabel, 600, 250, qint32(0x8000000F), qint32(0x80000005)}, // system colours
         {engine::ControlTypeLabel, 600, 250, 0x000000, 0x808080},     // back to the first colours
     };
-    const auto paint = [](const TablControl& control, const QPoint& at, bool filled) {
+    // The painter clipped to all of the picture, or to its part from a
+    // point on, which cuts through the handles at the left and the top.
+    const QPoint clips[] = {QPoint(0, 0), QPoint(2, 2), QPoint(4, 1), QPoint(7, 5)};
+    const auto paint = [](const TablControl& control, const QPoint& at, bool filled, const QPoint& from) {
         QImage image = onWhite(control.size() + QSize(12, 10));
         QPainter painter(&image);
+        const QRect clip(from, image.rect().bottomRight());
         if (filled) {
             // All but the corner pixel, which nothing paints.
-            const QRegion allButACorner =
-                QRegion(image.rect()) - QRegion(image.width() - 1, image.height() - 1, 1, 1);
+            const QRegion allButACorner = QRegion(clip) - QRegion(image.width() - 1, image.height() - 1, 1, 1);
             EXPECT_GT(allButACorner.rectCount(), 1);
             painter.setClipRegion(allButACorner);
+        } else if (from != QPoint(0, 0)) {
+            painter.setClipRect(clip);
         }
         painter.translate(at);
         control.Paint(painter);
@@ -151,16 +157,18 @@ TEST(TablControlPaint, MarksPutDownAsImagesCoverThePixelsOfTheirFills)
             each->setSelected(true);
             each->Redraw();
         }
-        for (const QPoint& at : {QPoint(0, 0), QPoint(5, 3)}) {
-            EXPECT_EQ(paint(*control, at, false), paint(*control, at, true))
-                << "type " << c.type << " size " << c.width << "x" << c.height << " colours " << c.border << ","
-                << c.back << " at " << at.x() << "," << at.y();
-            EXPECT_EQ(paint(*kept, at, false), paint(*kept, at, true))
-                << "a control whose colours changed to " << c.border << "," << c.back;
-            ++compared;
-        }
+        for (const QPoint& at : {QPoint(0, 0), QPoint(5, 3)})
+            for (const QPoint& from : clips) {
+                EXPECT_EQ(paint(*control, at, false, from), paint(*control, at, true, from))
+                    << "type " << c.type << " size " << c.width << "x" << c.height << " colours " << c.border
+                    << "," << c.back << " at " << at.x() << "," << at.y() << " clipped from " << from.x() << ","
+                    << from.y();
+                EXPECT_EQ(paint(*kept, at, false, from), paint(*kept, at, true, from))
+                    << "a control whose colours changed to " << c.border << "," << c.back;
+                ++compared;
+            }
     }
-    EXPECT_EQ(compared, int(std::size(cases)) * 2);
+    EXPECT_EQ(compared, int(std::size(cases)) * 2 * int(std::size(clips)));
 }
 
 namespace {

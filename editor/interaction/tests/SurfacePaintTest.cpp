@@ -116,12 +116,14 @@ public:
     explicit LayerPaints(QWidget* layer) { layer->installEventFilter(this); }
     QRegion painted;
     int paints = 0;
+    std::vector<int> rectangles; // of each paint's region
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Paint) {
             painted += static_cast<QPaintEvent*>(event)->region();
+            rectangles.push_back(int(static_cast<QPaintEvent*>(event)->region().rectCount()));
             ++paints;
         }
         return false;
@@ -420,4 +422,55 @@ TEST(SurfacePaint, AChangeAndItsUndoLeaveTheSurfaceAsPaintedAnew)
         EXPECT_TRUE(showsAsPaintedAnew(surface, &difference)) << change.property << " undone: " << difference;
         EXPECT_TRUE(showsEachControlAlone(surface, &difference)) << change.property << " undone: " << difference;
     }
+}
+
+// The release of a drag of many selected controls repaints them where they
+// were and where they are, and where the grey outlines lay, in one
+// rectangle each time the layer paints: a region of several rectangles
+// paints every control the slow way (handles, fills and glyphs clipped
+// span by span). The outlines' frame reaches from the surface's top, far
+// above the controls it outlines.
+TEST(SurfacePaint, TheReleaseOfADragOfManyRepaintsTheLayerInOneRectangle)
+{
+    DesignerFixture f;
+    std::vector<int> made;
+    for (int i = 0; i < 40; ++i)
+        made.push_back(f.add(12, engine::ControlTypeTextBox, 300 + (i % 10) * 800, 600 + (i / 10) * 400, 600, 250));
+    frmReportEditor& e = *f.editor;
+    e.Tools().Selection().SelectControls(true, -1);
+    QApplication::processEvents();
+    QWidget* surface = e.picReport();
+    const auto lefts = [&] {
+        std::vector<double> all;
+        for (int index : made)
+            all.push_back(f.control(index)->ControlLeft());
+        return all;
+    };
+
+    // The first release of the window repaints the whole surface; the
+    // second is the one measured.
+    const QPoint first = f.on(made[0], 300, 100);
+    f.drag(first, first + QPoint(24, 0));
+    QApplication::processEvents();
+    const std::vector<double> placed = lefts();
+    const QPoint from = f.on(made[0], 300, 100);
+    const QPoint to = from - QPoint(16, 0);
+    f.move(from);
+    f.press(from);
+    f.move((from + to) / 2);
+    f.move(to);
+    QApplication::processEvents();
+    LayerPaints paints(DesignControlLayer::of(surface));
+    f.release(to);
+    QApplication::processEvents();
+
+    ASSERT_NE(lefts(), placed) << "the drag moved the controls";
+    ASSERT_GT(paints.paints, 0) << "the release repainted the controls";
+    for (int count : paints.rectangles)
+        EXPECT_EQ(count, 1) << "a paint of the layer in " << count << " rectangles";
+    // Every control repainted where it now lies.
+    for (int index : made)
+        EXPECT_TRUE(paints.painted.contains(f.control(index)->geometry())) << "control " << index;
+    std::string difference;
+    EXPECT_TRUE(showsAsPaintedAnew(surface, &difference)) << difference;
 }
