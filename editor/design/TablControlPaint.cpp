@@ -107,6 +107,24 @@ std::optional<MarkTarget> markTarget(QPainter& painter)
     return blit;
 }
 
+// The target, judged once for all the shapes and marks of one control: the
+// painter's state that decides it is the same for them all (its caption
+// restores what it changes), and judging it costs as much as a mark.
+class MarkTargetOnce {
+public:
+    explicit MarkTargetOnce(QPainter& painter) : m_painter(painter) {}
+    const std::optional<MarkTarget>& get()
+    {
+        if (!m_target)
+            m_target = markTarget(m_painter);
+        return *m_target;
+    }
+
+private:
+    QPainter& m_painter;
+    std::optional<std::optional<MarkTarget>> m_target;
+};
+
 // Copies an opaque mark image in at at (the painter's pixels), within the
 // target's clip.
 void putMark(const MarkTarget& target, const QImage& image, const QPoint& at)
@@ -153,7 +171,8 @@ bool fillOpaque(const std::optional<MarkTarget>& target, const QRect& rect, cons
 // pixels the path would cover: its edges lie on whole pixels. Stroking the
 // path costs many times more, and the surface paints every frame again
 // after a drag. False: the frame is too narrow for its width, or not solid.
-bool paintPlainRectangle(QPainter& painter, const Shape& item, const QRect& px, int bw, const QRectF& strokeArea)
+bool paintPlainRectangle(QPainter& painter, MarkTargetOnce& targetOnce, const Shape& item, const QRect& px, int bw,
+                         const QRectF& strokeArea)
 {
     const bool stroked = item.lineStyle != LineTransparent;
     if (item.shape != ShapeRectangle || (stroked && penStyle(bw > 1 ? LineSolid : item.lineStyle) != Qt::SolidLine))
@@ -161,7 +180,7 @@ bool paintPlainRectangle(QPainter& painter, const Shape& item, const QRect& px, 
     const QRect outer(px.x(), px.y(), px.width() + 1, px.height() + 1);
     if (outer.width() <= 2 * bw || outer.height() <= 2 * bw)
         return false;
-    const std::optional<MarkTarget> target = markTarget(painter);
+    const std::optional<MarkTarget>& target = targetOnce.get();
     const auto fill = [&painter, &target](const QRect& rect, const QColor& color) {
         if (!fillOpaque(target, rect, color))
             painter.fillRect(rect, color);
@@ -184,7 +203,7 @@ bool paintPlainRectangle(QPainter& painter, const Shape& item, const QRect& px, 
     return true;
 }
 
-void paintShape(QPainter& painter, const Shape& item)
+void paintShape(QPainter& painter, MarkTargetOnce& targetOnce, const Shape& item)
 {
     const QRect px = vb::twipsToPixels(item.rect);
     if (px.width() < 0 || px.height() < 0)
@@ -192,7 +211,7 @@ void paintShape(QPainter& painter, const Shape& item)
     const int bw = std::max(1, item.borderWidth);
     // The stroke lies inside the outer edge, whatever its width.
     const QRectF strokeArea(px.x() + bw / 2.0, px.y() + bw / 2.0, px.width() + 1 - bw, px.height() + 1 - bw);
-    if (paintPlainRectangle(painter, item, px, bw, strokeArea))
+    if (paintPlainRectangle(painter, targetOnce, item, px, bw, strokeArea))
         return;
     const bool curved = item.shape != ShapeRectangle && item.shape != ShapeSquare;
     painter.setRenderHint(QPainter::Antialiasing, curved);
@@ -270,26 +289,24 @@ const QImage& markImage(const QSize& size, Colour border, Colour fill)
 // fill colour that do not overlap are drawn in two fills of them all; the
 // marks of a small control overlap and are drawn one by one.
 template <size_t N>
-void paintMarks(QPainter& painter, const std::array<Mark, N>& marks)
+void paintMarks(QPainter& painter, MarkTargetOnce& targetOnce, const std::array<Mark, N>& marks)
 {
     std::array<QRect, N> outer, inner;
     size_t count = 0;
     const Mark* first = nullptr;
     bool batched = true;
-    std::optional<std::optional<MarkTarget>> blits;
     for (const Mark& mark : marks) {
         if (!mark.visible)
             continue;
         const QRect px = vb::twipsToPixels(mark.rect);
-        if (!blits)
-            blits = markTarget(painter);
-        if (*blits) {
+        const std::optional<MarkTarget>& blits = targetOnce.get();
+        if (blits) {
             const QImage& image = px.width() >= 2 && px.height() >= 2 ? markImage(px.size(), mark.border, mark.fill)
                                                                       : QImage();
             if (image.isNull())
                 paintMark(painter, mark);
             else
-                putMark(**blits, image, px.topLeft());
+                putMark(*blits, image, px.topLeft());
             continue;
         }
         if (!first)
@@ -366,6 +383,7 @@ void TablControl::render(QPaintDevice* device, const QPoint& offset) const
 void TablControl::Paint(QPainter& painter) const
 {
     const auto& items = m_Items;
+    MarkTargetOnce target(painter);
 
     if (items.shadow.visible) {
         const QRect px = vb::twipsToPixels(items.shadow.rect);
@@ -374,11 +392,11 @@ void TablControl::Paint(QPainter& painter) const
             if (px.height() > 0)
                 painter.fillRect(QRect(px.x(), px.y(), px.width() + 1, px.height()), Qt::black);
         } else {
-            paintShape(painter, items.shadow);
+            paintShape(painter, target, items.shadow);
         }
     }
     if (items.border.visible)
-        paintShape(painter, items.border);
+        paintShape(painter, target, items.border);
 
     if (items.picture.visible && !items.picture.image.isNull()) {
         const QRect px = vb::twipsToPixels(items.picture.rect);
@@ -416,7 +434,7 @@ void TablControl::Paint(QPainter& painter) const
         painter.setRenderHint(QPainter::Antialiasing, false);
     }
 
-    paintMarks(painter, items.handles);
+    paintMarks(painter, target, items.handles);
     if (items.pageBreak[0].visible)
-        paintMarks(painter, items.pageBreak.marks());
+        paintMarks(painter, target, items.pageBreak.marks());
 }
