@@ -3,6 +3,7 @@
 // extraction's rows and state.
 
 #include "converter/tests/ConversionFixture.h"
+#include "converter/tests/ServingGaps.h"
 
 #include "common/access/ReportSource.h"
 #include "common/engine/Report.h"
@@ -731,21 +732,13 @@ TEST_F(ConversionTest, ALargeExportLetsOtherCallersInAndEscEndsItsReading)
     {
         const SourceReadingPoll poll(converter::PollSourceReading);
         const converter::RunGuard going;
-        qint64 last = 0;
-        qint64 longest = 0;
-        quint64 calls = 0;
-        converter::WatchCallerServing([&] {
-            const qint64 now = testsupport::threadCpuMilliseconds();
-            longest = std::max(longest, now - last);
-            last = now;
-            ++calls;
-        });
-        last = testsupport::threadCpuMilliseconds();
-        const qint64 before = last;
+        std::optional<convtest::ServingGaps> gaps(std::in_place);
+        const qint64 before = gaps->last;
         const std::shared_ptr<msaccess::Report> read = other.open(QStringLiteral("Gross"));
         const qint64 end = testsupport::threadCpuMilliseconds();
-        longest = std::max(longest, end - last);
-        converter::WatchCallerServing({});
+        const qint64 longest = std::max(gaps->longest, end - gaps->last);
+        quint64 calls = gaps->calls;
+        gaps.reset();
         std::cout << "[ info ] " << kMegabytes << " MB read in " << end - before << " ms, " << calls
                   << " calls, longest silence " << longest << " ms" << std::endl;
         const msaccess::Property* caption = read->Properties().find(QStringLiteral("Caption"));

@@ -3,6 +3,7 @@
 // its null-test rewrite, and the paper rule.
 
 #include "converter/Start.h"
+#include "converter/tests/ServingGaps.h"
 
 #include "common/access/AccessErrors.h"
 #include "common/utility/UtilityInput.h"
@@ -486,21 +487,14 @@ TEST_F(ControlRows, LongControlSourcesLetOtherCallersInAsTheyAreWritten)
         add(name, "ControlSource", c.source);
     }
     auto result = controls();
-    qint64 last = 0;
-    qint64 longest = 0;
-    quint64 calls = 0;
     converter::RunGuard run;
-    converter::WatchCallerServing([&] {
-        const qint64 now = testsupport::threadCpuMilliseconds();
-        longest = std::max(longest, now - last);
-        last = now;
-        ++calls;
-    });
-    last = testsupport::threadCpuMilliseconds();
-    const qint64 before = last;
+    std::optional<convtest::ServingGaps> gaps(std::in_place);
+    const qint64 before = gaps->last;
     Start::WriteControlElements(owner, *result, root, {}, 0, "/ziel/", "/quelle");
     const qint64 spent = testsupport::threadCpuMilliseconds() - before;
-    converter::WatchCallerServing({});
+    const qint64 longest = gaps->longest;
+    const quint64 calls = gaps->calls;
+    gaps.reset();
     std::cout << "[ info ] " << spent << " ms for " << std::size(cases) << " sources, " << calls
               << " calls, longest silence " << longest << " ms" << std::endl;
     EXPECT_LT(longest, 150);
