@@ -4,7 +4,9 @@
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
 #include "editor/design/DesignControlSettings.h"
+#include "editor/design/DesignPainting.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace {
@@ -97,19 +99,25 @@ void GridControl::Layout()
     update();
 }
 
-void GridControl::paintEvent(QPaintEvent*)
+void GridControl::paintEvent(QPaintEvent* event)
 {
+    // Only the lines the repaint reaches: every band paints its grid again
+    // after a change on the surface, mostly in a part of it.
+    const QRect bounds = event->rect();
     QPainter p(this);
-    p.fillRect(rect(), Qt::white);
-    // One-pixel fills: the pixels of a hairline, without the pen's stroking,
-    // since every band paints its grid again after a change on the surface.
+    p.fillRect(bounds, Qt::white);
+    // One-pixel fills: the pixels of a hairline, without the pen's stroking.
     const QColor color = vb::oleToColor(m_GridColor);
-    for (int x : m_vertical)
-        p.fillRect(vb::twipsToPixels(vb::millimetresToTwips(x)), 0, 1, height(), color);
-    for (int y : m_horizontal)
-        p.fillRect(0, vb::twipsToPixels(vb::millimetresToTwips(y)), width(), 1, color);
-    if (m_border) {
-        p.setPen(QPen(palette().color(QPalette::WindowText), 0));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    for (int x : m_vertical) {
+        const int px = vb::twipsToPixels(vb::millimetresToTwips(x));
+        if (px >= bounds.left() && px <= bounds.right())
+            p.fillRect(px, bounds.top(), 1, bounds.height(), color);
     }
+    for (int y : m_horizontal) {
+        const int py = vb::twipsToPixels(vb::millimetresToTwips(y));
+        if (py >= bounds.top() && py <= bounds.bottom())
+            p.fillRect(bounds.left(), py, bounds.width(), 1, color);
+    }
+    if (m_border)
+        DesignPainting::DrawOutline(p, rect().adjusted(0, 0, -1, -1), palette().color(QPalette::WindowText));
 }

@@ -98,7 +98,6 @@ void RectMarker::paintEvent(QPaintEvent*)
     // the painting only draws their current places.
     QPainter p(this);
     for (const Line& line : m_lines) {
-        p.setPen(QPen(vb::oleToColor(line.color), 0));
-        DesignPainting::DrawLineExcludingEnd(p, line.from, line.to);
+        DesignPainting::DrawLineExcludingEnd(p, line.from, line.to, vb::oleToColor(line.color));
     }
 }

@@ -147,8 +147,7 @@ void SectionControl::paintEvent(QPaintEvent*)
     // The caption bar: a filled rectangle with a one-pixel border.
     const QRect bar(0, 0, m_barWidth, kBarPixels);
     p.fillRect(bar, vb::oleToColor(m_barColor));
-    p.setPen(QPen(vb::oleToColor(kButtonShadow), 0));
-    p.drawRect(bar.adjusted(0, 0, -1, -1));
+    DesignPainting::DrawOutline(p, bar.adjusted(0, 0, -1, -1), vb::oleToColor(kButtonShadow));
 
     // Glyph and caption; an empty section shows both greyed, engraved.
     const QColor text = vb::oleToColor(m_textColor);
@@ -177,7 +176,6 @@ void SectionControl::paintEvent(QPaintEvent*)
     for (const FrameLine& line : m_frame) {
         if (!line.visible)
             continue;
-        p.setPen(QPen(vb::oleToColor(line.color), 0));
-        DesignPainting::DrawLineExcludingEnd(p, line.from, line.to);
+        DesignPainting::DrawLineExcludingEnd(p, line.from, line.to, vb::oleToColor(line.color));
     }
 }

@@ -1,6 +1,7 @@
 #include "editor/design/SectionControlParts.h"
 
 #include "common/vb/Colors.h"
+#include "editor/design/DesignPainting.h"
 #include "editor/design/GridControl.h"
 #include "editor/design/SectionControl.h"
 
@@ -67,8 +68,7 @@ void SectionAreaSurface::paintEvent(QPaintEvent*)
     // the grid is off.
     QPainter p(this);
     p.fillRect(rect(), vb::oleToColor(m_band->BackColor()));
-    p.setPen(QPen(vb::oleToColor(vb::vbButtonShadow), 0));
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    DesignPainting::DrawOutline(p, rect().adjusted(0, 0, -1, -1), vb::oleToColor(vb::vbButtonShadow));
 }
 
 void SectionAreaSurface::mousePressEvent(QMouseEvent* event)
