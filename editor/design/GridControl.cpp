@@ -33,6 +33,7 @@ void GridControl::SetGridColor(qint32 value)
     if (value == m_GridColor)
         return;
     m_GridColor = value;
+    m_plainRows = QImage();
     update();
     emit PropertyChanged("GridColor");
 }
@@ -96,23 +97,51 @@ void GridControl::Layout()
     // from an earlier, larger layout.
     m_vertical = LinePositions(ScaleWidth(), m_GridSize);
     m_horizontal = LinePositions(ScaleHeight(), m_GridSize);
+    m_plainRows = QImage();
     update();
+}
+
+const QImage& GridControl::plainRows()
+{
+    // A few rows at a time: a blit of each would cost more than its pixels.
+    constexpr int kRows = 32;
+    if (m_plainRows.width() != width())
+        m_plainRows = QImage();
+    if (m_plainRows.isNull() && width() > 0) {
+        m_plainRows = QImage(width(), kRows, QImage::Format_RGB32);
+        m_plainRows.fill(Qt::white);
+        QPainter p(&m_plainRows);
+        const QColor color = vb::oleToColor(m_GridColor);
+        for (int x : m_vertical)
+            p.fillRect(vb::twipsToPixels(vb::millimetresToTwips(x)), 0, 1, kRows, color);
+    }
+    return m_plainRows;
 }
 
 void GridControl::paintEvent(QPaintEvent* event)
 {
-    // Only the lines the repaint reaches: every band paints its grid again
+    // Only what the repaint reaches: every band paints its grid again
     // after a change on the surface, mostly in a part of it.
     const QRect bounds = event->rect();
     QPainter p(this);
-    p.fillRect(bounds, Qt::white);
-    // One-pixel fills: the pixels of a hairline, without the pen's stroking.
     const QColor color = vb::oleToColor(m_GridColor);
-    for (int x : m_vertical) {
-        const int px = vb::twipsToPixels(vb::millimetresToTwips(x));
-        if (px >= bounds.left() && px <= bounds.right())
-            p.fillRect(px, bounds.top(), 1, bounds.height(), color);
+    if (devicePixelRatioF() == 1.0 && !plainRows().isNull()) {
+        // The field between the horizontal lines, copied from rows made
+        // once: a one-pixel column filled costs a span for each of its
+        // pixels, every repaint.
+        const QImage& rows = plainRows();
+        for (int y = bounds.top(); y <= bounds.bottom(); y += rows.height())
+            p.drawImage(QPoint(bounds.left(), y), rows,
+                        QRect(bounds.left(), 0, bounds.width(), qMin(rows.height(), bounds.bottom() + 1 - y)));
+    } else {
+        p.fillRect(bounds, Qt::white);
+        for (int x : m_vertical) {
+            const int px = vb::twipsToPixels(vb::millimetresToTwips(x));
+            if (px >= bounds.left() && px <= bounds.right())
+                p.fillRect(px, bounds.top(), 1, bounds.height(), color);
+        }
     }
+    // One-pixel fills: the pixels of a hairline, without the pen's stroking.
     for (int y : m_horizontal) {
         const int py = vb::twipsToPixels(vb::millimetresToTwips(y));
         if (py >= bounds.top() && py <= bounds.bottom())

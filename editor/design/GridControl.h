@@ -3,6 +3,7 @@
 // lines every GridSize millimetres. It takes no input; the band lays it
 // over its area and sets its size, visibility and colour.
 
+#include <QImage>
 #include <QList>
 #include <QWidget>
 
@@ -47,10 +48,15 @@ protected:
 
 private:
     void Layout();
+    // Rows of the field as every row between the horizontal lines looks:
+    // white with the vertical lines' pixels, made again after a change of
+    // the width, the lines or the colour.
+    const QImage& plainRows();
 
     mutable qint16 m_GridSize = 0;
     qint32 m_GridColor = 0;
     bool m_border = true;
     QList<int> m_vertical;
     QList<int> m_horizontal;
+    QImage m_plainRows;
 };

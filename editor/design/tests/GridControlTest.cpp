@@ -1,9 +1,12 @@
 #include "editor/design/DesignControlSettings.h"
 #include "editor/design/GridControl.h"
 #include "editor/design/tests/DesignTestSupport.h"
+#include "common/vb/Colors.h"
 #include "common/vb/Units.h"
 
 #include <QSignalSpy>
+
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -122,3 +125,75 @@ TEST(GridControl, StepChangeNotifiesAndRelaysOut)
 }
 
 } // namespace
+
+namespace {
+
+// The grid as its settings describe it, pixel by pixel: white, the lines
+// at their pixels, the frame around.
+QImage expectedGrid(const GridControl& grid)
+{
+    QImage image(grid.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    const QRgb line = QColor(vb::oleToColor(grid.GridColor())).rgba();
+    const QRgb frame = grid.palette().color(QPalette::WindowText).rgba();
+    for (int x : grid.VerticalLines())
+        for (int y = 0; y < image.height() && pixelsFor(x) < image.width(); ++y)
+            image.setPixel(pixelsFor(x), y, line);
+    for (int y : grid.HorizontalLines())
+        for (int x = 0; x < image.width() && pixelsFor(y) < image.height(); ++x)
+            image.setPixel(x, pixelsFor(y), line);
+    if (grid.Border())
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (x == 0 || y == 0 || x == image.width() - 1 || y == image.height() - 1)
+                    image.setPixel(x, y, frame);
+    return image;
+}
+
+// The grid painted in strips, each repaint reaching a part of it only, as
+// the surface repaints it under a change of the controls on it.
+QImage paintedInParts(GridControl& grid)
+{
+    QImage image(grid.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    const int strip = qMax(1, grid.height() / 3);
+    for (int y = 0; y < grid.height(); y += strip)
+        grid.render(&image, QPoint(3, y), QRegion(3, y, grid.width() - 3, strip), QWidget::DrawChildren);
+    grid.render(&image, QPoint(), QRegion(0, 0, 3, grid.height()), QWidget::DrawChildren);
+    return image;
+}
+
+} // namespace
+
+// What the grid keeps between paints follows every change of its size,
+// step, colour and frame: each repaint, whole or in parts, shows the grid
+// its settings describe.
+TEST(GridControl, EveryPaintAfterAChangeShowsTheGridItsSettingsDescribe)
+{
+    GridControl grid;
+    grid.SetGridSize(5);
+    grid.SetGridColor(0xE0E0E0);
+    grid.show();
+    grid.resize(pixelsFor(40), pixelsFor(22));
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+    } changes[] = {
+        {"as made", [] {}},
+        {"wider", [&] { grid.resize(pixelsFor(63), grid.height()); }},
+        {"narrower", [&] { grid.resize(pixelsFor(21), grid.height()); }},
+        {"taller", [&] { grid.resize(grid.width(), pixelsFor(50)); }},
+        {"a step of 2", [&] { grid.SetGridSize(2); }},
+        {"a step of 10", [&] { grid.SetGridSize(10); }},
+        {"red lines", [&] { grid.SetGridColor(0x0000FF); }},
+        {"no frame", [&] { grid.SetBorder(false); }},
+        {"wider again", [&] { grid.resize(pixelsFor(80), grid.height()); }},
+        {"a frame", [&] { grid.SetBorder(true); }},
+    };
+    for (const auto& c : changes) {
+        c.apply();
+        const QImage expected = expectedGrid(grid);
+        EXPECT_EQ(render(&grid).convertToFormat(QImage::Format_ARGB32_Premultiplied), expected) << c.change;
+        EXPECT_EQ(paintedInParts(grid), expected) << c.change << ", painted in parts";
+    }
+}
