@@ -6,7 +6,9 @@
 #include "editor/interaction/tests/SurfaceScene.h"
 
 #include "common/engine/ReportControl.h"
+#include "common/controls/zcResize.h"
 #include "editor/design/DesignControlLayer.h"
+#include "editor/design/GridControl.h"
 #include "editor/design/Ruler.h"
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
@@ -22,6 +24,7 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <QPaintEvent>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -473,4 +476,95 @@ TEST(SurfacePaint, TheReleaseOfADragOfManyRepaintsTheLayerInOneRectangle)
         EXPECT_TRUE(paints.painted.contains(f.control(index)->geometry())) << "control " << index;
     std::string difference;
     EXPECT_TRUE(showsAsPaintedAnew(surface, &difference)) << difference;
+}
+
+namespace {
+
+// The grid of a band as a grid made anew with its settings paints it: what
+// a grid keeps between paints must not outlive a change.
+bool gridLooksAsMadeAnew(const SectionControl* band, std::string* difference)
+{
+    const GridControl* grid = band->Grid();
+    GridControl fresh;
+    fresh.setPalette(grid->palette());
+    fresh.SetGridSize(grid->GridSize());
+    fresh.SetGridColor(grid->GridColor());
+    fresh.SetBorder(grid->Border());
+    fresh.resize(grid->size());
+    const QImage shown = const_cast<GridControl*>(grid)->grab().toImage();
+    const QImage expected = fresh.grab().toImage();
+    *difference = firstDifference(shown, expected).toStdString();
+    return shown == expected;
+}
+
+} // namespace
+
+// A sequence of what a user does on the surface (a drag of the selection,
+// a resize by a handle, a scroll, the grid hidden, shown and recoloured, a
+// band made taller by its edge, and Undo): after each step the window shows
+// the surface as painting it anew shows it, and each band's grid looks as a
+// grid made anew.
+TEST(SurfacePaint, AfterEachStepOfASessionTheSurfaceLooksAsPaintedAnew)
+{
+    AllSelected scene;
+    auto& [f, made, e, surface] = scene;
+    const std::vector<int> bands{0, 12, 24};
+    std::string difference;
+    const auto check = [&](const char* step) {
+        QApplication::processEvents();
+        EXPECT_TRUE(showsAsPaintedAnew(surface, &difference)) << step << ": " << difference;
+        for (int index : bands)
+            if (const SectionControl* band = e.TablSectionCtrl(index); band && band->ShowGrid())
+                EXPECT_TRUE(gridLooksAsMadeAnew(band, &difference)) << step << ", band " << index << ": " << difference;
+    };
+    check("at the start");
+
+    const QPoint from = f.on(made[0], 300, 200);
+    f.drag(from, from + QPoint(24, 8));
+    check("a drag");
+
+    TablControl* control = f.control(made[0]);
+    const QRect g = control->geometry();
+    const QPoint grip = surface->mapTo(&e, QPoint(g.right() - 3, g.center().y()));
+    f.move(grip + QPoint(0, 1));
+    f.move(grip);
+    f.press(grip);
+    f.move(grip + QPoint(12, 0));
+    check("a resize step");
+    f.release(grip + QPoint(12, 0));
+    check("a resize");
+
+    QScrollBar* bar = e.Resizer()->HorizontalBar();
+    ASSERT_TRUE(bar && bar->isVisible());
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(bar->width() - 4, bar->height() / 2));
+    ASSERT_GT(bar->value(), 0) << "the click scrolled";
+    check("a scroll");
+
+    e.SetShowGrid(false);
+    check("the grid hidden");
+    e.SetShowGrid(true);
+    check("the grid shown");
+    for (int index : bands)
+        e.TablSectionCtrl(index)->SetGridColor(0x0000C0);
+    check("the grid recoloured");
+
+    const SectionControl* band = e.TablSectionCtrl(12);
+    const double edge = band->SectionHeight() - 30;
+    f.move(f.at(12, 9000, edge - 150));
+    f.move(f.at(12, 9000, edge));
+    ASSERT_EQ(band->ResizeMode(), 2) << "the pointer on the band's edge";
+    f.press(f.at(12, 9000, edge));
+    f.release(f.at(12, 9000, edge));
+    f.move(f.at(12, 9000, edge + 15));
+    f.move(f.at(12, 9000, edge));
+    f.press(f.at(12, 9000, edge));
+    f.move(f.at(12, 9000, edge + 300));
+    f.move(f.at(12, 9000, edge + 600));
+    check("a band's edge dragged");
+    f.release(f.at(12, 9000, edge + 600));
+    ASSERT_GT(band->SectionHeight(), edge + 300) << "the band grew";
+    check("a taller band");
+
+    e.Document().RunUndoAction(UndoActionUndo);
+    check("Undo");
 }
