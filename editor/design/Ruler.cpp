@@ -5,10 +5,12 @@
 #include "common/vb/Variant.h"
 #include "editor/design/DesignControlSettings.h"
 #include "editor/design/DesignInput.h"
+#include "editor/design/DesignPainting.h"
 #include "editor/foundation/SharedRoutines.h"
 
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -99,11 +101,29 @@ Ruler::MarkRectangle Ruler::Widen(MarkRectangle r)
     return r;
 }
 
+QRect Ruler::markArea() const
+{
+    if (!m_marked)
+        return QRect();
+    const QRect r(QPoint(m_markRect.left, m_markRect.top), QPoint(m_markRect.right - 1, m_markRect.bottom - 1));
+    return r.isValid() ? r : QRect();
+}
+
+void Ruler::markChanged(const QRect& before)
+{
+    const QRect after = markArea();
+    if (after == before)
+        return;
+    update(before);
+    update(after);
+}
+
 void Ruler::MarkRuler(qint32 X1, qint32 Y1, qint32 X2, qint32 Y2)
 {
+    const QRect before = markArea();
     m_markRect = Widen({X1, Y1, X2, Y2});
     m_marked = true;
-    update();
+    markChanged(before);
 }
 
 void Ruler::ClearRuler()
@@ -111,8 +131,9 @@ void Ruler::ClearRuler()
     // The end of a gesture clears every ruler: one without a mark stays.
     if (!m_marked)
         return;
+    const QRect before = markArea();
     m_marked = false;
-    update();
+    markChanged(before);
 }
 
 void Ruler::MoveRuler(float millimetres)
@@ -151,43 +172,49 @@ QList<Ruler::Tick> Ruler::Scale(bool horizontal, double widthMm, double heightMm
     return ticks;
 }
 
-void Ruler::paintEvent(QPaintEvent*)
+void Ruler::paintEvent(QPaintEvent* event)
 {
+    // Only the ticks and numbers the repaint reaches: a mark that comes or
+    // goes repaints its own part of the ruler.
+    const QRect bounds = event->rect();
     QPainter p(this);
-    p.fillRect(rect(), vb::oleToColor(m_backColor));
+    p.fillRect(bounds, vb::oleToColor(m_backColor));
     if (width() > 0 && height() > 0) {
         const QColor fore = vb::oleToColor(m_foreColor);
         p.setPen(QPen(fore, 0));
         p.setFont(font());
         const QFontMetrics metrics(font());
+        // The widest a character's pixels may reach.
+        const int slack = metrics.maxWidth();
         const double w = ScaleWidth(), h = ScaleHeight();
         for (const Tick& tick : Scale(m_horizontal, w, h, m_scrollOffset)) {
             const int along = vb::twipsToPixels(vb::millimetresToTwips(tick.position));
             const int across = vb::twipsToPixels(vb::millimetresToTwips(tick.length));
             if (across > 0) {
                 if (m_horizontal)
-                    p.drawLine(along, 0, along, across - 1);
+                    DesignPainting::DrawHairline(p, QPoint(along, 0), QPoint(along, across - 1), fore);
                 else
-                    p.drawLine(0, along, across - 1, along);
+                    DesignPainting::DrawHairline(p, QPoint(0, along), QPoint(across - 1, along), fore);
             }
             if (tick.number.isEmpty())
                 continue;
             if (m_horizontal) {
                 const int left = vb::twipsToPixels(vb::millimetresToTwips(tick.position + kNumberGapHorizontal));
+                if (left - slack > bounds.right() || left + slack * (tick.number.size() + 1) < bounds.left())
+                    continue;
                 p.drawText(QPoint(left, height() - metrics.descent()), tick.number);
             } else {
+                if (along - metrics.height() > bounds.bottom() || along + 2 * metrics.height() < bounds.top())
+                    continue;
                 const int right = vb::twipsToPixels(vb::millimetresToTwips(w - kNumberGapVertical));
                 p.drawText(QPoint(right - metrics.horizontalAdvance(tick.number), along + metrics.ascent()),
                            tick.number);
             }
         }
     }
-    if (m_marked) {
-        const QRect r(QPoint(m_markRect.left, m_markRect.top), QPoint(m_markRect.right - 1, m_markRect.bottom - 1));
-        if (r.isValid()) {
-            p.setCompositionMode(QPainter::RasterOp_NotDestination);
-            p.fillRect(r, Qt::black);
-        }
+    if (const QRect r = markArea(); !r.isEmpty()) {
+        p.setCompositionMode(QPainter::RasterOp_NotDestination);
+        p.fillRect(r, Qt::black);
     }
 }
 

@@ -81,6 +81,12 @@ protected:
 private:
     bool m_horizontal = false;
     float m_scrollOffset = 0;
+    // The pixels the mark inverts; empty without a mark.
+    QRect markArea() const;
+    // Repaints where the mark was and where it is, the rest of the ruler
+    // being as it was.
+    void markChanged(const QRect& before);
+
     MarkRectangle m_markRect;
     bool m_marked = false;
     qint32 m_backColor;

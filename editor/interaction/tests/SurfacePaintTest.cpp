@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -567,4 +568,76 @@ TEST(SurfacePaint, AfterEachStepOfASessionTheSurfaceLooksAsPaintedAnew)
 
     e.Document().RunUndoAction(UndoActionUndo);
     check("Undo");
+}
+
+namespace {
+
+// The pixels a ruler's mark inverts, in the ruler's pixels.
+QRect markedPixels(const Ruler* ruler)
+{
+    if (!ruler->Marked())
+        return QRect();
+    const Ruler::MarkRectangle m = ruler->MarkRect();
+    return QRect(QPoint(m.left, m.top), QPoint(m.right - 1, m.bottom - 1)) & ruler->rect();
+}
+
+// What the window shows of a widget against the widget painted anew.
+bool widgetShowsAsPaintedAnew(QWidget* widget, std::string* difference)
+{
+    QApplication::processEvents();
+    QWidget* window = widget->window();
+    auto* store = dynamic_cast<QImage*>(window->backingStore() ? window->backingStore()->paintDevice() : nullptr);
+    if (!store) {
+        *difference = "no backing store";
+        return false;
+    }
+    const QImage shown = store->copy(QRect(widget->mapTo(window, QPoint()), widget->size()))
+                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage expected = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    *difference = firstDifference(shown, expected).toStdString();
+    return shown == expected;
+}
+
+} // namespace
+
+// While a drag of the selection goes on, the rulers mark where it lies;
+// the release takes the marks away and repaints each ruler where its mark
+// was or is now, not the whole ruler: the ticks and numbers elsewhere
+// stayed as they were. Each ruler then shows as painted anew.
+TEST(SurfacePaint, TheEndOfADragRepaintsTheRulersOnlyWhereTheirMarksLay)
+{
+    AllSelected scene;
+    auto& [f, made, e, surface] = scene;
+    std::vector<Ruler*> rulers{e.rlrReport()};
+    for (int band : {0, 12, 24})
+        rulers.push_back(e.rlrSection(band));
+    const QPoint from = f.on(made[0], 300, 200);
+    f.move(from);
+    f.press(from);
+    f.move(from + QPoint(12, 4));
+    f.move(from + QPoint(24, 8));
+    QApplication::processEvents();
+    std::vector<QRect> marks;
+    std::vector<std::unique_ptr<LayerPaints>> paints;
+    int marked = 0;
+    for (Ruler* ruler : rulers) {
+        ASSERT_TRUE(ruler);
+        marks.push_back(markedPixels(ruler));
+        marked += !marks.back().isEmpty();
+        paints.push_back(std::make_unique<LayerPaints>(ruler));
+    }
+    ASSERT_GT(marked, 1) << "the drag marks the rulers";
+
+    f.release(from + QPoint(24, 8));
+    QApplication::processEvents();
+    std::string difference;
+    for (size_t i = 0; i < rulers.size(); ++i) {
+        const QRegion marksArea = QRegion(marks[i]) + QRegion(markedPixels(rulers[i]));
+        EXPECT_TRUE((paints[i]->painted - marksArea).isEmpty())
+            << rulers[i]->objectName().toStdString() << " repainted " << paints[i]->painted.boundingRect().width()
+            << "x" << paints[i]->painted.boundingRect().height() << " of "
+            << rulers[i]->width() << "x" << rulers[i]->height();
+        EXPECT_TRUE(widgetShowsAsPaintedAnew(rulers[i], &difference))
+            << rulers[i]->objectName().toStdString() << ": " << difference;
+    }
 }
