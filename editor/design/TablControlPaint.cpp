@@ -5,6 +5,7 @@
 
 #include "common/vb/Colors.h"
 #include "common/vb/Units.h"
+#include "editor/design/DirectPixels.h"
 
 #include <QPaintEngine>
 #include <QPainter>
@@ -17,6 +18,9 @@
 #include <vector>
 
 using namespace TablControlItems;
+using DesignPainting::fillOpaque;
+using DesignPainting::MarkTarget;
+using DesignPainting::markTarget;
 
 namespace {
 
@@ -56,57 +60,6 @@ QPainterPath shapePath(int shape, const QRectF& area)
     return path;
 }
 
-// Where marks are put down as their opaque images: the surface's pixels,
-// the rectangle of them the painter may touch, and where the painter's
-// origin lies on them.
-struct MarkTarget {
-    uchar* bits = nullptr;
-    qsizetype bytesPerLine = 0;
-    QRect clip;
-    QPoint origin;
-};
-
-// The target when a mark's opaque image put down where the mark lies covers
-// the same pixels as drawing the mark: an image of 32-bit pixels the painter
-// moves over by whole pixels, opaque colours replacing what they cover,
-// inside one rectangle. There an image's rows are copied in: the same pixels
-// as the painter's drawImage at a fraction of its set-up (a thousand
-// selected controls put down eight images each). Inside a region of many
-// rectangles nothing: an image clipped to one is drawn span by span, at
-// several times the cost of two fills.
-std::optional<MarkTarget> markTarget(QPainter& painter)
-{
-    const QPaintEngine* engine = painter.paintEngine();
-    const QPaintDevice* target = engine ? engine->paintDevice() : nullptr;
-    if (!target || target->devType() != QInternal::Image || engine->type() != QPaintEngine::Raster)
-        return std::nullopt;
-    const QRegion system = engine->systemClip();
-    if (system.rectCount() > 1 || (painter.hasClipping() && painter.clipRegion().rectCount() > 1))
-        return std::nullopt;
-    const auto* image = static_cast<const QImage*>(target);
-    const QImage::Format format = image->format();
-    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
-        format != QImage::Format_ARGB32_Premultiplied)
-        return std::nullopt;
-    const QTransform& device = painter.deviceTransform();
-    if (device.type() > QTransform::TxTranslate || device.dx() != std::floor(device.dx()) ||
-        device.dy() != std::floor(device.dy()) || painter.opacity() != 1.0 ||
-        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
-        return std::nullopt;
-    MarkTarget blit;
-    blit.origin = QPoint(int(device.dx()), int(device.dy()));
-    blit.clip = image->rect();
-    if (!system.isEmpty())
-        blit.clip &= system.boundingRect();
-    if (painter.hasClipping())
-        blit.clip &= painter.clipBoundingRect().toAlignedRect().translated(blit.origin);
-    // The painter writes straight into the pixels it was begun on; so do
-    // the marks (a detaching access would write elsewhere).
-    blit.bits = const_cast<uchar*>(image->constBits());
-    blit.bytesPerLine = image->bytesPerLine();
-    return blit;
-}
-
 // The target, judged once for all the shapes and marks of one control: the
 // painter's state that decides it is the same for them all (its caption
 // restores what it changes), and judging it costs as much as a mark.
@@ -141,30 +94,6 @@ void putMark(const MarkTarget& target, const QImage& image, const QPoint& at)
     uchar* row = target.bits + top * target.bytesPerLine + left * qsizetype(sizeof(QRgb));
     for (int line = top; line < bottom; ++line, source += sourceLine, row += target.bytesPerLine)
         std::memcpy(row, source, bytes);
-}
-
-// Fills rect (the painter's pixels) with an opaque colour straight into
-// the target's pixels, within its clip: the pixels the painter's fill of a
-// solid opaque colour sets, at a fraction of its set-up (a thousand framed
-// text boxes fill five rectangles each). False where the painter must
-// fill.
-bool fillOpaque(const std::optional<MarkTarget>& target, const QRect& rect, const QColor& color)
-{
-    const QRgba64 wide = color.rgba64();
-    if (!target || !wide.isOpaque() || rect.width() <= 0 || rect.height() <= 0)
-        return false;
-    const int x = rect.x() + target->origin.x(), y = rect.y() + target->origin.y();
-    const int left = std::max(x, target->clip.left()), right = std::min(x + rect.width(), target->clip.right() + 1);
-    const int top = std::max(y, target->clip.top()), bottom = std::min(y + rect.height(), target->clip.bottom() + 1);
-    if (left >= right || top >= bottom)
-        return true; // all of it clipped away
-    const QRgb pixel = wide.toArgb32();
-    uchar* row = target->bits + top * target->bytesPerLine;
-    for (int line = top; line < bottom; ++line, row += target->bytesPerLine) {
-        auto* pixels = reinterpret_cast<QRgb*>(row);
-        std::fill(pixels + left, pixels + right, pixel);
-    }
-    return true;
 }
 
 // A rectangle with a solid frame (or none) is painted by solid fills on the

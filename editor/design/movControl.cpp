@@ -6,11 +6,13 @@
 #include "editor/design/DesignControlLayer.h"
 #include "editor/design/DesignHost.h"
 #include "editor/design/DesignUnits.h"
+#include "editor/design/DirectPixels.h"
 #include "editor/design/SectionControl.h"
 
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -181,14 +183,14 @@ void movControl::resized()
 void movControl::paintEvent(QPaintEvent* event)
 {
     // Only the outlines the repaint reaches, each as its four one-pixel
-    // edges filled in one go: the same pixels a cosmetic pen draws, at a
-    // fraction of its cost when a thousand outlines repaint under every
-    // change beneath the frame.
+    // edges: the same pixels a cosmetic pen draws, at a fraction of its
+    // cost when a thousand outlines repaint under every change beneath the
+    // frame.
     const QRegion& region = event->region();
     const QRect bounds = region.boundingRect();
     const bool oneRectangle = region.rectCount() == 1;
-    std::vector<QRect> edges;
-    edges.reserve(size_t(m_rects.size()) * 4);
+    std::vector<QRect> outlines;
+    outlines.reserve(size_t(m_rects.size()));
     for (const QRectF& r : m_rects) {
         const QRect px(vb::twipsToPixels(r.left()), vb::twipsToPixels(r.top()), vb::twipsToPixels(r.width()),
                        vb::twipsToPixels(r.height()));
@@ -198,20 +200,34 @@ void movControl::paintEvent(QPaintEvent* event)
             continue;
         if (!px.intersects(bounds) || (!oneRectangle && !region.intersects(px)))
             continue;
-        edges.emplace_back(px.left(), px.top(), px.width(), 1);
-        if (px.height() > 1)
-            edges.emplace_back(px.left(), px.bottom(), px.width(), 1);
-        if (px.height() > 2) {
-            edges.emplace_back(px.left(), px.top() + 1, 1, px.height() - 2);
-            if (px.width() > 1)
-                edges.emplace_back(px.right(), px.top() + 1, 1, px.height() - 2);
-        }
+        outlines.push_back(px);
     }
     const QColor color = vb::oleToColor(kOutlineColor);
     QPainter p(this);
-    p.setPen(Qt::NoPen);
-    p.setBrush(color);
-    p.drawRects(edges.data(), int(edges.size()));
+    // Inside one rectangle of the surface's pixels the outlines are set
+    // straight into them: a painter's fill of a one-pixel column sets up
+    // each of its rows on its own.
+    if (const std::optional<DesignPainting::MarkTarget> target = DesignPainting::markTarget(p)) {
+        const QRgb pixel = color.rgba64().toArgb32();
+        for (const QRect& px : outlines)
+            DesignPainting::outlineOpaque(*target, px, pixel);
+    } else {
+        std::vector<QRect> edges;
+        edges.reserve(outlines.size() * 4);
+        for (const QRect& px : outlines) {
+            edges.emplace_back(px.left(), px.top(), px.width(), 1);
+            if (px.height() > 1)
+                edges.emplace_back(px.left(), px.bottom(), px.width(), 1);
+            if (px.height() > 2) {
+                edges.emplace_back(px.left(), px.top() + 1, 1, px.height() - 2);
+                if (px.width() > 1)
+                    edges.emplace_back(px.right(), px.top() + 1, 1, px.height() - 2);
+            }
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawRects(edges.data(), int(edges.size()));
+    }
     p.setPen(QPen(color, 0));
     for (const QLineF& l : m_lines)
         p.drawLine(QPoint(vb::twipsToPixels(l.x1()), vb::twipsToPixels(l.y1())),

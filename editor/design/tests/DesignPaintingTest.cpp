@@ -1,4 +1,5 @@
 #include "editor/design/DesignPainting.h"
+#include "editor/design/DirectPixels.h"
 
 #include <QImage>
 #include <QPainter>
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace {
@@ -103,5 +105,58 @@ INSTANTIATE_TEST_SUITE_P(Table, Outline,
     ::testing::Values(QRect(1, 1, 30, 18), QRect(0, 0, 1, 1), QRect(3, 3, 1, 5), QRect(3, 3, 5, 1),
                       QRect(3, 3, 2, 2), QRect(3, 3, 0, 5), QRect(3, 3, 5, 0), QRect(3, 3, 0, 0),
                       QRect(-5, -5, 60, 60), QRect(10, 6, 25, 30)));
+
+} // namespace
+
+namespace {
+
+// The four edges of an outline as the painter fills them.
+void fillOutlineEdges(QPainter& p, const QRect& r)
+{
+    p.fillRect(QRect(r.left(), r.top(), r.width(), 1), kColour);
+    if (r.height() > 1)
+        p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), kColour);
+    if (r.height() > 2) {
+        p.fillRect(QRect(r.left(), r.top() + 1, 1, r.height() - 2), kColour);
+        if (r.width() > 1)
+            p.fillRect(QRect(r.right(), r.top() + 1, 1, r.height() - 2), kColour);
+    }
+}
+
+// An outline set straight into the pixels gives the pixels of the
+// painter's four fills, whole or cut by the clip on any side.
+class StraightOutline : public ::testing::TestWithParam<QRect> {};
+
+TEST_P(StraightOutline, SetsThePixelsOfTheFourFills)
+{
+    const QRect r = GetParam();
+    for (const QRect& clip : {QRect(), QRect(3, 2, 20, 17), QRect(0, 0, 40, 40), QRect(10, 10, 2, 30)}) {
+        const auto paint = [&](bool straight) {
+            QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            if (!clip.isNull())
+                p.setClipRect(clip);
+            p.translate(2, 1);
+            const std::optional<DesignPainting::MarkTarget> target = DesignPainting::markTarget(p);
+            if (straight) {
+                EXPECT_TRUE(target.has_value());
+                if (target)
+                    DesignPainting::outlineOpaque(*target, r, kColour.rgba64().toArgb32());
+            } else {
+                fillOutlineEdges(p, r);
+            }
+            return image;
+        };
+        const QImage filled = paint(false), straight = paint(true);
+        EXPECT_EQ(filled, straight) << "clip " << clip.x() << "," << clip.y() << " " << clip.width() << "x"
+                                    << clip.height() << ": " << differences(filled, straight);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StraightOutline,
+    ::testing::Values(QRect(1, 1, 30, 18), QRect(0, 0, 1, 5), QRect(3, 3, 5, 1), QRect(3, 3, 2, 2),
+                      QRect(3, 3, 1, 2), QRect(3, 3, 2, 3), QRect(-5, -5, 60, 60), QRect(8, 6, 25, 30),
+                      QRect(-3, 4, 10, 10), QRect(30, 30, 20, 20), QRect(3, 3, 1, 1)));
 
 } // namespace
