@@ -202,13 +202,15 @@ void Ruler::paintEvent(QPaintEvent* event)
                 const int left = vb::twipsToPixels(vb::millimetresToTwips(tick.position + kNumberGapHorizontal));
                 if (left - slack > bounds.right() || left + slack * (tick.number.size() + 1) < bounds.left())
                     continue;
-                p.drawText(QPoint(left, height() - metrics.descent()), tick.number);
+                // Put down by its top: its baseline lies its ascent below.
+                p.drawStaticText(QPoint(left, height() - metrics.descent() - metrics.ascent()),
+                                 number(tick.number, metrics).text);
             } else {
                 if (along - metrics.height() > bounds.bottom() || along + 2 * metrics.height() < bounds.top())
                     continue;
                 const int right = vb::twipsToPixels(vb::millimetresToTwips(w - kNumberGapVertical));
-                p.drawText(QPoint(right - metrics.horizontalAdvance(tick.number), along + metrics.ascent()),
-                           tick.number);
+                const Number& n = number(tick.number, metrics);
+                p.drawStaticText(QPoint(right - n.advance, along), n.text);
             }
         }
     }
@@ -216,6 +218,25 @@ void Ruler::paintEvent(QPaintEvent* event)
         p.setCompositionMode(QPainter::RasterOp_NotDestination);
         p.fillRect(r, Qt::black);
     }
+}
+
+const Ruler::Number& Ruler::number(const QString& text, const QFontMetrics& metrics)
+{
+    auto it = m_numbers.find(text);
+    if (it == m_numbers.end()) {
+        Number made{QStaticText(text), metrics.horizontalAdvance(text)};
+        made.text.setTextFormat(Qt::PlainText);
+        made.text.prepare(QTransform(), font());
+        it = m_numbers.insert(text, made);
+    }
+    return *it;
+}
+
+void Ruler::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        m_numbers.clear();
+    QWidget::changeEvent(event);
 }
 
 void Ruler::mousePressEvent(QMouseEvent* event)

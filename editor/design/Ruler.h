@@ -6,7 +6,9 @@
 // the designer uses for the extent of the selection; the mark is part of
 // every paint, so a repaint never loses it nor leaves a stale one behind.
 
+#include <QHash>
 #include <QList>
+#include <QStaticText>
 #include <QString>
 #include <QWidget>
 
@@ -77,8 +79,17 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // A number of the scale laid out once for the ruler's font: laying it
+    // out again costs more than drawing it, each repaint.
+    struct Number {
+        QStaticText text;
+        int advance = 0;
+    };
+    const Number& number(const QString& text, const QFontMetrics& metrics);
+
     bool m_horizontal = false;
     float m_scrollOffset = 0;
     // The pixels the mark inverts; empty without a mark.
@@ -91,4 +102,5 @@ private:
     bool m_marked = false;
     qint32 m_backColor;
     qint32 m_foreColor;
+    QHash<QString, Number> m_numbers;
 };

@@ -1,7 +1,10 @@
 #include "editor/design/DesignControlSettings.h"
 #include "editor/design/Ruler.h"
 #include "editor/design/tests/DesignTestSupport.h"
+#include "common/vb/Colors.h"
+#include "common/vb/Units.h"
 
+#include <QPainter>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -227,4 +230,70 @@ TEST(RulerMark, OnlyAMarkedRulerRepaintsWhenCleared)
         EXPECT_EQ(count.paints > 0, s.repaints) << s.step;
     }
     EXPECT_FALSE(ruler.Marked());
+}
+
+namespace {
+
+// The ruler as its scale describes it, each number laid out and drawn by
+// the painter's plain text drawing where the ruler puts it.
+QImage expectedRuler(Ruler& ruler)
+{
+    QImage image(ruler.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(vb::oleToColor(ruler.BackColor()));
+    QPainter p(&image);
+    const QColor fore = vb::oleToColor(ruler.ForeColor());
+    p.setPen(QPen(fore, 0));
+    p.setFont(ruler.font());
+    const QFontMetrics metrics(ruler.font());
+    const auto px = [](double mm) { return vb::twipsToPixels(vb::millimetresToTwips(mm)); };
+    const double w = ruler.ScaleWidth(), h = ruler.ScaleHeight();
+    for (const Ruler::Tick& tick : Ruler::Scale(ruler.Horizontal(), w, h, ruler.MovePos())) {
+        const int along = px(tick.position), across = px(tick.length);
+        if (across > 0) {
+            if (ruler.Horizontal())
+                p.drawLine(along, 0, along, across - 1);
+            else
+                p.drawLine(0, along, across - 1, along);
+        }
+        if (tick.number.isEmpty())
+            continue;
+        if (ruler.Horizontal())
+            p.drawText(QPoint(px(tick.position + 0.3), ruler.height() - metrics.descent()), tick.number);
+        else
+            p.drawText(QPoint(px(w - 0.5) - metrics.horizontalAdvance(tick.number), along + metrics.ascent()),
+                       tick.number);
+    }
+    return image;
+}
+
+} // namespace
+
+// The numbers a ruler lays out once show as the painter draws them anew,
+// in either direction, scrolled, and after its font changes.
+TEST(RulerNumbers, LaidOutOnceTheyShowAsDrawnAnew)
+{
+    QFont large(QStringLiteral("DejaVu Sans"));
+    large.setPointSizeF(9);
+    const struct {
+        const char* ruler;
+        bool horizontal;
+        QSize size;
+        float scrolled;
+    } cases[] = {
+        {"horizontal", true, {700, 15}, 0},
+        {"horizontal, scrolled", true, {700, 15}, -37.5f},
+        {"vertical", false, {15, 500}, 0},
+        {"vertical, wide", false, {40, 300}, 0},
+    };
+    for (const auto& c : cases) {
+        Ruler ruler;
+        ruler.SetHorizontal(c.horizontal);
+        ruler.resize(c.size);
+        ruler.MoveRuler(c.scrolled);
+        EXPECT_EQ(render(&ruler).convertToFormat(QImage::Format_ARGB32_Premultiplied), expectedRuler(ruler))
+            << c.ruler;
+        ruler.setFont(large);
+        EXPECT_EQ(render(&ruler).convertToFormat(QImage::Format_ARGB32_Premultiplied), expectedRuler(ruler))
+            << c.ruler << ", in a larger font";
+    }
 }
