@@ -40,8 +40,11 @@ public:
     // Whether the last draw set a clip of its own to keep its glyphs in the box.
     bool clipped() const { return m_clipped; }
     // How many lines of the last draw the box cut and that put back the
-    // pixels they touched outside it instead of setting a clip.
+    // pixels they changed outside it instead of setting a clip.
     int keptAside() const { return m_keptAside; }
+    // How many lines the last draw drew aside to learn the pixels they
+    // touch.
+    int drawnAside() const { return m_drawnAside; }
 
 private:
     bool layOut(const QString& caption, const QFont& font, int width);
@@ -77,6 +80,9 @@ private:
     std::unique_ptr<QTextLayout> m_layout;
     // The glyphs' extent of each line, once asked for.
     std::vector<QRectF> m_lineInk;
+    // Whether a line has glyphs of a font that draws them as coloured
+    // pictures, whose extents may not bound them.
+    std::vector<bool> m_lineColoured;
     bool m_inkKnown = false;
     // The pixels lines of the caption touched when drawn aside, for their
     // characters, the fraction of a pixel and the format they were drawn
@@ -93,4 +99,5 @@ private:
     std::vector<DrawnInk> m_drawnInk;
     bool m_clipped = false;
     int m_keptAside = 0;
+    int m_drawnAside = 0;
 };

@@ -3,8 +3,11 @@
 
 #include "editor/design/CaptionLayout.h"
 
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
+#include <QTextLayout>
 
 #include <functional>
 #include <iterator>
@@ -389,4 +392,126 @@ TEST(CaptionLayout, WhatACaptionKeepsFollowsEveryChange)
         EXPECT_EQ(actual, anew) << step.what;
         EXPECT_EQ(actual, clipped) << step.what;
     }
+}
+
+// A line its box cuts is drawn once, its pixels outside the box put back:
+// no line is drawn aside first to learn the pixels it touches, whether the
+// caption is drawn for the first time or from its kept layout, and the
+// target shows what drawText clipped to the box shows.
+TEST(CaptionLayout, ALineTheBoxCutsIsNotDrawnAside)
+{
+    const struct Case {
+        const char* family;
+        int size;
+        bool italic;
+        QString caption;
+        QSize box;
+        Qt::Alignment alignment;
+    } cases[] = {
+        // Descenders below the box, glyphs' edges at its left and right.
+        {"DejaVu Sans", 8, false, QStringLiteral("fly jump"), QSize(40, 11), Qt::AlignLeft},
+        {"DejaVu Sans", 9, false, QStringLiteral("Caption 4711"), QSize(76, 13), Qt::AlignLeft},
+        {"DejaVu Sans", 9, true, QStringLiteral("Wyj"), QSize(18, 12), Qt::AlignHCenter},
+        {"DejaVu Serif", 10, false, QStringLiteral("VAT Wy"), QSize(24, 30), Qt::AlignRight},
+        {"DejaVu Serif", 8, true, QStringLiteral("gjqpy"), QSize(30, 10), Qt::AlignLeft},
+        {"DejaVu Sans Mono", 9, false, QStringLiteral("Tj|_"), QSize(30, 12), Qt::AlignRight},
+    };
+    int compared = 0, cut = 0;
+    for (const Case& c : cases)
+        for (const QPoint& moved : {QPoint(0, 0), QPoint(3, 5)}) {
+            QFont font{QString::fromLatin1(c.family)};
+            font.setPointSize(c.size);
+            font.setItalic(c.italic);
+            const QRect box(QPoint(4, 4), c.box);
+            const auto onTarget = [&](const std::function<void(QPainter&)>& draw) {
+                QImage image = patterned(box.size() + QSize(60, 60), QImage::Format_ARGB32_Premultiplied);
+                QPainter painter(&image);
+                painter.translate(moved);
+                painter.setPen(QColor(20, 20, 120));
+                draw(painter);
+                return image;
+            };
+            const QImage expected = onTarget([&](QPainter& painter) {
+                painter.setClipRect(box);
+                painter.setFont(font);
+                painter.drawText(box, int(Qt::AlignTop | Qt::TextWordWrap | c.alignment), c.caption);
+            });
+            CaptionLayout layout;
+            const auto draw = [&](QPainter& painter) { layout.drawShown(painter, box, c.alignment, c.caption, font); };
+            for (const char* pass : {"first", "from the kept layout"}) {
+                ASSERT_EQ(onTarget(draw), expected)
+                    << c.family << " " << c.size << " \"" << c.caption.toStdString() << "\" " << pass;
+                EXPECT_EQ(layout.drawnAside(), 0) << c.caption.toStdString() << " " << pass;
+                EXPECT_FALSE(layout.clipped()) << c.caption.toStdString() << " " << pass;
+                cut += layout.keptAside() > 0;
+            }
+            ++compared;
+        }
+    EXPECT_EQ(compared, int(std::size(cases)) * 2);
+    EXPECT_EQ(cut, compared * 2) << "every case has a line the box cuts";
+}
+
+// Putting back the pixels around a line's glyphs outside its box stands on
+// this: a glyph touches no pixel more than one beyond the extents its font
+// gives it, over the fonts' faces, sizes, characters, fractions of a pixel
+// and smoothing.
+TEST(CaptionLayout, AGlyphTouchesNoPixelFartherThanOneBeyondItsExtents)
+{
+    QString characters;
+    for (char16_t c = 0x21; c < 0x7f; ++c)
+        characters += QChar(c);
+    for (char16_t c = 0xa1; c <= 0xff; ++c)
+        characters += QChar(c);
+    characters += QStringLiteral("€ﬁ—‰ŁŒŸƒˆ˜™ſ∫√∑Ω");
+    int compared = 0;
+    for (const char* family : {"DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono"})
+        for (const int size : {6, 8, 9, 11, 14, 24})
+            for (const bool bold : {false, true})
+                for (const bool italic : {false, true})
+                    for (const bool smooth : {true, false}) {
+                        QFont font{QString::fromLatin1(family)};
+                        font.setPointSize(size);
+                        font.setBold(bold);
+                        font.setItalic(italic);
+                        QTextLayout layout(characters, font);
+                        layout.setCacheEnabled(true);
+                        layout.beginLayout();
+                        QTextLine line = layout.createLine();
+                        layout.endLayout();
+                        for (const QGlyphRun& run : line.glyphRuns()) {
+                            const QRawFont raw = run.rawFont();
+                            const QList<quint32> glyphs = run.glyphIndexes();
+                            const QList<QPointF> positions = run.positions();
+                            for (qsizetype g = 0; g < glyphs.size(); ++g)
+                                for (const qreal fraction : {0.0, 0.5, 0.8}) {
+                                    const QRectF extent = raw.boundingRect(glyphs.at(g));
+                                    const QPointF at(20 + fraction, 20 + fraction);
+                                    const QSize canvas(int(extent.width()) + 40, int(extent.height()) + 40);
+                                    QImage image(canvas, QImage::Format_ARGB32_Premultiplied);
+                                    image.fill(Qt::black);
+                                    {
+                                        QPainter painter(&image);
+                                        painter.setRenderHint(QPainter::TextAntialiasing, smooth);
+                                        painter.setPen(Qt::white);
+                                        QGlyphRun one = run;
+                                        one.setGlyphIndexes({glyphs.at(g)});
+                                        one.setPositions({QPointF(0, 0)});
+                                        painter.drawGlyphRun(at - extent.topLeft(), one);
+                                    }
+                                    const QRect allowed =
+                                        extent.translated(at - extent.topLeft()).toAlignedRect().adjusted(-1, -1, 1, 1);
+                                    for (int y = 0; y < image.height(); ++y) {
+                                        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+                                        for (int x = 0; x < image.width(); ++x)
+                                            if ((row[x] & 0xffffff) != 0)
+                                                ASSERT_TRUE(allowed.contains(x, y))
+                                                    << family << " " << size << " bold " << bold << " italic "
+                                                    << italic << " smooth " << smooth << " glyph " << glyphs.at(g)
+                                                    << " fraction " << fraction << " pixel " << x << "," << y;
+                                    }
+                                    ++compared;
+                                }
+                        }
+                    }
+    EXPECT_GT(compared, 3 * 6 * 8 * 150 * 3);
 }
