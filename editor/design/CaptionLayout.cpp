@@ -14,6 +14,7 @@
 #include <array>
 #include <cstring>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -135,18 +136,26 @@ bool CaptionLayout::layOut(const QString& caption, const QFont& font, int width)
     return true;
 }
 
-bool CaptionLayout::fitsUnbroken(int width)
+void CaptionLayout::measureFit()
 {
     // The same breaks: every line still fits with its glyphs, and a line
     // the width ended still cannot take the next line's first word (up to
     // where a line may break, as the layout breaks). Two pixels of room
-    // for rounding and the glyphs' overhang.
+    // for rounding and the glyphs' overhang. Both are bounds on the width,
+    // worked out once for the layout: a resize step of a thousand
+    // controls asks each of them.
+    constexpr qreal widest = std::numeric_limits<int>::max() / 2;
+    m_fitFrom = std::numeric_limits<int>::min();
+    m_fitTo = std::numeric_limits<int>::max();
+    ++m_fitsMeasured;
     const int lines = m_layout->lineCount();
     std::optional<QTextBoundaryFinder> breaks;
     for (int i = 0; i < lines; ++i) {
         const QTextLine line = m_layout->lineAt(i);
-        if (std::max(line.naturalTextWidth(), lineInk(i).right()) + 2 > width)
-            return false;
+        // Fits while the width is at least the line with its glyphs and
+        // the room.
+        const qreal needed = std::max(line.naturalTextWidth(), lineInk(i).right()) + 2;
+        m_fitFrom = std::max(m_fitFrom, int(std::clamp(std::ceil(needed), -widest, widest)));
         const int end = line.textStart() + line.textLength();
         if (i + 1 == lines || (end > 0 && m_layout->text().at(end - 1) == QChar::LineSeparator))
             continue;
@@ -162,10 +171,17 @@ bool CaptionLayout::fitsUnbroken(int width)
             --wordEnd;
         const qreal word = next.cursorToX(wordEnd) - next.cursorToX(start);
         const qreal taken = line.cursorToX(end) - line.cursorToX(line.textStart());
-        if (taken + word <= width + 2)
-            return false;
+        // Keeps the word off the line while taken + word > width + 2.
+        m_fitTo = std::min(m_fitTo, int(std::clamp(std::ceil(taken + word - 2), -widest, widest)) - 1);
     }
-    return true;
+    m_fitKnown = true;
+}
+
+bool CaptionLayout::fitsUnbroken(int width)
+{
+    if (!m_fitKnown)
+        measureFit();
+    return width >= m_fitFrom && width <= m_fitTo;
 }
 
 void CaptionLayout::prepare(int width, const QString& caption, const QFont& font)
@@ -188,6 +204,7 @@ void CaptionLayout::prepare(int width, const QString& caption, const QFont& font
     m_width = width;
     m_layout.reset();
     m_inkKnown = false;
+    m_fitKnown = false;
     m_laidOut = layOut(caption, font, width);
 }
 

@@ -45,6 +45,9 @@ public:
     // How many lines the last draw drew aside to learn the pixels they
     // touch.
     int drawnAside() const { return m_drawnAside; }
+    // How many times the widths a kept layout fits were measured: once for
+    // each layout a width other than its own asks about.
+    int fitsMeasured() const { return m_fitsMeasured; }
 
 private:
     bool layOut(const QString& caption, const QFont& font, int width);
@@ -52,6 +55,8 @@ private:
     // Whether the kept layout is the one the width would make: its lines
     // break where they broke.
     bool fitsUnbroken(int width);
+    // The widths at which the kept layout's lines break where they broke.
+    void measureFit();
     // The glyphs' extent of a line, worked out once for the layout.
     const QRectF& lineInk(int line);
     void paint(QPainter& painter, const QRect& box, Qt::Alignment alignment);
@@ -84,6 +89,12 @@ private:
     // pictures, whose extents may not bound them.
     std::vector<bool> m_lineColoured;
     bool m_inkKnown = false;
+    // The widths fitsUnbroken keeps the layout at, from and to, once
+    // worked out for the layout.
+    int m_fitFrom = 0;
+    int m_fitTo = 0;
+    bool m_fitKnown = false;
+    int m_fitsMeasured = 0;
     // The pixels lines of the caption touched when drawn aside, for their
     // characters, the fraction of a pixel and the format they were drawn
     // at; kept while the caption and its font stay, so that a box resized

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <iterator>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -514,4 +515,96 @@ TEST(CaptionLayout, AGlyphTouchesNoPixelFartherThanOneBeyondItsExtents)
                         }
                     }
     EXPECT_GT(compared, 3 * 6 * 8 * 150 * 3);
+}
+
+// A caption laid out at one width and drawn at another keeps its layout
+// only where a layout made at the other width breaks its lines in the same
+// places: drawn at every width of a range after each of several first
+// widths, it looks as drawText draws it at that width. Words that end a
+// line a pixel before the box's edge, line breaks of the caption's own,
+// blanks, and words longer than a line.
+TEST(CaptionLayout, AKeptLayoutServesExactlyTheWidthsThatBreakItsLinesAlike)
+{
+    const QStringList captions = {
+        QStringLiteral("Kunde Nr. 1 von 12"),
+        QStringLiteral("a b c d e f g h"),
+        QStringLiteral("Caption 4711"),
+        QStringLiteral("two\nlines of it"),
+        QStringLiteral("one\n\nafter an empty line"),
+        QStringLiteral("  blanks  around   "),
+        QStringLiteral("Averyveryverylongword and more"),
+        QStringLiteral("a-b c/d (e) f.g"),
+    };
+    int reused = 0, compared = 0;
+    for (const char* family : {"DejaVu Sans", "DejaVu Serif"}) {
+        QFont font{QString::fromLatin1(family)};
+        font.setPointSize(9);
+        for (const QString& caption : captions) {
+            std::vector<QImage> expected;
+            for (int width = 10; width <= 130; ++width) {
+                const QRect box(3, 2, width, 90);
+                expected.push_back(drawn(box, [&](QPainter& painter) {
+                    painter.setFont(font);
+                    painter.drawText(box, int(Qt::AlignTop | Qt::TextWordWrap), caption);
+                }));
+            }
+            for (const int first : {20, 45, 70, 110}) {
+                for (int width = 10; width <= 130; ++width) {
+                    CaptionLayout layout;
+                    const QRect at(3, 2, first, 90);
+                    drawn(at, [&](QPainter& painter) { layout.draw(painter, at, Qt::AlignLeft, caption, font); });
+                    const QRect box(3, 2, width, 90);
+                    const QImage actual =
+                        drawn(box, [&](QPainter& painter) { layout.draw(painter, box, Qt::AlignLeft, caption, font); });
+                    ASSERT_EQ(actual, expected[size_t(width - 10)])
+                        << family << " \"" << caption.toStdString() << "\" first at " << first << " then " << width
+                        << (layout.reused() ? " (kept layout)" : " (laid out again)");
+                    reused += layout.reused() && width != first;
+                    ++compared;
+                }
+            }
+        }
+    }
+    EXPECT_GT(reused, compared / 10) << "widths that break the lines alike keep the layout";
+    EXPECT_LT(reused, compared / 2) << "widths that break lines anew lay the caption out again";
+}
+
+// Whether a kept layout serves a width is measured once for the layout: a
+// box resized a pixel at a time asks the text engine nothing while its
+// lines break where they broke.
+TEST(CaptionLayout, TheWidthsAKeptLayoutServesAreMeasuredOnceForIt)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(9);
+    const QString caption = QStringLiteral("Kunde Nr. 1 von 12");
+    CaptionLayout layout;
+    const auto drawAt = [&](int width) {
+        const QRect box(3, 2, width, 60);
+        drawn(box, [&](QPainter& painter) { layout.draw(painter, box, Qt::AlignLeft, caption, font); });
+    };
+    drawAt(200);
+    EXPECT_EQ(layout.fitsMeasured(), 0) << "the width the layout was made at asks nothing";
+    int kept = 0;
+    for (int width = 199; width >= 150; --width) {
+        drawAt(width);
+        kept += layout.reused();
+    }
+    EXPECT_EQ(kept, 50) << "one line still";
+    EXPECT_EQ(layout.fitsMeasured(), 1);
+    for (int width = 150; width <= 200; ++width)
+        drawAt(width);
+    EXPECT_EQ(layout.fitsMeasured(), 1) << "back and forth in the range";
+    drawAt(40); // breaks into lines: laid out anew
+    EXPECT_FALSE(layout.reused());
+    // Each layout made from here is measured when the next width asks it,
+    // the last one made not yet.
+    int made = 1;
+    bool lastMade = true;
+    for (int width = 41; width <= 70; ++width) {
+        drawAt(width);
+        made += !layout.reused();
+        lastMade = !layout.reused();
+    }
+    EXPECT_LT(made, 31) << "some of the widths keep a layout";
+    EXPECT_EQ(layout.fitsMeasured(), 1 + made - int(lastMade));
 }
