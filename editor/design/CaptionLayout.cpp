@@ -169,8 +169,10 @@ void CaptionLayout::measureFit()
             wordEnd = start + next.textLength();
         while (wordEnd > start + 1 && m_layout->text().at(wordEnd - 1).isSpace())
             --wordEnd;
-        const qreal word = next.cursorToX(wordEnd) - next.cursorToX(start);
-        const qreal taken = line.cursorToX(end) - line.cursorToX(line.textStart());
+        // A line's start lies at its x: left to right, the layout aligns
+        // nothing.
+        const qreal word = next.cursorToX(wordEnd) - next.x();
+        const qreal taken = line.cursorToX(end) - line.x();
         // Keeps the word off the line while taken + word > width + 2.
         m_fitTo = std::min(m_fitTo, int(std::clamp(std::ceil(taken + word - 2), -widest, widest)) - 1);
     }

@@ -301,12 +301,13 @@ void paintMarks(QPainter& painter, MarkTargetOnce& targetOnce, const std::array<
         const QRect px = vb::twipsToPixels(mark.rect);
         const std::optional<MarkTarget>& blits = targetOnce.get();
         if (blits) {
-            const QImage& image = px.width() >= 2 && px.height() >= 2 ? markImage(px.size(), mark.border, mark.fill)
-                                                                      : QImage();
-            if (image.isNull())
+            // The kept image itself, not a copy of it: thousands of marks a paint.
+            const QImage* image = px.width() >= 2 && px.height() >= 2 ? &markImage(px.size(), mark.border, mark.fill)
+                                                                      : nullptr;
+            if (!image || image->isNull())
                 paintMark(painter, mark);
             else
-                putMark(*blits, image, px.topLeft());
+                putMark(*blits, *image, px.topLeft());
             continue;
         }
         if (!first)
