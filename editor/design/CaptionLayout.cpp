@@ -402,8 +402,7 @@ void CaptionLayout::paintLines(QPainter& painter, const QRect& box, Qt::Alignmen
         // Glyphs of coloured pictures may reach past their extents, and a
         // line that cuts many pixels costs less clipped.
         if (reachesFar || area(glyphs & targetRect) - area(glyphs & targetRect & deviceBox) > KeptAsidePixels) {
-            painter.setClipRect(box, Qt::IntersectClip);
-            m_clipped = true;
+            clipToBox(painter, box);
             line.draw(&painter, origin);
             continue;
         }
@@ -454,11 +453,36 @@ void CaptionLayout::paintLines(QPainter& painter, const QRect& box, Qt::Alignmen
     }
 }
 
+void CaptionLayout::keepPainterState(QPainter& painter)
+{
+    if (!m_savedPainter)
+        painter.save();
+    m_savedPainter = true;
+}
+
+void CaptionLayout::clipToBox(QPainter& painter, const QRect& box)
+{
+    keepPainterState(painter);
+    painter.setClipRect(box, Qt::IntersectClip);
+    m_clipped = true;
+}
+
 void CaptionLayout::paint(QPainter& painter, const QRect& box, Qt::Alignment alignment)
 {
     m_clipped = false;
     m_keptAside = 0;
     m_drawnAside = 0;
+    m_savedPainter = false;
+    paintInBox(painter, box, alignment);
+    // The painter's state is saved only where the caption sets a clip or
+    // a font of its own: a surface paints a thousand captions, most of
+    // which set neither.
+    if (m_savedPainter)
+        painter.restore();
+}
+
+void CaptionLayout::paintInBox(QPainter& painter, const QRect& box, Qt::Alignment alignment)
+{
     // Where the painter draws into an image by whole pixels, the pixels a
     // line may touch outside the box can be kept and put back.
     const QPaintDevice* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
@@ -472,11 +496,10 @@ void CaptionLayout::paint(QPainter& painter, const QRect& box, Qt::Alignment ali
     }
     // Clipped to the box, as drawText clips, unless nothing would be cut:
     // a clip of its own makes every glyph's blit set the clip up again.
-    if (reachesOutside(box, alignment)) {
-        painter.setClipRect(box, Qt::IntersectClip);
-        m_clipped = true;
-    }
+    if (reachesOutside(box, alignment))
+        clipToBox(painter, box);
     if (!m_laidOut) {
+        keepPainterState(painter);
         painter.setFont(m_font);
         painter.drawText(box, int(Qt::AlignTop | Qt::TextWordWrap | alignment), m_caption);
         return;

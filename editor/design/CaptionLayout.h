@@ -21,6 +21,8 @@ class QRect;
 
 class CaptionLayout {
 public:
+    // Both draw with the painter's pen and leave its state (its clip, its
+    // font) as they found it.
     // alignment: Qt::AlignLeft, Qt::AlignRight or Qt::AlignHCenter.
     void draw(QPainter& painter, const QRect& box, Qt::Alignment alignment, const QString& caption, const QFont& font);
     // A control's caption: as much of it as the box can show, each CR LF
@@ -59,7 +61,13 @@ private:
     void measureFit();
     // The glyphs' extent of a line, worked out once for the layout.
     const QRectF& lineInk(int line);
+    // Draws the caption and leaves the painter's state as it found it.
     void paint(QPainter& painter, const QRect& box, Qt::Alignment alignment);
+    void paintInBox(QPainter& painter, const QRect& box, Qt::Alignment alignment);
+    // Saves the painter's state once in a draw, before the caption changes
+    // it.
+    void keepPainterState(QPainter& painter);
+    void clipToBox(QPainter& painter, const QRect& box);
     qreal lineOffset(int line, const QRect& box, Qt::Alignment alignment) const;
     // Whether a glyph or a decoration could reach outside the box, where the
     // box's clip would cut it.
@@ -109,6 +117,7 @@ private:
     };
     std::vector<DrawnInk> m_drawnInk;
     bool m_clipped = false;
+    bool m_savedPainter = false;
     int m_keptAside = 0;
     int m_drawnAside = 0;
 };

@@ -411,7 +411,9 @@ void TablControl::Paint(QPainter& painter) const
 
     if (items.text.visible && !items.text.caption.isEmpty()) {
         const QRect px = vb::twipsToPixels(items.text.rect);
-        painter.save();
+        // The caption leaves the painter as it found it but for the pen:
+        // saving the whole state for a thousand captions cost more.
+        const QPen pen = painter.pen();
         painter.setPen(items.text.enabled ? vb::oleToColor(items.text.foreColor) : vb::oleToColor(vb::vbGrayText));
         const Qt::Alignment alignment = items.text.alignment == AlignRight    ? Qt::AlignRight
                                         : items.text.alignment == AlignCenter ? Qt::AlignHCenter
@@ -421,7 +423,7 @@ void TablControl::Paint(QPainter& painter) const
         if (!m_captionLayout)
             m_captionLayout = std::make_unique<CaptionLayout>();
         m_captionLayout->drawShown(painter, px, alignment, items.text.caption, items.text.font);
-        painter.restore();
+        painter.setPen(pen);
     }
 
     if (items.line.visible) {

@@ -608,3 +608,44 @@ TEST(CaptionLayout, TheWidthsAKeptLayoutServesAreMeasuredOnceForIt)
     EXPECT_LT(made, 31) << "some of the widths keep a layout";
     EXPECT_EQ(layout.fitsMeasured(), 1 + made - int(lastMade));
 }
+
+// A caption that clips itself to its box or sets its font leaves the
+// painter as it found it: its clip, its font and its pen, on a surface and
+// on a painter that scales.
+TEST(CaptionLayout, ACaptionLeavesThePainterAsItFoundIt)
+{
+    QFont large(QStringLiteral("DejaVu Serif"));
+    large.setPointSize(14);
+    const struct Case {
+        const char* what;
+        QString caption;
+        QSize box;
+        qreal scale;
+        bool clipped;
+    } cases[] = {
+        {"many pixels outside the box", QStringLiteral("Title"), QSize(90, 12), 1, true},
+        {"a painter that scales", QStringLiteral("Title"), QSize(90, 12), 1.5, true},
+        {"right to left, drawn by drawText", QStringLiteral("שלום עולם"), QSize(40, 12), 1, true},
+        {"well inside the box", QStringLiteral("Title"), QSize(90, 40), 1, false},
+    };
+    for (const Case& c : cases)
+        for (const bool clipping : {false, true}) {
+            QImage image(160, 100, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.scale(c.scale, c.scale);
+            if (clipping)
+                painter.setClipRect(QRect(2, 2, 120, 80));
+            const QPen pen(QColor(20, 20, 120));
+            painter.setPen(pen);
+            const QFont font = painter.font();
+            const QRegion clip = painter.clipRegion();
+            CaptionLayout layout;
+            layout.drawShown(painter, QRect(QPoint(6, 5), c.box), Qt::AlignLeft, c.caption, large);
+            EXPECT_EQ(layout.clipped(), c.clipped) << c.what;
+            EXPECT_EQ(painter.hasClipping(), clipping) << c.what;
+            EXPECT_EQ(painter.clipRegion(), clip) << c.what;
+            EXPECT_EQ(painter.font(), font) << c.what;
+            EXPECT_EQ(painter.pen(), pen) << c.what;
+        }
+}
