@@ -161,13 +161,24 @@ void CaptionLayout::measureFit()
             continue;
         const QTextLine next = m_layout->lineAt(i + 1);
         const int start = next.textStart();
-        if (!breaks)
-            breaks.emplace(QTextBoundaryFinder::Line, m_layout->text());
-        breaks->setPosition(start);
-        int wordEnd = int(breaks->toNextBoundary());
-        if (wordEnd < 0 || wordEnd > start + next.textLength())
-            wordEnd = start + next.textLength();
-        while (wordEnd > start + 1 && m_layout->text().at(wordEnd - 1).isSpace())
+        const int nextEnd = start + next.textLength();
+        // No line breaks between two Latin letters or digits: a first word
+        // of them that a blank or the line's end follows ends there,
+        // without the breaking rules' tables for the whole caption.
+        const QString& text = m_layout->text();
+        const auto latinWord = [](QChar c) { return c.unicode() <= 0xff && c.isLetterOrNumber(); };
+        int wordEnd = start + 1;
+        while (wordEnd < nextEnd && latinWord(text.at(wordEnd - 1)) && latinWord(text.at(wordEnd)))
+            ++wordEnd;
+        if (wordEnd < nextEnd && !text.at(wordEnd).isSpace()) {
+            if (!breaks)
+                breaks.emplace(QTextBoundaryFinder::Line, text);
+            breaks->setPosition(start);
+            wordEnd = int(breaks->toNextBoundary());
+            if (wordEnd < 0 || wordEnd > nextEnd)
+                wordEnd = nextEnd;
+        }
+        while (wordEnd > start + 1 && text.at(wordEnd - 1).isSpace())
             --wordEnd;
         // A line's start lies at its x: left to right, the layout aligns
         // nothing.
@@ -521,9 +532,15 @@ void CaptionLayout::drawShown(QPainter& painter, const QRect& box, Qt::Alignment
     if (m_hasSource && m_sourceBox == box.size() && m_source == caption && m_sourceFont == font) {
         m_reused = true;
     } else {
-        QString shown = caption.left(ShownLength(box, font));
-        shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        // The caption itself, shared, where all of it shows and it has no
+        // carriage return: a resize step asks again for a thousand boxes.
+        // ShownLength gives two lines at least, whatever the font.
+        const qsizetype twoLines = 2 * (2 * qsizetype(std::max(0, box.width())) + 2);
+        QString shown = caption.size() <= twoLines ? caption : caption.left(ShownLength(box, font));
+        if (shown.contains(u'\r')) {
+            shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        }
         prepare(box.width(), shown, font);
         m_source = caption;
         m_sourceBox = box.size();

@@ -534,6 +534,8 @@ TEST(CaptionLayout, AKeptLayoutServesExactlyTheWidthsThatBreakItsLinesAlike)
         QStringLiteral("  blanks  around   "),
         QStringLiteral("Averyveryverylongword and more"),
         QStringLiteral("a-b c/d (e) f.g"),
+        QStringLiteral("Grüße aus Köln 2024"),
+        QStringLiteral("Ελλάδα και Κύπρος"),
     };
     int reused = 0, compared = 0;
     for (const char* family : {"DejaVu Sans", "DejaVu Serif"}) {
@@ -647,5 +649,36 @@ TEST(CaptionLayout, ACaptionLeavesThePainterAsItFoundIt)
             EXPECT_EQ(painter.clipRegion(), clip) << c.what;
             EXPECT_EQ(painter.font(), font) << c.what;
             EXPECT_EQ(painter.pen(), pen) << c.what;
+        }
+}
+
+// A control's caption shows each CR LF and each CR as a line break and is
+// cut where its box can show no more: drawShown draws what drawText draws
+// of the caption so converted and cut, for captions shorter and longer
+// than two lines of the box.
+TEST(CaptionLayout, AShownCaptionBreaksAtCarriageReturnsAndIsCutToItsBox)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(8);
+    const QString longWord = QString(300, u'x');
+    const QStringList captions = {
+        QStringLiteral("Sub1\r\n[orders.tlp]"), QStringLiteral("one\rtwo\r\rthree"), QStringLiteral("a\r\n\r\nb\n\rc"),
+        QStringLiteral("no return at all"),    longWord,                            longWord + QStringLiteral("\r\ny"),
+        QStringLiteral("\r\n") + longWord,
+    };
+    for (const QString& caption : captions)
+        for (const QSize& size : {QSize(8, 10), QSize(30, 12), QSize(60, 40), QSize(0, 20)}) {
+            const QRect box(QPoint(3, 2), size);
+            QString expectedText = caption.left(CaptionLayout::ShownLength(box, font));
+            expectedText.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            expectedText.replace(u'\r', u'\n');
+            const QImage expected = drawn(box, [&](QPainter& painter) {
+                painter.setFont(font);
+                painter.drawText(box, int(Qt::AlignTop | Qt::TextWordWrap), expectedText);
+            });
+            CaptionLayout layout;
+            const auto draw = [&](QPainter& painter) { layout.drawShown(painter, box, Qt::AlignLeft, caption, font); };
+            EXPECT_EQ(drawn(box, draw), expected) << caption.left(20).toStdString() << " " << size.width() << "x"
+                                                  << size.height();
         }
 }
