@@ -181,9 +181,11 @@ void CaptionLayout::measureFit()
         while (wordEnd > start + 1 && text.at(wordEnd - 1).isSpace())
             --wordEnd;
         // A line's start lies at its x: left to right, the layout aligns
-        // nothing.
+        // nothing. What the line takes is at least its text without its
+        // trailing blanks, up to its width: a bound that keeps the layout
+        // at fewer widths, never at more, without a cursor's measuring.
         const qreal word = next.cursorToX(wordEnd) - next.x();
-        const qreal taken = line.cursorToX(end) - line.x();
+        const qreal taken = std::min(line.naturalTextWidth(), line.width());
         // Keeps the word off the line while taken + word > width + 2.
         m_fitTo = std::min(m_fitTo, int(std::clamp(std::ceil(taken + word - 2), -widest, widest)) - 1);
     }
