@@ -232,25 +232,23 @@ qreal CaptionLayout::lineOffset(int line, const QRect& box, Qt::Alignment alignm
     return 0;
 }
 
-const QRectF& CaptionLayout::lineInk(int line)
+const QRectF& CaptionLayout::measureInk(int line)
 {
-    if (!m_inkKnown) {
-        m_lineInk.assign(size_t(m_layout->lineCount()), QRectF());
-        m_lineColoured.assign(size_t(m_layout->lineCount()), false);
-        // Each glyph's own extent as its font draws it (a run's bounding
-        // rectangle is the line's, not the glyphs').
-        for (int i = 0; i < m_layout->lineCount(); ++i)
-            for (const QGlyphRun& run : m_layout->lineAt(i).glyphRuns()) {
-                const QRawFont font = run.rawFont();
-                const QList<quint32> glyphs = run.glyphIndexes();
-                const QList<QPointF> positions = run.positions();
-                for (qsizetype g = 0; g < glyphs.size() && g < positions.size(); ++g)
-                    m_lineInk[size_t(i)] |= font.boundingRect(glyphs.at(g)).translated(positions.at(g));
-                if (!glyphs.isEmpty() && hasColourGlyphs(font))
-                    m_lineColoured[size_t(i)] = true;
-            }
-        m_inkKnown = true;
-    }
+    m_lineInk.assign(size_t(m_layout->lineCount()), QRectF());
+    m_lineColoured.assign(size_t(m_layout->lineCount()), false);
+    // Each glyph's own extent as its font draws it (a run's bounding
+    // rectangle is the line's, not the glyphs').
+    for (int i = 0; i < m_layout->lineCount(); ++i)
+        for (const QGlyphRun& run : m_layout->lineAt(i).glyphRuns()) {
+            const QRawFont font = run.rawFont();
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype g = 0; g < glyphs.size() && g < positions.size(); ++g)
+                m_lineInk[size_t(i)] |= font.boundingRect(glyphs.at(g)).translated(positions.at(g));
+            if (!glyphs.isEmpty() && hasColourGlyphs(font))
+                m_lineColoured[size_t(i)] = true;
+        }
+    m_inkKnown = true;
     return m_lineInk[size_t(line)];
 }
 

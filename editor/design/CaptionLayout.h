@@ -60,7 +60,8 @@ private:
     // The widths at which the kept layout's lines break where they broke.
     void measureFit();
     // The glyphs' extent of a line, worked out once for the layout.
-    const QRectF& lineInk(int line);
+    const QRectF& lineInk(int line) { return m_inkKnown ? m_lineInk[size_t(line)] : measureInk(line); }
+    const QRectF& measureInk(int line);
     // Draws the caption and leaves the painter's state as it found it.
     void paint(QPainter& painter, const QRect& box, Qt::Alignment alignment);
     void paintInBox(QPainter& painter, const QRect& box, Qt::Alignment alignment);
