@@ -11,7 +11,10 @@
 #include <QTextOption>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -41,6 +44,23 @@ bool drawnByDrawText(const QString& caption)
     return false;
 }
 
+// Whether a font draws glyphs as pictures of their own colours, rather
+// than as outlines: such a glyph may reach past the extents it reports.
+bool hasColourGlyphs(const QRawFont& font)
+{
+    // A font's tables are read from its file: asked once for each font.
+    static QHash<QString, bool> coloured;
+    const QString key = font.familyName() + u'\n' + font.styleName();
+    auto known = coloured.constFind(key);
+    if (known == coloured.cend()) {
+        bool any = false;
+        for (const char* table : {"COLR", "CBDT", "sbix", "SVG "})
+            any = any || !font.fontTable(table).isEmpty();
+        known = coloured.insert(key, any);
+    }
+    return *known;
+}
+
 // An image of the format at least as large as size, to draw lines aside on;
 // the same one each time.
 QImage& asideImage(const QSize& size, QImage::Format format)
@@ -55,38 +75,25 @@ QImage& asideImage(const QSize& size, QImage::Format format)
     return images.emplace_back(size.expandedTo(QSize(64, 32)), format);
 }
 
-// Whether a line draws glyphs of a font with pictures of its own colours,
-// rather than masks the pen's colour fills.
-bool hasColourGlyphs(const QTextLine& line)
-{
-    // A font's tables are read from its file: asked once for each font.
-    static QHash<QString, bool> coloured;
-    for (const QGlyphRun& run : line.glyphRuns()) {
-        const QRawFont font = run.rawFont();
-        const QString key = font.familyName() + u'\n' + font.styleName();
-        auto known = coloured.constFind(key);
-        if (known == coloured.cend()) {
-            bool any = false;
-            for (const char* table : {"COLR", "CBDT", "sbix", "SVG "})
-                any = any || !font.fontTable(table).isEmpty();
-            known = coloured.insert(key, any);
-        }
-        if (*known)
-            return true;
-    }
-    return false;
-}
 
 // The line shapes a caption keeps the drawn pixels of.
 constexpr size_t KeptInks = 16;
 
-// An image whose pixels a line drawn aside in its format can be compared by.
-bool drawnAside(const QPaintDevice* target)
+// Pixels around a glyph's extents as its font gives them that the glyph
+// may still touch: the extents are those of the outline its font hints
+// onto whole pixels, and smoothing its edges reaches a pixel further at
+// most. A glyph drawn from a picture of its own colours may not keep to
+// them.
+constexpr int GlyphRoom = 4;
+
+// An image of pixels of whole bytes, whose colours a line drawn aside in
+// its format can be compared by.
+bool keepsBytes(const QPaintDevice* target)
 {
     if (target->devType() != QInternal::Image)
         return false;
     const QPixelFormat format = QImage::toPixelFormat(static_cast<const QImage*>(target)->format());
-    return format.colorModel() == QPixelFormat::RGB && format.bitsPerPixel() >= 16;
+    return format.colorModel() == QPixelFormat::RGB && format.bitsPerPixel() >= 16 && format.bitsPerPixel() % 8 == 0;
 }
 
 } // namespace
@@ -129,37 +136,67 @@ bool CaptionLayout::layOut(const QString& caption, const QFont& font, int width)
     return true;
 }
 
-bool CaptionLayout::fitsUnbroken(int width)
+void CaptionLayout::measureFit()
 {
     // The same breaks: every line still fits with its glyphs, and a line
     // the width ended still cannot take the next line's first word (up to
     // where a line may break, as the layout breaks). Two pixels of room
-    // for rounding and the glyphs' overhang.
+    // for rounding and the glyphs' overhang. Both are bounds on the width,
+    // worked out once for the layout: a resize step of a thousand
+    // controls asks each of them.
+    constexpr qreal widest = std::numeric_limits<int>::max() / 2;
+    m_fitFrom = std::numeric_limits<int>::min();
+    m_fitTo = std::numeric_limits<int>::max();
+    ++m_fitsMeasured;
     const int lines = m_layout->lineCount();
     std::optional<QTextBoundaryFinder> breaks;
     for (int i = 0; i < lines; ++i) {
         const QTextLine line = m_layout->lineAt(i);
-        if (std::max(line.naturalTextWidth(), lineInk(i).right()) + 2 > width)
-            return false;
+        // Fits while the width is at least the line with its glyphs and
+        // the room.
+        const qreal needed = std::max(line.naturalTextWidth(), lineInk(i).right()) + 2;
+        m_fitFrom = std::max(m_fitFrom, int(std::clamp(std::ceil(needed), -widest, widest)));
         const int end = line.textStart() + line.textLength();
         if (i + 1 == lines || (end > 0 && m_layout->text().at(end - 1) == QChar::LineSeparator))
             continue;
         const QTextLine next = m_layout->lineAt(i + 1);
         const int start = next.textStart();
-        if (!breaks)
-            breaks.emplace(QTextBoundaryFinder::Line, m_layout->text());
-        breaks->setPosition(start);
-        int wordEnd = int(breaks->toNextBoundary());
-        if (wordEnd < 0 || wordEnd > start + next.textLength())
-            wordEnd = start + next.textLength();
-        while (wordEnd > start + 1 && m_layout->text().at(wordEnd - 1).isSpace())
+        const int nextEnd = start + next.textLength();
+        // No line breaks between two Latin letters or digits: a first word
+        // of them that a blank or the line's end follows ends there,
+        // without the breaking rules' tables for the whole caption.
+        const QString& text = m_layout->text();
+        const auto latinWord = [](QChar c) { return c.unicode() <= 0xff && c.isLetterOrNumber(); };
+        int wordEnd = start + 1;
+        while (wordEnd < nextEnd && latinWord(text.at(wordEnd - 1)) && latinWord(text.at(wordEnd)))
+            ++wordEnd;
+        if (wordEnd < nextEnd && !text.at(wordEnd).isSpace()) {
+            if (!breaks)
+                breaks.emplace(QTextBoundaryFinder::Line, text);
+            breaks->setPosition(start);
+            wordEnd = int(breaks->toNextBoundary());
+            if (wordEnd < 0 || wordEnd > nextEnd)
+                wordEnd = nextEnd;
+        }
+        while (wordEnd > start + 1 && text.at(wordEnd - 1).isSpace())
             --wordEnd;
-        const qreal word = next.cursorToX(wordEnd) - next.cursorToX(start);
-        const qreal taken = line.cursorToX(end) - line.cursorToX(line.textStart());
-        if (taken + word <= width + 2)
-            return false;
+        // A line's start lies at its x: left to right, the layout aligns
+        // nothing. What the line takes is at least its text without its
+        // trailing blanks, up to its width: a bound that keeps the layout
+        // at fewer widths, never at more, without a cursor's measuring.
+        const qreal word = next.cursorToX(wordEnd) - next.x();
+        const qreal taken = std::min(line.naturalTextWidth(), line.width());
+        // Keeps the word off the line while taken + word > width + 2.
+        m_fitTo = std::min(m_fitTo, int(std::clamp(std::ceil(taken + word - 2), -widest, widest)) - 1);
     }
-    return true;
+    m_fitKnown = true;
+}
+
+bool CaptionLayout::fitsUnbroken(int width)
+{
+    if (!m_fitKnown)
+        measureFit();
+    return width >= m_fitFrom && width <= m_fitTo;
 }
 
 void CaptionLayout::prepare(int width, const QString& caption, const QFont& font)
@@ -182,6 +219,7 @@ void CaptionLayout::prepare(int width, const QString& caption, const QFont& font
     m_width = width;
     m_layout.reset();
     m_inkKnown = false;
+    m_fitKnown = false;
     m_laidOut = layOut(caption, font, width);
 }
 
@@ -194,22 +232,23 @@ qreal CaptionLayout::lineOffset(int line, const QRect& box, Qt::Alignment alignm
     return 0;
 }
 
-const QRectF& CaptionLayout::lineInk(int line)
+const QRectF& CaptionLayout::measureInk(int line)
 {
-    if (!m_inkKnown) {
-        m_lineInk.assign(size_t(m_layout->lineCount()), QRectF());
-        // Each glyph's own extent as its font draws it (a run's bounding
-        // rectangle is the line's, not the glyphs').
-        for (int i = 0; i < m_layout->lineCount(); ++i)
-            for (const QGlyphRun& run : m_layout->lineAt(i).glyphRuns()) {
-                const QRawFont font = run.rawFont();
-                const QList<quint32> glyphs = run.glyphIndexes();
-                const QList<QPointF> positions = run.positions();
-                for (qsizetype g = 0; g < glyphs.size() && g < positions.size(); ++g)
-                    m_lineInk[size_t(i)] |= font.boundingRect(glyphs.at(g)).translated(positions.at(g));
-            }
-        m_inkKnown = true;
-    }
+    m_lineInk.assign(size_t(m_layout->lineCount()), QRectF());
+    m_lineColoured.assign(size_t(m_layout->lineCount()), false);
+    // Each glyph's own extent as its font draws it (a run's bounding
+    // rectangle is the line's, not the glyphs').
+    for (int i = 0; i < m_layout->lineCount(); ++i)
+        for (const QGlyphRun& run : m_layout->lineAt(i).glyphRuns()) {
+            const QRawFont font = run.rawFont();
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype g = 0; g < glyphs.size() && g < positions.size(); ++g)
+                m_lineInk[size_t(i)] |= font.boundingRect(glyphs.at(g)).translated(positions.at(g));
+            if (!glyphs.isEmpty() && hasColourGlyphs(font))
+                m_lineColoured[size_t(i)] = true;
+        }
+    m_inkKnown = true;
     return m_lineInk[size_t(line)];
 }
 
@@ -243,6 +282,7 @@ std::optional<QRect> CaptionLayout::drawnInk(int line, const QPointF& at, QImage
         if (m_drawnInk.size() >= KeptInks)
             m_drawnInk.erase(m_drawnInk.begin());
         DrawnInk& kept = m_drawnInk.emplace_back();
+        ++m_drawnAside;
         kept.start = textLine.textStart();
         kept.length = textLine.textLength();
         kept.format = format;
@@ -250,8 +290,8 @@ std::optional<QRect> CaptionLayout::drawnInk(int line, const QPointF& at, QImage
         kept.hints = hints;
         // Drawn aside onto the glyphs' extents as the font gives them, with
         // room around; a line that touches the edge of the room may reach
-        // further and is clipped as before.
-        constexpr int room = 4;
+        // further and is not told.
+        constexpr int room = GlyphRoom;
         const QRectF extent = lineInk(line).translated(-textLine.position());
         const QRect aside = extent.isEmpty() ? QRect(0, 0, 1, 1) : extent.toAlignedRect();
         const QRect area = aside.adjusted(-room, -room, room, room);
@@ -265,7 +305,7 @@ std::optional<QRect> CaptionLayout::drawnInk(int line, const QPointF& at, QImage
         const QRect used(QPoint(0, 0), area.size());
         QPainter painter(&drawn);
         painter.setRenderHints(hints);
-        const bool coloured = hasColourGlyphs(textLine);
+        const bool coloured = m_lineColoured[size_t(line)];
         for (const bool light : {true, false}) {
             if (!light && !coloured)
                 break;
@@ -305,119 +345,172 @@ std::optional<QRect> CaptionLayout::drawnInk(int line, const QPointF& at, QImage
 
 namespace {
 
-// The parts of ink outside box, at most four.
-std::vector<QRect> outside(const QRect& ink, const QRect& box)
-{
-    std::vector<QRect> parts;
-    const QRect inside = ink & box;
-    if (ink.top() < inside.top())
-        parts.emplace_back(QPoint(ink.left(), ink.top()), QPoint(ink.right(), inside.top() - 1));
-    if (ink.bottom() > inside.bottom())
-        parts.emplace_back(QPoint(ink.left(), inside.bottom() + 1), QPoint(ink.right(), ink.bottom()));
-    if (ink.left() < inside.left())
-        parts.emplace_back(QPoint(ink.left(), inside.top()), QPoint(inside.left() - 1, inside.bottom()));
-    if (ink.right() > inside.right())
-        parts.emplace_back(QPoint(inside.right() + 1, inside.top()), QPoint(ink.right(), inside.bottom()));
-    return parts;
-}
-
-// Up to this many pixels outside the box are kept aside and put back
-// rather than clipped: a clip of its own makes the glyphs' blits set up a
-// clip line for every line of the target, a column of a glyph's edge costs
-// a few pixels.
+// Up to this many pixels of a line's glyphs outside the box are kept and
+// put back rather than clipped: a clip of its own makes the glyphs' blits
+// set up a clip line for every line of the target, a column of a glyph's
+// edge costs a few pixels.
 constexpr int KeptAsidePixels = 256;
 
-
+int area(const QRect& rect)
+{
+    return rect.isEmpty() ? 0 : rect.width() * rect.height();
+}
 
 } // namespace
 
 void CaptionLayout::paintLines(QPainter& painter, const QRect& box, Qt::Alignment alignment, const QImage& target)
 {
-    // The painter moves by whole pixels: each line touches the pixels it
-    // touched when drawn aside. A line wholly outside the box is not drawn
-    // (the clip would take all of it), one wholly inside needs no clip. Of
-    // a line the box cuts, the few pixels it would touch outside the box are
-    // kept and put back after it, which leaves them as a clip would.
+    // The painter moves by whole pixels. A line wholly outside the box is
+    // not drawn (the clip would take all of it), one wholly inside needs no
+    // clip. Of a line the box cuts, the bytes of the pixels around its
+    // glyphs outside the box are kept and put back after it, which leaves
+    // them as a clip would: the same pixels at the cost of a few rows'
+    // copies, where drawing the line aside to learn which pixels it touches
+    // cost as much as the line.
     const QTransform& device = painter.deviceTransform();
     const QPoint offset(int(device.dx()), int(device.dy()));
     const QRect deviceBox = box.translated(offset);
+    const QRect targetRect = target.rect();
+    const qsizetype pixelBytes = target.depth() / 8;
+    const qsizetype lineBytes = target.bytesPerLine();
+    // The painter writes straight into the pixels it was begun on; so does
+    // putting them back (a detaching access would write elsewhere).
+    uchar* const bits = const_cast<uchar*>(target.constBits());
+    static std::vector<uchar> kept; // reused: a surface paints a thousand captions
+    std::array<QRect, 4> parts;
     for (int i = 0; i < m_layout->lineCount(); ++i) {
         const QPointF origin(box.x() + lineOffset(i, box, alignment), box.y());
         const QTextLine line = m_layout->lineAt(i);
-        // The font's extents with the room reachesOutside gives them tell
-        // most lines apart without drawing them aside: well inside the box,
-        // or well outside it.
         const QRectF& extent = lineInk(i);
-        if (!extent.isEmpty()) {
-            const QRectF reach = extent.translated(origin).adjusted(-2, -2, 2, 2);
-            if (QRectF(box).contains(reach)) {
-                line.draw(&painter, origin);
-                continue;
-            }
-            if (!QRectF(box).intersects(reach))
-                continue;
-        }
-        const std::optional<QRect> ink =
-            drawnInk(i, origin + QPointF(offset) + line.position(), target.format(), painter.renderHints());
-        if (ink && !ink->intersects(deviceBox))
-            continue;
-        if (m_clipped || (ink && deviceBox.contains(*ink))) {
+        const bool coloured = m_lineColoured[size_t(i)];
+        if (extent.isEmpty() && !coloured)
+            continue; // no glyph with pixels: blanks
+        // The font's extents with the room reachesOutside gives them tell
+        // most lines apart: well inside the box, or well outside it.
+        const QRectF reach = extent.translated(origin).adjusted(-2, -2, 2, 2);
+        if (!extent.isEmpty() && QRectF(box).contains(reach)) {
             line.draw(&painter, origin);
             continue;
         }
-        std::vector<std::pair<QRect, QImage>> kept;
-        if (ink) {
-            int pixels = 0;
-            for (const QRect& part : outside(*ink, deviceBox)) {
-                const QRect onTarget = part & target.rect();
-                pixels += onTarget.width() * onTarget.height();
-                if (!onTarget.isEmpty())
-                    kept.emplace_back(onTarget, target.copy(onTarget));
-            }
-            if (pixels > KeptAsidePixels)
-                kept.clear();
-            else if (kept.empty())
-                kept.emplace_back(QRect(), QImage()); // all of it outside the target: nothing to keep
-        }
-        if (kept.empty()) {
-            painter.setClipRect(box, Qt::IntersectClip);
-            m_clipped = true;
+        if (!extent.isEmpty() && !QRectF(box).intersects(reach))
+            continue;
+        if (m_clipped) {
             line.draw(&painter, origin);
             continue;
+        }
+        const QRect glyphs = extent.translated(origin + QPointF(offset)).toAlignedRect();
+        bool reachesFar = coloured;
+        if (!glyphs.intersects(deviceBox)) {
+            // The glyphs' extents lie just outside the box: whether their
+            // smoothed edges reach into it is told by the line drawn aside,
+            // once for the line's shape and fraction of a pixel.
+            const std::optional<QRect> ink =
+                drawnInk(i, origin + QPointF(offset) + line.position(), target.format(), painter.renderHints());
+            if (ink && !ink->intersects(deviceBox))
+                continue;
+            reachesFar = reachesFar || !ink;
+        }
+        // Glyphs of coloured pictures may reach past their extents, and a
+        // line that cuts many pixels costs less clipped.
+        if (reachesFar || area(glyphs & targetRect) - area(glyphs & targetRect & deviceBox) > KeptAsidePixels) {
+            clipToBox(painter, box);
+            line.draw(&painter, origin);
+            continue;
+        }
+        const QRect room = extent.translated(origin + QPointF(offset))
+                               .toAlignedRect()
+                               .adjusted(-GlyphRoom, -GlyphRoom, GlyphRoom, GlyphRoom);
+        const QRect inside = room & deviceBox;
+        size_t count = 0;
+        const auto add = [&](const QRect& part) {
+            const QRect onTarget = part & targetRect;
+            if (!onTarget.isEmpty())
+                parts[count++] = onTarget;
+        };
+        if (inside.isEmpty()) {
+            add(room);
+        } else {
+            if (room.top() < inside.top())
+                add(QRect(QPoint(room.left(), room.top()), QPoint(room.right(), inside.top() - 1)));
+            if (room.bottom() > inside.bottom())
+                add(QRect(QPoint(room.left(), inside.bottom() + 1), QPoint(room.right(), room.bottom())));
+            if (room.left() < inside.left())
+                add(QRect(QPoint(room.left(), inside.top()), QPoint(inside.left() - 1, inside.bottom())));
+            if (room.right() > inside.right())
+                add(QRect(QPoint(inside.right() + 1, inside.top()), QPoint(room.right(), inside.bottom())));
+        }
+        kept.clear();
+        for (size_t p = 0; p < count; ++p) {
+            const size_t rowBytes = size_t(parts[p].width() * pixelBytes);
+            for (int y = parts[p].top(); y <= parts[p].bottom(); ++y) {
+                const uchar* row = bits + y * lineBytes + parts[p].left() * pixelBytes;
+                kept.insert(kept.end(), row, row + rowBytes);
+            }
         }
         line.draw(&painter, origin);
-        const QPainter::CompositionMode mode = painter.compositionMode();
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        for (const auto& [place, pixels] : kept)
-            if (!pixels.isNull())
-                painter.drawImage(place.topLeft() - offset, pixels);
-        painter.setCompositionMode(mode);
-        ++m_keptAside;
+        bool putBack = false;
+        const uchar* from = kept.data();
+        for (size_t p = 0; p < count; ++p) {
+            const size_t rowBytes = size_t(parts[p].width() * pixelBytes);
+            for (int y = parts[p].top(); y <= parts[p].bottom(); ++y, from += rowBytes) {
+                uchar* row = bits + y * lineBytes + parts[p].left() * pixelBytes;
+                if (std::memcmp(row, from, rowBytes) != 0) {
+                    std::memcpy(row, from, rowBytes);
+                    putBack = true;
+                }
+            }
+        }
+        m_keptAside += putBack;
     }
+}
+
+void CaptionLayout::keepPainterState(QPainter& painter)
+{
+    if (!m_savedPainter)
+        painter.save();
+    m_savedPainter = true;
+}
+
+void CaptionLayout::clipToBox(QPainter& painter, const QRect& box)
+{
+    keepPainterState(painter);
+    painter.setClipRect(box, Qt::IntersectClip);
+    m_clipped = true;
 }
 
 void CaptionLayout::paint(QPainter& painter, const QRect& box, Qt::Alignment alignment)
 {
     m_clipped = false;
     m_keptAside = 0;
-    // Where the painter draws into an image by whole pixels, each line
-    // knows the pixels it touches.
+    m_drawnAside = 0;
+    m_savedPainter = false;
+    paintInBox(painter, box, alignment);
+    // The painter's state is saved only where the caption sets a clip or
+    // a font of its own: a surface paints a thousand captions, most of
+    // which set neither.
+    if (m_savedPainter)
+        painter.restore();
+}
+
+void CaptionLayout::paintInBox(QPainter& painter, const QRect& box, Qt::Alignment alignment)
+{
+    // Where the painter draws into an image by whole pixels, the pixels a
+    // line may touch outside the box can be kept and put back.
     const QPaintDevice* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
     const QTransform& device = painter.deviceTransform();
     if (m_laidOut && target && device.type() <= QTransform::TxTranslate &&
         device.dx() == std::floor(device.dx()) && device.dy() == std::floor(device.dy()) &&
-        painter.compositionMode() == QPainter::CompositionMode_SourceOver && drawnAside(target) && !m_font.underline() &&
+        painter.compositionMode() == QPainter::CompositionMode_SourceOver && keepsBytes(target) && !m_font.underline() &&
         !m_font.strikeOut() && !m_font.overline()) {
         paintLines(painter, box, alignment, *static_cast<const QImage*>(target));
         return;
     }
     // Clipped to the box, as drawText clips, unless nothing would be cut:
     // a clip of its own makes every glyph's blit set the clip up again.
-    if (reachesOutside(box, alignment)) {
-        painter.setClipRect(box, Qt::IntersectClip);
-        m_clipped = true;
-    }
+    if (reachesOutside(box, alignment))
+        clipToBox(painter, box);
     if (!m_laidOut) {
+        keepPainterState(painter);
         painter.setFont(m_font);
         painter.drawText(box, int(Qt::AlignTop | Qt::TextWordWrap | alignment), m_caption);
         return;
@@ -439,9 +532,15 @@ void CaptionLayout::drawShown(QPainter& painter, const QRect& box, Qt::Alignment
     if (m_hasSource && m_sourceBox == box.size() && m_source == caption && m_sourceFont == font) {
         m_reused = true;
     } else {
-        QString shown = caption.left(ShownLength(box, font));
-        shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        // The caption itself, shared, where all of it shows and it has no
+        // carriage return: a resize step asks again for a thousand boxes.
+        // ShownLength gives two lines at least, whatever the font.
+        const qsizetype twoLines = 2 * (2 * qsizetype(std::max(0, box.width())) + 2);
+        QString shown = caption.size() <= twoLines ? caption : caption.left(ShownLength(box, font));
+        if (shown.contains(u'\r')) {
+            shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        }
         prepare(box.width(), shown, font);
         m_source = caption;
         m_sourceBox = box.size();

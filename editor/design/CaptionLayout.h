@@ -21,6 +21,8 @@ class QRect;
 
 class CaptionLayout {
 public:
+    // Both draw with the painter's pen and leave its state (its clip, its
+    // font) as they found it.
     // alignment: Qt::AlignLeft, Qt::AlignRight or Qt::AlignHCenter.
     void draw(QPainter& painter, const QRect& box, Qt::Alignment alignment, const QString& caption, const QFont& font);
     // A control's caption: as much of it as the box can show, each CR LF
@@ -40,8 +42,14 @@ public:
     // Whether the last draw set a clip of its own to keep its glyphs in the box.
     bool clipped() const { return m_clipped; }
     // How many lines of the last draw the box cut and that put back the
-    // pixels they touched outside it instead of setting a clip.
+    // pixels they changed outside it instead of setting a clip.
     int keptAside() const { return m_keptAside; }
+    // How many lines the last draw drew aside to learn the pixels they
+    // touch.
+    int drawnAside() const { return m_drawnAside; }
+    // How many times the widths a kept layout fits were measured: once for
+    // each layout a width other than its own asks about.
+    int fitsMeasured() const { return m_fitsMeasured; }
 
 private:
     bool layOut(const QString& caption, const QFont& font, int width);
@@ -49,9 +57,18 @@ private:
     // Whether the kept layout is the one the width would make: its lines
     // break where they broke.
     bool fitsUnbroken(int width);
+    // The widths at which the kept layout's lines break where they broke.
+    void measureFit();
     // The glyphs' extent of a line, worked out once for the layout.
-    const QRectF& lineInk(int line);
+    const QRectF& lineInk(int line) { return m_inkKnown ? m_lineInk[size_t(line)] : measureInk(line); }
+    const QRectF& measureInk(int line);
+    // Draws the caption and leaves the painter's state as it found it.
     void paint(QPainter& painter, const QRect& box, Qt::Alignment alignment);
+    void paintInBox(QPainter& painter, const QRect& box, Qt::Alignment alignment);
+    // Saves the painter's state once in a draw, before the caption changes
+    // it.
+    void keepPainterState(QPainter& painter);
+    void clipToBox(QPainter& painter, const QRect& box);
     qreal lineOffset(int line, const QRect& box, Qt::Alignment alignment) const;
     // Whether a glyph or a decoration could reach outside the box, where the
     // box's clip would cut it.
@@ -77,7 +94,16 @@ private:
     std::unique_ptr<QTextLayout> m_layout;
     // The glyphs' extent of each line, once asked for.
     std::vector<QRectF> m_lineInk;
+    // Whether a line has glyphs of a font that draws them as coloured
+    // pictures, whose extents may not bound them.
+    std::vector<bool> m_lineColoured;
     bool m_inkKnown = false;
+    // The widths fitsUnbroken keeps the layout at, from and to, once
+    // worked out for the layout.
+    int m_fitFrom = 0;
+    int m_fitTo = 0;
+    bool m_fitKnown = false;
+    int m_fitsMeasured = 0;
     // The pixels lines of the caption touched when drawn aside, for their
     // characters, the fraction of a pixel and the format they were drawn
     // at; kept while the caption and its font stay, so that a box resized
@@ -92,5 +118,7 @@ private:
     };
     std::vector<DrawnInk> m_drawnInk;
     bool m_clipped = false;
+    bool m_savedPainter = false;
     int m_keptAside = 0;
+    int m_drawnAside = 0;
 };

@@ -230,12 +230,13 @@ void paintMarks(QPainter& painter, MarkTargetOnce& targetOnce, const std::array<
         const QRect px = vb::twipsToPixels(mark.rect);
         const std::optional<MarkTarget>& blits = targetOnce.get();
         if (blits) {
-            const QImage& image = px.width() >= 2 && px.height() >= 2 ? markImage(px.size(), mark.border, mark.fill)
-                                                                      : QImage();
-            if (image.isNull())
+            // The kept image itself, not a copy of it: thousands of marks a paint.
+            const QImage* image = px.width() >= 2 && px.height() >= 2 ? &markImage(px.size(), mark.border, mark.fill)
+                                                                      : nullptr;
+            if (!image || image->isNull())
                 paintMark(painter, mark);
             else
-                putMark(*blits, image, px.topLeft());
+                putMark(*blits, *image, px.topLeft());
             continue;
         }
         if (!first)
@@ -339,7 +340,9 @@ void TablControl::Paint(QPainter& painter) const
 
     if (items.text.visible && !items.text.caption.isEmpty()) {
         const QRect px = vb::twipsToPixels(items.text.rect);
-        painter.save();
+        // The caption leaves the painter as it found it but for the pen:
+        // saving the whole state for a thousand captions cost more.
+        const QPen pen = painter.pen();
         painter.setPen(items.text.enabled ? vb::oleToColor(items.text.foreColor) : vb::oleToColor(vb::vbGrayText));
         const Qt::Alignment alignment = items.text.alignment == AlignRight    ? Qt::AlignRight
                                         : items.text.alignment == AlignCenter ? Qt::AlignHCenter
@@ -349,7 +352,7 @@ void TablControl::Paint(QPainter& painter) const
         if (!m_captionLayout)
             m_captionLayout = std::make_unique<CaptionLayout>();
         m_captionLayout->drawShown(painter, px, alignment, items.text.caption, items.text.font);
-        painter.restore();
+        painter.setPen(pen);
     }
 
     if (items.line.visible) {

@@ -3,11 +3,15 @@
 
 #include "editor/design/CaptionLayout.h"
 
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
+#include <QTextLayout>
 
 #include <functional>
 #include <iterator>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -389,4 +393,292 @@ TEST(CaptionLayout, WhatACaptionKeepsFollowsEveryChange)
         EXPECT_EQ(actual, anew) << step.what;
         EXPECT_EQ(actual, clipped) << step.what;
     }
+}
+
+// A line its box cuts is drawn once, its pixels outside the box put back:
+// no line is drawn aside first to learn the pixels it touches, whether the
+// caption is drawn for the first time or from its kept layout, and the
+// target shows what drawText clipped to the box shows.
+TEST(CaptionLayout, ALineTheBoxCutsIsNotDrawnAside)
+{
+    const struct Case {
+        const char* family;
+        int size;
+        bool italic;
+        QString caption;
+        QSize box;
+        Qt::Alignment alignment;
+    } cases[] = {
+        // Descenders below the box, glyphs' edges at its left and right.
+        {"DejaVu Sans", 8, false, QStringLiteral("fly jump"), QSize(40, 11), Qt::AlignLeft},
+        {"DejaVu Sans", 9, false, QStringLiteral("Caption 4711"), QSize(76, 13), Qt::AlignLeft},
+        {"DejaVu Sans", 9, true, QStringLiteral("Wyj"), QSize(18, 12), Qt::AlignHCenter},
+        {"DejaVu Serif", 10, false, QStringLiteral("VAT Wy"), QSize(24, 30), Qt::AlignRight},
+        {"DejaVu Serif", 8, true, QStringLiteral("gjqpy"), QSize(30, 10), Qt::AlignLeft},
+        {"DejaVu Sans Mono", 9, false, QStringLiteral("Tj|_"), QSize(30, 12), Qt::AlignRight},
+    };
+    int compared = 0, cut = 0;
+    for (const Case& c : cases)
+        for (const QPoint& moved : {QPoint(0, 0), QPoint(3, 5)}) {
+            QFont font{QString::fromLatin1(c.family)};
+            font.setPointSize(c.size);
+            font.setItalic(c.italic);
+            const QRect box(QPoint(4, 4), c.box);
+            const auto onTarget = [&](const std::function<void(QPainter&)>& draw) {
+                QImage image = patterned(box.size() + QSize(60, 60), QImage::Format_ARGB32_Premultiplied);
+                QPainter painter(&image);
+                painter.translate(moved);
+                painter.setPen(QColor(20, 20, 120));
+                draw(painter);
+                return image;
+            };
+            const QImage expected = onTarget([&](QPainter& painter) {
+                painter.setClipRect(box);
+                painter.setFont(font);
+                painter.drawText(box, int(Qt::AlignTop | Qt::TextWordWrap | c.alignment), c.caption);
+            });
+            CaptionLayout layout;
+            const auto draw = [&](QPainter& painter) { layout.drawShown(painter, box, c.alignment, c.caption, font); };
+            for (const char* pass : {"first", "from the kept layout"}) {
+                ASSERT_EQ(onTarget(draw), expected)
+                    << c.family << " " << c.size << " \"" << c.caption.toStdString() << "\" " << pass;
+                EXPECT_EQ(layout.drawnAside(), 0) << c.caption.toStdString() << " " << pass;
+                EXPECT_FALSE(layout.clipped()) << c.caption.toStdString() << " " << pass;
+                cut += layout.keptAside() > 0;
+            }
+            ++compared;
+        }
+    EXPECT_EQ(compared, int(std::size(cases)) * 2);
+    EXPECT_EQ(cut, compared * 2) << "every case has a line the box cuts";
+}
+
+// Putting back the pixels around a line's glyphs outside its box stands on
+// this: a glyph touches no pixel more than one beyond the extents its font
+// gives it, over the fonts' faces, sizes, characters, fractions of a pixel
+// and smoothing.
+TEST(CaptionLayout, AGlyphTouchesNoPixelFartherThanOneBeyondItsExtents)
+{
+    QString characters;
+    for (char16_t c = 0x21; c < 0x7f; ++c)
+        characters += QChar(c);
+    for (char16_t c = 0xa1; c <= 0xff; ++c)
+        characters += QChar(c);
+    characters += QStringLiteral("€ﬁ—‰ŁŒŸƒˆ˜™ſ∫√∑Ω");
+    int compared = 0;
+    for (const char* family : {"DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono"})
+        for (const int size : {6, 8, 9, 11, 14, 24})
+            for (const bool bold : {false, true})
+                for (const bool italic : {false, true})
+                    for (const bool smooth : {true, false}) {
+                        QFont font{QString::fromLatin1(family)};
+                        font.setPointSize(size);
+                        font.setBold(bold);
+                        font.setItalic(italic);
+                        QTextLayout layout(characters, font);
+                        layout.setCacheEnabled(true);
+                        layout.beginLayout();
+                        QTextLine line = layout.createLine();
+                        layout.endLayout();
+                        for (const QGlyphRun& run : line.glyphRuns()) {
+                            const QRawFont raw = run.rawFont();
+                            const QList<quint32> glyphs = run.glyphIndexes();
+                            const QList<QPointF> positions = run.positions();
+                            for (qsizetype g = 0; g < glyphs.size(); ++g)
+                                for (const qreal fraction : {0.0, 0.5, 0.8}) {
+                                    const QRectF extent = raw.boundingRect(glyphs.at(g));
+                                    const QPointF at(20 + fraction, 20 + fraction);
+                                    const QSize canvas(int(extent.width()) + 40, int(extent.height()) + 40);
+                                    QImage image(canvas, QImage::Format_ARGB32_Premultiplied);
+                                    image.fill(Qt::black);
+                                    {
+                                        QPainter painter(&image);
+                                        painter.setRenderHint(QPainter::TextAntialiasing, smooth);
+                                        painter.setPen(Qt::white);
+                                        QGlyphRun one = run;
+                                        one.setGlyphIndexes({glyphs.at(g)});
+                                        one.setPositions({QPointF(0, 0)});
+                                        painter.drawGlyphRun(at - extent.topLeft(), one);
+                                    }
+                                    const QRect allowed =
+                                        extent.translated(at - extent.topLeft()).toAlignedRect().adjusted(-1, -1, 1, 1);
+                                    for (int y = 0; y < image.height(); ++y) {
+                                        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+                                        for (int x = 0; x < image.width(); ++x)
+                                            if ((row[x] & 0xffffff) != 0)
+                                                ASSERT_TRUE(allowed.contains(x, y))
+                                                    << family << " " << size << " bold " << bold << " italic "
+                                                    << italic << " smooth " << smooth << " glyph " << glyphs.at(g)
+                                                    << " fraction " << fraction << " pixel " << x << "," << y;
+                                    }
+                                    ++compared;
+                                }
+                        }
+                    }
+    EXPECT_GT(compared, 3 * 6 * 8 * 150 * 3);
+}
+
+// A caption laid out at one width and drawn at another keeps its layout
+// only where a layout made at the other width breaks its lines in the same
+// places: drawn at every width of a range after each of several first
+// widths, it looks as drawText draws it at that width. Words that end a
+// line a pixel before the box's edge, line breaks of the caption's own,
+// blanks, and words longer than a line.
+TEST(CaptionLayout, AKeptLayoutServesExactlyTheWidthsThatBreakItsLinesAlike)
+{
+    const QStringList captions = {
+        QStringLiteral("Kunde Nr. 1 von 12"),
+        QStringLiteral("a b c d e f g h"),
+        QStringLiteral("Caption 4711"),
+        QStringLiteral("two\nlines of it"),
+        QStringLiteral("one\n\nafter an empty line"),
+        QStringLiteral("  blanks  around   "),
+        QStringLiteral("Averyveryverylongword and more"),
+        QStringLiteral("a-b c/d (e) f.g"),
+        QStringLiteral("Grüße aus Köln 2024"),
+        QStringLiteral("Ελλάδα και Κύπρος"),
+    };
+    int reused = 0, compared = 0;
+    for (const char* family : {"DejaVu Sans", "DejaVu Serif"}) {
+        QFont font{QString::fromLatin1(family)};
+        font.setPointSize(9);
+        for (const QString& caption : captions) {
+            std::vector<QImage> expected;
+            for (int width = 10; width <= 130; ++width) {
+                const QRect box(3, 2, width, 90);
+                expected.push_back(drawn(box, [&](QPainter& painter) {
+                    painter.setFont(font);
+                    painter.drawText(box, int(Qt::AlignTop | Qt::TextWordWrap), caption);
+                }));
+            }
+            for (const int first : {20, 45, 70, 110}) {
+                for (int width = 10; width <= 130; ++width) {
+                    CaptionLayout layout;
+                    const QRect at(3, 2, first, 90);
+                    drawn(at, [&](QPainter& painter) { layout.draw(painter, at, Qt::AlignLeft, caption, font); });
+                    const QRect box(3, 2, width, 90);
+                    const QImage actual =
+                        drawn(box, [&](QPainter& painter) { layout.draw(painter, box, Qt::AlignLeft, caption, font); });
+                    ASSERT_EQ(actual, expected[size_t(width - 10)])
+                        << family << " \"" << caption.toStdString() << "\" first at " << first << " then " << width
+                        << (layout.reused() ? " (kept layout)" : " (laid out again)");
+                    reused += layout.reused() && width != first;
+                    ++compared;
+                }
+            }
+        }
+    }
+    EXPECT_GT(reused, compared / 10) << "widths that break the lines alike keep the layout";
+    EXPECT_LT(reused, compared / 2) << "widths that break lines anew lay the caption out again";
+}
+
+// Whether a kept layout serves a width is measured once for the layout: a
+// box resized a pixel at a time asks the text engine nothing while its
+// lines break where they broke.
+TEST(CaptionLayout, TheWidthsAKeptLayoutServesAreMeasuredOnceForIt)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(9);
+    const QString caption = QStringLiteral("Kunde Nr. 1 von 12");
+    CaptionLayout layout;
+    const auto drawAt = [&](int width) {
+        const QRect box(3, 2, width, 60);
+        drawn(box, [&](QPainter& painter) { layout.draw(painter, box, Qt::AlignLeft, caption, font); });
+    };
+    drawAt(200);
+    EXPECT_EQ(layout.fitsMeasured(), 0) << "the width the layout was made at asks nothing";
+    int kept = 0;
+    for (int width = 199; width >= 150; --width) {
+        drawAt(width);
+        kept += layout.reused();
+    }
+    EXPECT_EQ(kept, 50) << "one line still";
+    EXPECT_EQ(layout.fitsMeasured(), 1);
+    for (int width = 150; width <= 200; ++width)
+        drawAt(width);
+    EXPECT_EQ(layout.fitsMeasured(), 1) << "back and forth in the range";
+    drawAt(40); // breaks into lines: laid out anew
+    EXPECT_FALSE(layout.reused());
+    // Each layout made from here is measured when the next width asks it,
+    // the last one made not yet.
+    int made = 1;
+    bool lastMade = true;
+    for (int width = 41; width <= 70; ++width) {
+        drawAt(width);
+        made += !layout.reused();
+        lastMade = !layout.reused();
+    }
+    EXPECT_LT(made, 31) << "some of the widths keep a layout";
+    EXPECT_EQ(layout.fitsMeasured(), 1 + made - int(lastMade));
+}
+
+// A caption that clips itself to its box or sets its font leaves the
+// painter as it found it: its clip, its font and its pen, on a surface and
+// on a painter that scales.
+TEST(CaptionLayout, ACaptionLeavesThePainterAsItFoundIt)
+{
+    QFont large(QStringLiteral("DejaVu Serif"));
+    large.setPointSize(14);
+    const struct Case {
+        const char* what;
+        QString caption;
+        QSize box;
+        qreal scale;
+        bool clipped;
+    } cases[] = {
+        {"many pixels outside the box", QStringLiteral("Title"), QSize(90, 12), 1, true},
+        {"a painter that scales", QStringLiteral("Title"), QSize(90, 12), 1.5, true},
+        {"right to left, drawn by drawText", QStringLiteral("שלום עולם"), QSize(40, 12), 1, true},
+        {"well inside the box", QStringLiteral("Title"), QSize(90, 40), 1, false},
+    };
+    for (const Case& c : cases)
+        for (const bool clipping : {false, true}) {
+            QImage image(160, 100, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.scale(c.scale, c.scale);
+            if (clipping)
+                painter.setClipRect(QRect(2, 2, 120, 80));
+            const QPen pen(QColor(20, 20, 120));
+            painter.setPen(pen);
+            const QFont font = painter.font();
+            const QRegion clip = painter.clipRegion();
+            CaptionLayout layout;
+            layout.drawShown(painter, QRect(QPoint(6, 5), c.box), Qt::AlignLeft, c.caption, large);
+            EXPECT_EQ(layout.clipped(), c.clipped) << c.what;
+            EXPECT_EQ(painter.hasClipping(), clipping) << c.what;
+            EXPECT_EQ(painter.clipRegion(), clip) << c.what;
+            EXPECT_EQ(painter.font(), font) << c.what;
+            EXPECT_EQ(painter.pen(), pen) << c.what;
+        }
+}
+
+// A control's caption shows each CR LF and each CR as a line break and is
+// cut where its box can show no more: drawShown draws what drawText draws
+// of the caption so converted and cut, for captions shorter and longer
+// than two lines of the box.
+TEST(CaptionLayout, AShownCaptionBreaksAtCarriageReturnsAndIsCutToItsBox)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(8);
+    const QString longWord = QString(300, u'x');
+    const QStringList captions = {
+        QStringLiteral("Sub1\r\n[orders.tlp]"), QStringLiteral("one\rtwo\r\rthree"), QStringLiteral("a\r\n\r\nb\n\rc"),
+        QStringLiteral("no return at all"),    longWord,                            longWord + QStringLiteral("\r\ny"),
+        QStringLiteral("\r\n") + longWord,
+    };
+    for (const QString& caption : captions)
+        for (const QSize& size : {QSize(8, 10), QSize(30, 12), QSize(60, 40), QSize(0, 20)}) {
+            const QRect box(QPoint(3, 2), size);
+            QString expectedText = caption.left(CaptionLayout::ShownLength(box, font));
+            expectedText.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            expectedText.replace(u'\r', u'\n');
+            const QImage expected = drawn(box, [&](QPainter& painter) {
+                painter.setFont(font);
+                painter.drawText(box, int(Qt::AlignTop | Qt::TextWordWrap), expectedText);
+            });
+            CaptionLayout layout;
+            const auto draw = [&](QPainter& painter) { layout.drawShown(painter, box, Qt::AlignLeft, caption, font); };
+            EXPECT_EQ(drawn(box, draw), expected) << caption.left(20).toStdString() << " " << size.width() << "x"
+                                                  << size.height();
+        }
 }
