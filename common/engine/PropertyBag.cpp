@@ -139,14 +139,19 @@ PropertyBag::WriteResult PropertyBag::write(ObjectKind kind, const QString& name
         set(attributeForName(name), value);
         return WriteResult::Changed;
     }
-    const WriteResult done = (def->flags & PropTransient) ? WriteResult::Transient : WriteResult::Changed;
+    return write(*def, value);
+}
+
+PropertyBag::WriteResult PropertyBag::write(const PropertyDef& def, const QVariant& value)
+{
+    const WriteResult done = (def.flags & PropTransient) ? WriteResult::Transient : WriteResult::Changed;
     if (!value.isValid() || vb::isNull(value)) {
-        remove(def->attribute);
+        remove(def.attribute);
         return done;
     }
     QVariant typed = value;
     bool ok = true;
-    if ((def->flags & PropTwips) != 0) {
+    if ((def.flags & PropTwips) != 0) {
         // Positions arrive as Single from the designer; the engine keeps whole twips.
         try {
             const double d = vb::CDbl(value);
@@ -155,11 +160,11 @@ PropertyBag::WriteResult PropertyBag::write(ObjectKind kind, const QString& name
             ok = false;
         }
     } else {
-        typed = coerceValue(def->kind, value, &ok);
+        typed = coerceValue(def.kind, value, &ok);
     }
     if (!ok)
         return WriteResult::Refused;
-    set(def->attribute, typed);
+    set(def.attribute, typed);
     return done;
 }
 

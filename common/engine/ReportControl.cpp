@@ -128,6 +128,19 @@ bool ReportControl::SetProperty(const QString& name, const QVariant& value)
     return result != PropertyBag::WriteResult::Refused;
 }
 
+bool ReportControl::SetProperty(const PropertyDef& def, const QVariant& value)
+{
+    // The properties the control answers itself go the named way.
+    const std::string_view attribute(def.attribute);
+    if (attribute == "name" || attribute == "controltype" || attribute == "sectiontype" || attribute == "xmlstream"
+        || attribute == "xmlimage" || attribute == "picture")
+        return SetProperty(QString::fromLatin1(def.name), value);
+    const PropertyBag::WriteResult result = m_props.write(def, value);
+    if (result == PropertyBag::WriteResult::Changed)
+        markChanged();
+    return result != PropertyBag::WriteResult::Refused;
+}
+
 void ReportControl::embedChosenPicture()
 {
     // The embedded picture is that of the file chosen before: an embedded

@@ -26,6 +26,9 @@ public:
     // from 0 to MaxTwips; read it back to see what was stored.
     QVariant GetProperty(const QString& name) const;
     bool SetProperty(const QString& name, const QVariant& value);
+    // The same write of a control's table property found before (no lookup
+    // by name): a drag writes the places of a thousand controls.
+    bool SetProperty(const PropertyDef& def, const QVariant& value);
 
     // The picture of the control's design view: the embedded picture (the
     // placeholder for one too large to decode), else the "Picture" file
