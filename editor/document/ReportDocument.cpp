@@ -41,6 +41,18 @@ void ReportChange::addControls(const QStringList& names, const QSet<QString>& up
     properties.unite(upperProperties);
 }
 
+bool ReportChange::OnlyControlGeometry() const
+{
+    if (!added.isEmpty() || !removed.isEmpty() || !bands.isEmpty() || !reportProperties.isEmpty())
+        return false;
+    static const QSet<QString> geometry = {QStringLiteral("LEFT"), QStringLiteral("TOP"), QStringLiteral("WIDTH"),
+                                           QStringLiteral("HEIGHT")};
+    for (const QString& property : properties)
+        if (!geometry.contains(property))
+            return false;
+    return true;
+}
+
 void ReportChange::syncSet(QSet<QString>& set, const QStringList& names)
 {
     // Names put into the list by hand (a change made to be merged) are

@@ -77,6 +77,9 @@ struct ReportChange {
     {
         return controls.isEmpty() && added.isEmpty() && removed.isEmpty() && bands.isEmpty() && reportProperties.isEmpty();
     }
+    // Only places and sizes of controls were written: no control came or
+    // went or changed band, no band or report property changed.
+    bool OnlyControlGeometry() const;
     // Adds what other changed; a gesture over a thousand controls merges a
     // thousand small changes, so membership is looked up, not searched.
     void merge(const ReportChange& other);
@@ -123,6 +126,9 @@ public:
 
     // --- The engine report -------------------------------------------------
     engine::Report* Report() const { return m_report; }
+    // What the operation under way has changed so far (its listeners hear
+    // of it when it ends); empty outside an operation.
+    const ReportChange& ChangeSoFar() const { return m_pending; }
     // Gives the report back to the engine; the document is then empty.
     void ReleaseReport();
     bool IsNewReport() const { return m_isNewReport; }

@@ -345,7 +345,10 @@ bool ReportDocument::SetControlsGeometry(const std::vector<ControlGeometry>& cha
         if (wrote)
             written << control->name();
     }
-    const bool recorded = !records.empty() && m_undo.AddPropertyChanges(std::move(records), unique);
+    // Any value written tells the undo state, as a write one by one does.
+    const bool recorded = !records.empty();
+    if (recorded)
+        m_undo.AddPropertyChanges(std::move(records), unique);
     if (!written.isEmpty())
         noteUpperControls(written, writtenSides, unique);
     if (recorded)

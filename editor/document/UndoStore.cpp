@@ -135,19 +135,17 @@ bool UndoStore::AddUndoCommand(qint32 commandType, const QString& controlName, q
     return true;
 }
 
-bool UndoStore::AddPropertyChanges(std::vector<UndoRecord>&& records, bool unique)
+void UndoStore::AddPropertyChanges(std::vector<UndoRecord>&& records, bool unique)
 {
     if (m_suspended || m_withoutUndo || records.empty())
-        return false;
+        return;
     if (m_currentGroup < 0)
         m_groupWanted = true;
     if (!unique || (!m_groupWanted && !m_groups[size_t(m_currentGroup)].empty())) {
         // Some may merge with records before them: one by one.
-        bool recorded = false;
         for (const UndoRecord& r : records)
-            recorded = AddUndoCommand(r.CommandType, r.ControlName, r.SectionType, r.PropertyName, r.OldValue, r.NewValue)
-                       || recorded;
-        return recorded;
+            AddUndoCommand(r.CommandType, r.ControlName, r.SectionType, r.PropertyName, r.OldValue, r.NewValue);
+        return;
     }
     // Nothing to merge with: only the changes that change something stay.
     std::erase_if(records, [](const UndoRecord& r) {
@@ -155,18 +153,17 @@ bool UndoStore::AddPropertyChanges(std::vector<UndoRecord>&& records, bool uniqu
                && changeOf(r.OldValue, r.NewValue) != Change::Differs;
     });
     if (records.empty())
-        return false;
+        return;
     if (m_groupWanted)
         openGroup();
     if (!makeRoom(qsizetype(records.size()))) {
         // As AddUndoCommand: none of the action can be undone.
         GoOnWithoutUndo();
-        return false;
+        return;
     }
     std::vector<UndoRecord>& current = m_groups[size_t(m_currentGroup)];
     current.insert(current.end(), std::make_move_iterator(records.begin()), std::make_move_iterator(records.end()));
     m_indexedGroup = -1;
-    return true;
 }
 
 std::vector<UndoRecord>* UndoStore::mergeCandidates()

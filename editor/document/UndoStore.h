@@ -110,8 +110,8 @@ public:
     // name the same property of the same object. A unique batch that opens
     // its group (a gesture over a thousand controls) is taken without
     // looking for merges: the merge index is made when a later record of
-    // the group first asks it. True when any was recorded.
-    bool AddPropertyChanges(std::vector<UndoRecord>&& records, bool unique);
+    // the group first asks it.
+    void AddPropertyChanges(std::vector<UndoRecord>&& records, bool unique);
     // How often the merge index was made from a group's records (tests:
     // a gesture makes it at most once).
     int MergeIndexBuilds() const { return m_indexBuilds; }
