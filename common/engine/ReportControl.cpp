@@ -36,10 +36,16 @@ qint32 ReportControl::intProperty(std::string_view attribute, qint32 fallback) c
 
 QVariant ReportControl::tableProperty(std::string_view attribute) const
 {
+    return tableValue(attribute);
+}
+
+const QVariant& ReportControl::tableValue(std::string_view attribute) const
+{
     if (const QVariant* stored = m_props.find(attribute))
         return *stored;
+    static const QVariant none;
     const PropertyDef* def = findAttribute(ObjectKind::Control, attribute);
-    return def ? def->defaultValue : QVariant();
+    return def ? def->defaultValue : none;
 }
 
 namespace {

@@ -59,6 +59,9 @@ public:
     // (the stored value, else the table's default) without the name lookup;
     // Empty for an attribute the table does not know and nothing stored.
     QVariant tableProperty(std::string_view attribute) const;
+    // The same value held where it is, without a copy: a step over a
+    // thousand controls reads four of each.
+    const QVariant& tableValue(std::string_view attribute) const;
     const PropertyBag& properties() const { return m_props; }
     PropertyBag& properties() { return m_props; }
     const QImage& embeddedImage() const { return fittedPicture().image(); }

@@ -273,8 +273,6 @@ bool ReportDocument::SetControlsGeometry(const std::vector<ControlGeometry>& cha
     // Each side's name, its upper case and its table entry found once for
     // all the controls: a drag writes a thousand of them.
     const auto& sides = document::geometrySides();
-    QStringList placed;
-    placed.reserve(qsizetype(changes.size()));
     // Each control is looked up by its name once, for the count and the
     // writes.
     std::vector<engine::ReportControl*> found;
@@ -287,17 +285,21 @@ bool ReportDocument::SetControlsGeometry(const std::vector<ControlGeometry>& cha
         found.push_back(control);
         if (!control)
             continue;
-        placed << control->name();
         const std::optional<double> values[] = {change.left, change.top, change.width, change.height};
         for (int i = 0; i < 4; ++i)
             if (values[i])
-                goOn([&] { differing += vb::CDbl(control->tableProperty(sides[size_t(i)].def->attribute)) != *values[i]; });
+                goOn([&] { differing += vb::CDbl(control->tableValue(sides[size_t(i)].def->attribute)) != *values[i]; });
     }
+    QStringList placed;
+    placed.reserve(qsizetype(changes.size()));
     // A question asked on the way lets events run: the controls are found
     // again after it.
     const bool mayAsk = differing + m_undo.ActionRecords() > m_undo.HistoryLimit();
     if (!RoomForUndo(differing)) {
         // Given up: the views show the places the report keeps.
+        for (const engine::ReportControl* control : found)
+            if (control)
+                placed << control->name();
         if (!placed.isEmpty())
             goOn([&] { Q_EMIT ControlsGeometryChanged(placed); });
         return false;
@@ -311,11 +313,10 @@ bool ReportDocument::SetControlsGeometry(const std::vector<ControlGeometry>& cha
     std::erase(distinct, nullptr);
     std::sort(distinct.begin(), distinct.end());
     const bool unique = std::adjacent_find(distinct.begin(), distinct.end()) == distinct.end();
-    placed.clear();
     std::vector<UndoRecord> records;
     records.reserve(changes.size() * 2);
     QStringList written;
-    QSet<QString> writtenSides;
+    bool sideWritten[4] = {};
     for (size_t k = 0; k < changes.size(); ++k) {
         const ControlGeometry& change = changes[k];
         engine::ReportControl* control = found[k];
@@ -329,7 +330,7 @@ bool ReportDocument::SetControlsGeometry(const std::vector<ControlGeometry>& cha
                 continue;
             const document::GeometrySide& side = sides[size_t(i)];
             goOn([&] {
-                const QVariant old = control->tableProperty(side.def->attribute);
+                const QVariant old = control->tableValue(side.def->attribute);
                 if (vb::CDbl(old) == *values[i])
                     return;
                 if (!control->SetProperty(*side.def, float(*values[i])))
@@ -337,9 +338,9 @@ bool ReportDocument::SetControlsGeometry(const std::vector<ControlGeometry>& cha
                                     QStringLiteral("The report control refused the value of \"%1\".").arg(side.name));
                 // The history takes them all at once, after the writes.
                 records.push_back(UndoRecord{UndoPropertyChange, control->name(), control->sectionType(), side.name,
-                                             old, control->tableProperty(side.def->attribute)});
+                                             old, control->tableValue(side.def->attribute)});
                 wrote = true;
-                writtenSides.insert(side.upper);
+                sideWritten[i] = true;
             });
         }
         if (wrote)
@@ -349,8 +350,13 @@ bool ReportDocument::SetControlsGeometry(const std::vector<ControlGeometry>& cha
     const bool recorded = !records.empty();
     if (recorded)
         m_undo.AddPropertyChanges(std::move(records), unique);
-    if (!written.isEmpty())
+    if (!written.isEmpty()) {
+        QSet<QString> writtenSides;
+        for (int i = 0; i < 4; ++i)
+            if (sideWritten[i])
+                writtenSides.insert(sides[size_t(i)].upper);
         noteUpperControls(written, writtenSides, unique);
+    }
     if (recorded)
         goOn([&] { Q_EMIT UndoStateChanged(); });
     // The views take the places in one go: one layout and one paint for a
