@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <string_view>
 
 namespace document {
 
@@ -53,6 +54,7 @@ struct GeometrySide {
     QString name;
     QString upper;
     const engine::PropertyDef* def = nullptr;
+    std::string_view attribute; // the table's, lower-case
 };
 
 // Left, Top, Width and Height.
@@ -65,6 +67,7 @@ inline const std::array<GeometrySide, 4>& geometrySides()
             all[i].name = QString::fromLatin1(names[i]);
             all[i].upper = all[i].name.toUpper();
             all[i].def = engine::findProperty(engine::ObjectKind::Control, all[i].name);
+            all[i].attribute = all[i].def->attribute;
         }
         return all;
     }();

@@ -288,7 +288,7 @@ bool ReportDocument::SetControlsGeometry(const std::vector<ControlGeometry>& cha
         const std::optional<double> values[] = {change.left, change.top, change.width, change.height};
         for (int i = 0; i < 4; ++i)
             if (values[i])
-                goOn([&] { differing += vb::CDbl(control->tableValue(sides[size_t(i)].def->attribute)) != *values[i]; });
+                goOn([&] { differing += vb::CDbl(control->tableValue(sides[size_t(i)].attribute)) != *values[i]; });
     }
     QStringList placed;
     placed.reserve(qsizetype(changes.size()));
@@ -330,7 +330,7 @@ bool ReportDocument::SetControlsGeometry(const std::vector<ControlGeometry>& cha
                 continue;
             const document::GeometrySide& side = sides[size_t(i)];
             goOn([&] {
-                const QVariant old = control->tableValue(side.def->attribute);
+                const QVariant old = control->tableValue(side.attribute);
                 if (vb::CDbl(old) == *values[i])
                     return;
                 if (!control->SetProperty(*side.def, float(*values[i])))
@@ -338,7 +338,7 @@ bool ReportDocument::SetControlsGeometry(const std::vector<ControlGeometry>& cha
                                     QStringLiteral("The report control refused the value of \"%1\".").arg(side.name));
                 // The history takes them all at once, after the writes.
                 records.push_back(UndoRecord{UndoPropertyChange, control->name(), control->sectionType(), side.name,
-                                             old, control->tableValue(side.def->attribute)});
+                                             old, control->tableValue(side.attribute)});
                 wrote = true;
                 sideWritten[i] = true;
             });

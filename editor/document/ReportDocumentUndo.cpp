@@ -134,7 +134,7 @@ void ReportDocument::replayPlace(engine::ReportControl& control, const document:
     // without looking the property up by its name: an undo of a move puts
     // back thousands of places.
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetControlProperty"));
-    const QVariant oldValue = control.tableProperty(side.def->attribute);
+    const QVariant oldValue = control.tableProperty(side.attribute);
     const QVariant newValue = document::inKindOf(value, oldValue);
     goOn([&] { Q_EMIT ControlPropertyChanging(control.name(), side.upper, newValue); });
     if (!document::valuesDiffer(newValue, oldValue))
