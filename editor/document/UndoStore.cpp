@@ -17,6 +17,10 @@ enum class Change { Unknown, Same, Differs };
 
 Change changeOf(const QVariant& oldValue, const QVariant& newValue)
 {
+    // Whole numbers, as a drag writes thousands of places, compare as the
+    // general comparison compares them, without it.
+    if (oldValue.typeId() == QMetaType::Int && newValue.typeId() == QMetaType::Int)
+        return oldValue.toInt() == newValue.toInt() ? Change::Same : Change::Differs;
     try {
         const std::optional<int> order = vb::compare(newValue, oldValue);
         if (!order)
