@@ -139,27 +139,32 @@ PropertyBag::WriteResult PropertyBag::write(ObjectKind kind, const QString& name
         set(attributeForName(name), value);
         return WriteResult::Changed;
     }
-    const WriteResult done = (def->flags & PropTransient) ? WriteResult::Transient : WriteResult::Changed;
+    return write(*def, value);
+}
+
+PropertyBag::WriteResult PropertyBag::write(const PropertyDef& def, const QVariant& value)
+{
+    const WriteResult done = (def.flags & PropTransient) ? WriteResult::Transient : WriteResult::Changed;
     if (!value.isValid() || vb::isNull(value)) {
-        remove(def->attribute);
+        remove(def.attribute);
         return done;
     }
-    QVariant typed = value;
-    bool ok = true;
-    if ((def->flags & PropTwips) != 0) {
+    if ((def.flags & PropTwips) != 0) {
         // Positions arrive as Single from the designer; the engine keeps whole twips.
+        double d = 0;
         try {
-            const double d = vb::CDbl(value);
-            typed = QVariant::fromValue<qint32>(qint32(std::clamp(vb::roundHalfEven(d), 0.0, double(MaxTwips))));
+            d = vb::CDbl(value);
         } catch (const vb::Error&) {
-            ok = false;
+            return WriteResult::Refused;
         }
-    } else {
-        typed = coerceValue(def->kind, value, &ok);
+        set(def.attribute, QVariant::fromValue<qint32>(qint32(std::clamp(vb::roundHalfEven(d), 0.0, double(MaxTwips)))));
+        return done;
     }
+    bool ok = true;
+    const QVariant typed = coerceValue(def.kind, value, &ok);
     if (!ok)
         return WriteResult::Refused;
-    set(def->attribute, typed);
+    set(def.attribute, typed);
     return done;
 }
 

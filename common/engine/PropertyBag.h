@@ -58,6 +58,9 @@ public:
     // given. Twips properties are rounded to whole twips within 0..MaxTwips.
     // Null or Empty resets a table property to its default.
     WriteResult write(ObjectKind kind, const QString& name, const QVariant& value);
+    // The same write of a table property found before: a gesture writes the
+    // same few properties of a thousand controls.
+    WriteResult write(const PropertyDef& def, const QVariant& value);
 
     // A stamp of the values: new with every change and unique among all
     // bags, so a reader that kept what it read knows whether it still holds

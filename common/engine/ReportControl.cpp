@@ -36,10 +36,16 @@ qint32 ReportControl::intProperty(std::string_view attribute, qint32 fallback) c
 
 QVariant ReportControl::tableProperty(std::string_view attribute) const
 {
+    return tableValue(attribute);
+}
+
+const QVariant& ReportControl::tableValue(std::string_view attribute) const
+{
     if (const QVariant* stored = m_props.find(attribute))
         return *stored;
+    static const QVariant none;
     const PropertyDef* def = findAttribute(ObjectKind::Control, attribute);
-    return def ? def->defaultValue : QVariant();
+    return def ? def->defaultValue : none;
 }
 
 namespace {
@@ -125,6 +131,19 @@ bool ReportControl::SetProperty(const QString& name, const QVariant& value)
         if (key == QLatin1String("picture"))
             embedChosenPicture();
     }
+    return result != PropertyBag::WriteResult::Refused;
+}
+
+bool ReportControl::SetProperty(const PropertyDef& def, const QVariant& value)
+{
+    // The properties the control answers itself go the named way.
+    const std::string_view attribute(def.attribute);
+    if (attribute == "name" || attribute == "controltype" || attribute == "sectiontype" || attribute == "xmlstream"
+        || attribute == "xmlimage" || attribute == "picture")
+        return SetProperty(QString::fromLatin1(def.name), value);
+    const PropertyBag::WriteResult result = m_props.write(def, value);
+    if (result == PropertyBag::WriteResult::Changed)
+        markChanged();
     return result != PropertyBag::WriteResult::Refused;
 }
 

@@ -26,6 +26,9 @@ public:
     // from 0 to MaxTwips; read it back to see what was stored.
     QVariant GetProperty(const QString& name) const;
     bool SetProperty(const QString& name, const QVariant& value);
+    // The same write of a control's table property found before (no lookup
+    // by name): a drag writes the places of a thousand controls.
+    bool SetProperty(const PropertyDef& def, const QVariant& value);
 
     // The picture of the control's design view: the embedded picture (the
     // placeholder for one too large to decode), else the "Picture" file
@@ -56,6 +59,9 @@ public:
     // (the stored value, else the table's default) without the name lookup;
     // Empty for an attribute the table does not know and nothing stored.
     QVariant tableProperty(std::string_view attribute) const;
+    // The same value held where it is, without a copy: a step over a
+    // thousand controls reads four of each.
+    const QVariant& tableValue(std::string_view attribute) const;
     const PropertyBag& properties() const { return m_props; }
     PropertyBag& properties() { return m_props; }
     const QImage& embeddedImage() const { return fittedPicture().image(); }

@@ -198,11 +198,11 @@ void TablControl::TakeGeometry(const engine::ReportControl* control)
     // Read by attribute (no lookup by name): a move of a thousand controls
     // echoes here once per control. The control takes its new place once.
     const GeometryHold hold(*this);
-    m_EngineTop = vb::CSng(control->tableProperty("top"));
-    setControlLeft(vb::CSng(control->tableProperty("left")));
+    m_EngineTop = vb::CSng(control->tableValue("top"));
+    setControlLeft(vb::CSng(control->tableValue("left")));
     setControlTop(m_EngineTop + m_SectionTop);
-    setControlWidth(vb::CSng(control->tableProperty("width")));
-    setControlHeight(vb::CSng(control->tableProperty("height")));
+    setControlWidth(vb::CSng(control->tableValue("width")));
+    setControlHeight(vb::CSng(control->tableValue("height")));
     // An embedded picture is decoded for the control's size: a control made
     // larger shows it finer.
     if ((m_ControlType == ControlTypeImage || m_ControlType == ControlTypeObjectFrame) && !control->picture().isNull())

@@ -69,7 +69,8 @@ int frmReportEditor::linkedDesignIndex(const engine::ReportControl& control) con
     // Read by attribute (no lookup by name): every write of a control asks it.
     const TablControl* linked = TablCtl(control.intProperty("editcontrolindex"));
     // A stale link never reaches the hidden template or another control.
-    if (linked && linked->Index() > 0 && linked->Tag().compare(control.name(), Qt::CaseInsensitive) == 0)
+    if (linked && linked->Index() > 0
+        && (linked->Tag() == control.name() || linked->Tag().compare(control.name(), Qt::CaseInsensitive) == 0))
         return linked->Index();
     return 0;
 }

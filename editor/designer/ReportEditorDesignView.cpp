@@ -285,6 +285,7 @@ void frmReportEditor::ReorgSections(qint16 iMinSection)
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.ReorgSections"));
     if (!m_document.Report() || !m_bands[1])
         return;
+    ++m_restacks;
     const bool wasVisible = IsDrawingVisible(true);
     if (wasVisible)
         SetDrawingVisible(true, false);
@@ -375,6 +376,25 @@ void frmReportEditor::ReorgSections(qint16 iMinSection)
     if (wasVisible)
         SetDrawingVisible(true, true);
     PlaceSectionRulers();
+}
+
+bool frmReportEditor::bandsStandAsRestacked() const
+{
+    const engine::Report* report = m_document.Report();
+    if (!report || !m_bands[1] || !m_document.ChangeSoFar().OnlyControlGeometry())
+        return false;
+    // The bands, their tops and what they show stay as they are; a band is
+    // shown as tall as its controls reach, and that may have changed.
+    const std::array<qint32, BandCount> needed = controlBottoms(*report);
+    for (int i = 0; i <= engine::SectionReportFooter; ++i) {
+        const SectionControl* band = m_bands[size_t(i)];
+        const engine::ReportSection* section = report->Sections()->Item(i);
+        if (!band || !section || !band->IsVisible())
+            continue;
+        if (band->SectionHeight() != std::max(vb::CLng(sectionValue(section, "Height")), needed[size_t(i)]))
+            return false;
+    }
+    return true;
 }
 
 engine::ReportControl* frmReportEditor::engineControlOf(const TablControl* control) const

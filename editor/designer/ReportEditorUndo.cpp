@@ -105,7 +105,10 @@ void frmReportEditor::ReplayEnded()
         // window without bands yet only takes the tops.
         if (!m_bands[1])
             SyncControlTops(-1);
-        ReorgSections(-1);
+        // An undo of a move within the bands leaves them standing: each
+        // moved control has taken its place already.
+        if (!bandsStandAsRestacked())
+            ReorgSections(-1);
     } catch (const vb::Error& error) {
         foundation::LogProcError(QStringLiteral("ReportEditor.RunUndoAction"), error);
     }

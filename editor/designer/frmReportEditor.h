@@ -114,6 +114,8 @@ public:
     // controls its report may hold, so that one is always free.
     int DesignIndexTop() const;
     void ReorgSections(qint16 iMinSection);
+    // How often the bands were stacked anew (tests count the work of a step).
+    int RestackCount() const { return m_restacks; }
     void CheckSize(qint16 SectionType, bool bForceReorg) override;
     // The design controls of the bands from iMinSection on take their place
     // in their band from the report, and with withBandTops also the top of
@@ -346,6 +348,9 @@ private:
     // The window's share of an undo replay (ReportEditorUndo.cpp).
     void ReplayStarted();
     void ReplayEnded();
+    // After a replay that wrote places and sizes of controls only, whether
+    // each band already shows the height a restack would give it.
+    bool bandsStandAsRestacked() const;
     void ReplayFailed(const vb::Error& error);
     void ControlAdded(const QString& name);
     void ControlMovedToSection(const QString& name, int band);
@@ -399,6 +404,7 @@ private:
     ReportDocument m_document{*this};
     DocumentDesignSelection m_designSelection{m_document.Selection()};
     bool m_isOpening = false;
+    int m_restacks = 0;
     bool m_unloaded = false;
     bool m_msgFilterActive = false;
     bool m_layoutView = false;

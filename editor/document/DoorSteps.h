@@ -1,7 +1,14 @@
 #pragma once
 // What the property doors share: whether a write changes a value.
 
+#include "common/engine/PropertyTable.h"
+#include "common/engine/ReportControl.h"
 #include "common/vb/Variant.h"
+
+#include <QString>
+
+#include <array>
+#include <string_view>
 
 namespace document {
 
@@ -39,6 +46,41 @@ inline QVariant inKindOf(const QVariant& value, const QVariant& held)
     } catch (const vb::Error&) {
     }
     return value;
+}
+
+// A side of a control's place and size: its name, upper case and table
+// entry, found once for the thousands of writes of a gesture or an undo.
+struct GeometrySide {
+    QString name;
+    QString upper;
+    const engine::PropertyDef* def = nullptr;
+    std::string_view attribute; // the table's, lower-case
+};
+
+// Left, Top, Width and Height.
+inline const std::array<GeometrySide, 4>& geometrySides()
+{
+    static const std::array<GeometrySide, 4> sides = [] {
+        std::array<GeometrySide, 4> all;
+        const char* const names[] = {"Left", "Top", "Width", "Height"};
+        for (size_t i = 0; i < all.size(); ++i) {
+            all[i].name = QString::fromLatin1(names[i]);
+            all[i].upper = all[i].name.toUpper();
+            all[i].def = engine::findProperty(engine::ObjectKind::Control, all[i].name);
+            all[i].attribute = all[i].def->attribute;
+        }
+        return all;
+    }();
+    return sides;
+}
+
+// The side a property name names (any case), or none.
+inline const GeometrySide* geometrySideNamed(const QString& name)
+{
+    for (const GeometrySide& side : geometrySides())
+        if (name.size() == side.name.size() && name.compare(side.name, Qt::CaseInsensitive) == 0)
+            return &side;
+    return nullptr;
 }
 
 } // namespace document

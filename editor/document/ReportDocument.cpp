@@ -9,17 +9,48 @@
 
 void ReportChange::addName(const QString& name)
 {
+    // Names taken in a batch (or put into the list by hand) are taken
+    // into the set first.
+    for (; m_controlsInSet < controls.size(); ++m_controlsInSet)
+        m_controlSet.insert(controls[m_controlsInSet]);
     // One look into the set: a gesture notes thousands of names.
     const qsizetype known = m_controlSet.size();
     m_controlSet.insert(name);
-    if (m_controlSet.size() != known)
+    if (m_controlSet.size() != known) {
         controls.append(name);
+        m_controlsInSet = controls.size();
+    }
 }
 
 void ReportChange::addControl(const QString& name, const QString& upperProperty)
 {
     addName(name);
     properties.insert(upperProperty);
+}
+
+void ReportChange::addControls(const QStringList& names, const QSet<QString>& upperProperties, bool distinct)
+{
+    if (distinct && controls.isEmpty()) {
+        // Nothing to look up against: the set is made only when a later
+        // name asks it.
+        controls = names;
+    } else {
+        for (const QString& name : names)
+            addName(name);
+    }
+    properties.unite(upperProperties);
+}
+
+bool ReportChange::OnlyControlGeometry() const
+{
+    if (!added.isEmpty() || !removed.isEmpty() || !bands.isEmpty() || !reportProperties.isEmpty())
+        return false;
+    static const QSet<QString> geometry = {QStringLiteral("LEFT"), QStringLiteral("TOP"), QStringLiteral("WIDTH"),
+                                           QStringLiteral("HEIGHT")};
+    for (const QString& property : properties)
+        if (!geometry.contains(property))
+            return false;
+    return true;
 }
 
 void ReportChange::syncSet(QSet<QString>& set, const QStringList& names)
@@ -123,6 +154,17 @@ void ReportDocument::noteUpperControl(const QString& name, const QString& upperP
     }
     ReportChange change;
     change.addControl(name, upperProperty);
+    noteChange(change);
+}
+
+void ReportDocument::noteUpperControls(const QStringList& names, const QSet<QString>& upperProperties, bool distinct)
+{
+    if (m_operationDepth > 0) {
+        m_pending.addControls(names, upperProperties, distinct);
+        return;
+    }
+    ReportChange change;
+    change.addControls(names, upperProperties, distinct);
     noteChange(change);
 }
 

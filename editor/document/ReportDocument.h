@@ -42,6 +42,10 @@ class Report;
 class ReportControl;
 } // namespace engine
 
+namespace document {
+struct GeometrySide;
+}
+
 // What the document asks of the window that shows it, before an operation
 // starts: only the user can answer. Everything else the document tells
 // through its signals.
@@ -73,17 +77,25 @@ struct ReportChange {
     {
         return controls.isEmpty() && added.isEmpty() && removed.isEmpty() && bands.isEmpty() && reportProperties.isEmpty();
     }
+    // Only places and sizes of controls were written: no control came or
+    // went or changed band, no band or report property changed.
+    bool OnlyControlGeometry() const;
     // Adds what other changed; a gesture over a thousand controls merges a
     // thousand small changes, so membership is looked up, not searched.
     void merge(const ReportChange& other);
     // Adds one control and one written property (upper-case), as merging a
     // change of just those would, without making that change first.
     void addControl(const QString& name, const QString& upperProperty);
+    // Adds controls and the properties written to them (upper-case);
+    // `distinct`: no name comes twice in `names`.
+    void addControls(const QStringList& names, const QSet<QString>& upperProperties, bool distinct);
 
 private:
     void addName(const QString& name);
     static void syncSet(QSet<QString>& set, const QStringList& names);
     QSet<QString> m_controlSet;
+    // The first names of `controls` that are in m_controlSet.
+    qsizetype m_controlsInSet = 0;
     QSet<QString> m_addedSet;
     QSet<QString> m_removedSet;
 };
@@ -114,6 +126,9 @@ public:
 
     // --- The engine report -------------------------------------------------
     engine::Report* Report() const { return m_report; }
+    // What the operation under way has changed so far (its listeners hear
+    // of it when it ends); empty outside an operation.
+    const ReportChange& ChangeSoFar() const { return m_pending; }
     // Gives the report back to the engine; the document is then empty.
     void ReleaseReport();
     bool IsNewReport() const { return m_isNewReport; }
@@ -485,6 +500,7 @@ private:
     void noteChange(const ReportChange& change);
     void noteControl(const QString& name, const QString& property);
     void noteUpperControl(const QString& name, const QString& upperProperty);
+    void noteUpperControls(const QStringList& names, const QSet<QString>& upperProperties, bool distinct);
     void noteBand(int band);
     // A band the editor made gets a height to drop controls into (when it
     // has none) and, when it has no name, its kind's name in the user's
@@ -538,6 +554,7 @@ private:
     // or within a replay collected and told for a run of records together:
     // an undo of a move puts back a thousand places.
     void tellPlaced(const QString& name);
+    void replayPlace(engine::ReportControl& control, const document::GeometrySide& side, const QVariant& value);
     void tellReplayPlaces();
     bool m_replaying = false;
     QStringList m_replayPlaced;

@@ -270,24 +270,9 @@ bool ReportDocument::SetControlsGeometry(const std::vector<ControlGeometry>& cha
         return false;
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetControlsGeometry"));
     const Operation operation(*this);
-    // Each side's name, its upper case and its stored attribute found once
-    // for all the controls: a drag writes a thousand of them.
-    struct Side {
-        QString name, upper;
-        std::string_view attribute;
-    };
-    static const auto sides = [] {
-        std::array<Side, 4> all;
-        const char* const names[] = {"Left", "Top", "Width", "Height"};
-        for (size_t i = 0; i < all.size(); ++i) {
-            all[i].name = QString::fromLatin1(names[i]);
-            all[i].upper = all[i].name.toUpper();
-            all[i].attribute = engine::findProperty(engine::ObjectKind::Control, all[i].name)->attribute;
-        }
-        return all;
-    }();
-    QStringList placed;
-    placed.reserve(qsizetype(changes.size()));
+    // Each side's name, its upper case and its table entry found once for
+    // all the controls: a drag writes a thousand of them.
+    const auto& sides = document::geometrySides();
     // Each control is looked up by its name once, for the count and the
     // writes.
     std::vector<engine::ReportControl*> found;
@@ -300,17 +285,21 @@ bool ReportDocument::SetControlsGeometry(const std::vector<ControlGeometry>& cha
         found.push_back(control);
         if (!control)
             continue;
-        placed << control->name();
         const std::optional<double> values[] = {change.left, change.top, change.width, change.height};
         for (int i = 0; i < 4; ++i)
             if (values[i])
-                goOn([&] { differing += vb::CDbl(control->tableProperty(sides[size_t(i)].attribute)) != *values[i]; });
+                goOn([&] { differing += vb::CDbl(control->tableValue(sides[size_t(i)].attribute)) != *values[i]; });
     }
+    QStringList placed;
+    placed.reserve(qsizetype(changes.size()));
     // A question asked on the way lets events run: the controls are found
     // again after it.
     const bool mayAsk = differing + m_undo.ActionRecords() > m_undo.HistoryLimit();
     if (!RoomForUndo(differing)) {
         // Given up: the views show the places the report keeps.
+        for (const engine::ReportControl* control : found)
+            if (control)
+                placed << control->name();
         if (!placed.isEmpty())
             goOn([&] { Q_EMIT ControlsGeometryChanged(placed); });
         return false;
@@ -318,8 +307,16 @@ bool ReportDocument::SetControlsGeometry(const std::vector<ControlGeometry>& cha
     if (mayAsk)
         for (size_t k = 0; k < changes.size(); ++k)
             found[k] = m_report ? m_report->Controls()->Item(changes[k].name) : nullptr;
-    placed.clear();
-    bool recorded = false;
+    // A control named twice would have its second change merge with its
+    // first in the history: only then are the records merged one by one.
+    std::vector<const engine::ReportControl*> distinct(found.begin(), found.end());
+    std::erase(distinct, nullptr);
+    std::sort(distinct.begin(), distinct.end());
+    const bool unique = std::adjacent_find(distinct.begin(), distinct.end()) == distinct.end();
+    std::vector<UndoRecord> records;
+    records.reserve(changes.size() * 2);
+    QStringList written;
+    bool sideWritten[4] = {};
     for (size_t k = 0; k < changes.size(); ++k) {
         const ControlGeometry& change = changes[k];
         engine::ReportControl* control = found[k];
@@ -327,24 +324,38 @@ bool ReportDocument::SetControlsGeometry(const std::vector<ControlGeometry>& cha
             continue;
         placed << control->name();
         const std::optional<double> values[] = {change.left, change.top, change.width, change.height};
+        bool wrote = false;
         for (int i = 0; i < 4; ++i) {
             if (!values[i])
                 continue;
-            const Side& side = sides[size_t(i)];
+            const document::GeometrySide& side = sides[size_t(i)];
             goOn([&] {
-                const QVariant old = control->tableProperty(side.attribute);
+                const QVariant old = control->tableValue(side.attribute);
                 if (vb::CDbl(old) == *values[i])
                     return;
-                if (!control->SetProperty(side.name, float(*values[i])))
+                if (!control->SetProperty(*side.def, float(*values[i])))
                     throw vb::Error(vb::errInvalidCall,
                                     QStringLiteral("The report control refused the value of \"%1\".").arg(side.name));
-                // The history is told once, after all the records.
-                m_undo.AddUndoCommand(UndoPropertyChange, control->name(), control->sectionType(), side.name, old,
-                                      control->tableProperty(side.attribute));
-                recorded = true;
-                noteUpperControl(control->name(), side.upper);
+                // The history takes them all at once, after the writes.
+                records.push_back(UndoRecord{UndoPropertyChange, control->name(), control->sectionType(), side.name,
+                                             old, control->tableValue(side.attribute)});
+                wrote = true;
+                sideWritten[i] = true;
             });
         }
+        if (wrote)
+            written << control->name();
+    }
+    // Any value written tells the undo state, as a write one by one does.
+    const bool recorded = !records.empty();
+    if (recorded)
+        m_undo.AddPropertyChanges(std::move(records), unique);
+    if (!written.isEmpty()) {
+        QSet<QString> writtenSides;
+        for (int i = 0; i < 4; ++i)
+            if (sideWritten[i])
+                writtenSides.insert(sides[size_t(i)].upper);
+        noteUpperControls(written, writtenSides, unique);
     }
     if (recorded)
         goOn([&] { Q_EMIT UndoStateChanged(); });

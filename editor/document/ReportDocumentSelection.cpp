@@ -177,7 +177,11 @@ std::vector<engine::ReportControl*> ReportDocument::SelectedControls() const
         else
             unlinked.push_back(control);
     }
-    std::stable_sort(linked.begin(), linked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // A selection made in the order the window shows the controls (Select
+    // All, a rubber band) is in that order already.
+    const auto byIndex = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(linked.begin(), linked.end(), byIndex))
+        std::stable_sort(linked.begin(), linked.end(), byIndex);
     selected.reserve(linked.size() + unlinked.size());
     for (const auto& entry : linked)
         selected.push_back(entry.second);

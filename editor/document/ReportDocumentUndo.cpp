@@ -7,7 +7,9 @@
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
+#include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
+#include "editor/document/DoorSteps.h"
 
 #include <QScopeGuard>
 
@@ -82,9 +84,17 @@ void ReportDocument::ReplayPropertyChange(const UndoRecord& record, const QVaria
     // A run of new places is told together; any other record first has the
     // views show the places before it (a rename would leave them a name
     // that is gone).
-    const bool place = !record.ControlName.isEmpty() && (record.PropertyName.compare(QLatin1String("Left"), Qt::CaseInsensitive) == 0 ||
-                                                         record.PropertyName.compare(QLatin1String("Top"), Qt::CaseInsensitive) == 0);
+    const document::GeometrySide* side =
+        record.ControlName.isEmpty() ? nullptr : document::geometrySideNamed(record.PropertyName);
+    const auto& sides = document::geometrySides();
+    const bool place = side == &sides[0] || side == &sides[1];
     placeRecreated(!place);
+    if (place) {
+        // A control that is gone takes no value.
+        if (engine::ReportControl* control = m_report ? m_report->Controls()->Item(record.ControlName) : nullptr)
+            replayPlace(*control, *side, value);
+        return;
+    }
     if (record.PropertyName == EmbeddedPictureRecord) {
         // Undone: the picture comes back from its bytes (the file name's
         // record, replayed before, has just emptied it). Redone: the file
@@ -115,6 +125,24 @@ void ReportDocument::ReplayPropertyChange(const UndoRecord& record, const QVaria
         SetProperties(record.PropertyName, value);
     else
         SetSectionProps(record.SectionType, record.PropertyName, value);
+}
+
+void ReportDocument::replayPlace(engine::ReportControl& control, const document::GeometrySide& side, const QVariant& value)
+{
+    // What the door of one control property does with a new left or top
+    // while the history replays (it records nothing and fits no band then),
+    // without looking the property up by its name: an undo of a move puts
+    // back thousands of places.
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetControlProperty"));
+    const QVariant oldValue = control.tableProperty(side.attribute);
+    const QVariant newValue = document::inKindOf(value, oldValue);
+    goOn([&] { Q_EMIT ControlPropertyChanging(control.name(), side.upper, newValue); });
+    if (!document::valuesDiffer(newValue, oldValue))
+        return;
+    goOn([&] { control.SetProperty(*side.def, newValue); });
+    goOn([&] { tellPlaced(control.name()); });
+    noteUpperControl(control.name(), side.upper);
+    previewRebuildNeeded();
 }
 
 void ReportDocument::RemoveControl(UndoRecord& record)

@@ -17,6 +17,10 @@ enum class Change { Unknown, Same, Differs };
 
 Change changeOf(const QVariant& oldValue, const QVariant& newValue)
 {
+    // Whole numbers, as a drag writes thousands of places, compare as the
+    // general comparison compares them, without it.
+    if (oldValue.typeId() == QMetaType::Int && newValue.typeId() == QMetaType::Int)
+        return oldValue.toInt() == newValue.toInt() ? Change::Same : Change::Differs;
     try {
         const std::optional<int> order = vb::compare(newValue, oldValue);
         if (!order)
@@ -135,10 +139,43 @@ bool UndoStore::AddUndoCommand(qint32 commandType, const QString& controlName, q
     return true;
 }
 
+void UndoStore::AddPropertyChanges(std::vector<UndoRecord>&& records, bool unique)
+{
+    if (m_suspended || m_withoutUndo || records.empty())
+        return;
+    if (m_currentGroup < 0)
+        m_groupWanted = true;
+    if (!unique || (!m_groupWanted && !m_groups[size_t(m_currentGroup)].empty())) {
+        // Some may merge with records before them: one by one.
+        for (const UndoRecord& r : records)
+            AddUndoCommand(r.CommandType, r.ControlName, r.SectionType, r.PropertyName, r.OldValue, r.NewValue);
+        return;
+    }
+    // Nothing to merge with: only the changes that change something stay.
+    std::erase_if(records, [](const UndoRecord& r) {
+        return r.CommandType == UndoPropertyChange && !r.PropertyName.isEmpty()
+               && changeOf(r.OldValue, r.NewValue) != Change::Differs;
+    });
+    if (records.empty())
+        return;
+    if (m_groupWanted)
+        openGroup();
+    if (!makeRoom(qsizetype(records.size()))) {
+        // As AddUndoCommand: none of the action can be undone.
+        GoOnWithoutUndo();
+        return;
+    }
+    std::vector<UndoRecord>& current = m_groups[size_t(m_currentGroup)];
+    current.insert(current.end(), std::make_move_iterator(records.begin()), std::make_move_iterator(records.end()));
+    m_indexedGroup = -1;
+}
+
 std::vector<UndoRecord>* UndoStore::mergeCandidates()
 {
     std::vector<UndoRecord>& current = m_groups[size_t(m_currentGroup)];
     if (m_indexedGroup != m_currentGroup) {
+        if (!current.empty())
+            ++m_indexBuilds;
         // The room of the last group stays: a gesture over a thousand
         // controls writes as many records again in the next.
         const qsizetype room = m_mergeIndex.capacity();
@@ -155,13 +192,13 @@ std::vector<UndoRecord>* UndoStore::mergeCandidates()
     return &current;
 }
 
-bool UndoStore::makeRoom()
+bool UndoStore::makeRoom(qsizetype more)
 {
     for (;;) {
         qsizetype held = 0;
         for (int g = 0; g <= m_currentGroup; ++g)
             held += qsizetype(m_groups[size_t(g)].size());
-        if (held < m_historyLimit)
+        if (held + more <= m_historyLimit)
             return true;
         if (m_currentGroup <= 0)
             return false;

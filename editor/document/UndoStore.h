@@ -105,6 +105,16 @@ public:
     // dropped; a merged change to Null leaves the record as it was.
     bool AddUndoCommand(qint32 commandType, const QString& controlName, qint32 sectionType,
                         const QString& propertyName, const QVariant& oldValue, const QVariant& newValue);
+    // Records the property changes of one write over many objects as
+    // AddUndoCommand would one after the other; `unique`: no two of them
+    // name the same property of the same object. A unique batch that opens
+    // its group (a gesture over a thousand controls) is taken without
+    // looking for merges: the merge index is made when a later record of
+    // the group first asks it.
+    void AddPropertyChanges(std::vector<UndoRecord>&& records, bool unique);
+    // How often the merge index was made from a group's records (tests:
+    // a gesture makes it at most once).
+    int MergeIndexBuilds() const { return m_indexBuilds; }
     bool CanUndo() const;
     // Lowers RedoTop past empty groups, as asking does.
     bool CanRedo();
@@ -147,7 +157,7 @@ private:
     void dropEmptyGroup();
     // Drops the oldest groups until one more record fits; false when the
     // current group alone fills the history.
-    bool makeRoom();
+    bool makeRoom(qsizetype more = 1);
     void replayRecord(UndoRecord& record, bool undo, UndoReplay& replay);
 
     // The property change of a control, band or report that a new change
@@ -169,6 +179,7 @@ private:
     std::vector<UndoRecord>* mergeCandidates();
     QHash<MergeKey, size_t> m_mergeIndex;
     int m_indexedGroup = -1;
+    int m_indexBuilds = 0;
 
     std::array<std::vector<UndoRecord>, GroupCount> m_groups;
     qint16 m_currentGroup = 0;

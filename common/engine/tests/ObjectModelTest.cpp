@@ -83,6 +83,57 @@ TEST_F(ObjectModel, NamesAreUniqueWithoutRegardToCase)
     EXPECT_EQ(report->Controls()->Count(), 1);
 }
 
+// A control is found by its name in any spelling, as a search of all the
+// controls comparing lower-case names finds it, through adds, renames (of
+// the case only too), removes, a reorder and a load: the spellings a
+// control no longer bears find nothing.
+TEST_F(ObjectModel, ControlsAreFoundByNameInAnySpellingThroughEveryChange)
+{
+    const auto searched = [&](const QString& name) -> ReportControl* {
+        for (ReportControl* control : *report->Controls())
+            if (control->name().toLower() == name.toLower())
+                return control;
+        return nullptr;
+    };
+    const QStringList asked = {"Amount", "amount", "AMOUNT", "Total", "total", "Größe", "GRÖSSE", "größe",
+                               "ÄRGER", "ärger", "Label1", "label1", "Kelvin\u212A", "KelvinK", "Missing"};
+    const auto agree = [&](const char* step) {
+        for (const QString& name : asked)
+            EXPECT_EQ(report->Controls()->Item(name), searched(name)) << step << " " << name.toStdString();
+    };
+    bool ok = true;
+    report->AddControl(SectionDetail, ControlTypeLabel);
+    report->AddControl(SectionDetail, ControlTypeTextBox, "Amount");
+    report->AddControl(SectionDetail, ControlTypeTextBox, "Größe");
+    report->AddControl(SectionDetail, ControlTypeTextBox, "Ärger");
+    report->AddControl(SectionDetail, ControlTypeTextBox, QStringLiteral("Kelvin\u212A"));
+    agree("added");
+    report->RenameControl("amount", "AMOUNT", ok);
+    ASSERT_TRUE(ok);
+    agree("case renamed");
+    report->RenameControl("AMOUNT", "Total", ok);
+    ASSERT_TRUE(ok);
+    agree("renamed");
+    EXPECT_EQ(report->Controls()->Item("Amount"), nullptr);
+    report->RenameControl("ärger", "ÄRGER", ok);
+    agree("renamed beyond ASCII");
+    EXPECT_TRUE(report->RemoveControl("Label1"));
+    agree("removed");
+    EXPECT_EQ(report->Controls()->Item("Label1"), nullptr);
+    report->Controls()->Item("Total")->ZOrder(1);
+    agree("reordered");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("names.tlp");
+    ASSERT_TRUE(report->Save(path));
+    ScopedReport loaded{ReportEngine::instance()->OpenReport(path)};
+    ASSERT_TRUE(loaded.report);
+    for (const QString& name : asked) {
+        const ReportControl* found = loaded->Controls()->Item(name);
+        const ReportControl* original = searched(name);
+        EXPECT_EQ(found ? found->name() : QString(), original ? original->name() : QString()) << "loaded " << name.toStdString();
+    }
+}
+
 // The name a new control of the type gets is the first free number after
 // its prefix, whatever was added, removed or renamed before.
 QString firstFreeByTrying(Report& report, int type)

@@ -535,3 +535,130 @@ TEST(UndoStore, ARemovedGroupLevelKeepsTheOtherLevelsRecordsOnTheirLevels)
     EXPECT_EQ(undoAll(s, replay), (QStringList{"2.ValueSource=", "3.ValueSource="}));
     EXPECT_EQ(undoAll(s, replay, UndoActionRedo), (QStringList{"3.ValueSource=zip", "2.ValueSource=x"}));
 }
+
+namespace {
+
+// The whole history as text, group by group, with the current group and
+// the top of redo.
+QString history(const UndoStore& s)
+{
+    QStringList lines;
+    for (int g = 0; g < UndoStore::GroupCount; ++g)
+        for (const UndoRecord& r : s.Records(g))
+            lines << QStringLiteral("%1: %2.%3 %4>%5").arg(g).arg(r.ControlName, r.PropertyName, text(r.OldValue), text(r.NewValue));
+    lines << QStringLiteral("current %1 redo %2 recording %3").arg(s.CurrentGroup()).arg(s.RedoTop()).arg(s.RecordingAction());
+    return lines.join(QLatin1Char('\n'));
+}
+
+UndoRecord place(const char* control, const char* prop, const QVariant& oldV, const QVariant& newV)
+{
+    return UndoRecord{UndoPropertyChange, QString::fromLatin1(control), 12, QString::fromLatin1(prop), oldV, newV};
+}
+
+} // namespace
+
+// A batch of changes is recorded as the same changes one after the other
+// would be: into a new group, after records it merges with, with changes to
+// and from Null or of nothing left out, within the history's bound, a
+// property named twice merged with itself; and a record after the batch
+// still merges with the batch's own.
+TEST(UndoStore, ABatchRecordsWhatItsChangesOneByOneWould)
+{
+    const struct {
+        const char* name;
+        std::function<void(UndoStore&)> before;
+        std::vector<UndoRecord> batch;
+        bool unique;
+        std::function<void(UndoStore&)> after;
+    } cases[] = {
+        {"a new group", [](UndoStore& s) { s.InitNewUndoGroup(); },
+         {place("a", "Left", 0, 10), place("b", "Left", 0, 20), place("b", "Top", 5, 6)}, true, nullptr},
+        {"no group asked for", nullptr, {place("a", "Left", 0, 10), place("b", "Left", 0, 20)}, true, nullptr},
+        {"after a group before it",
+         [](UndoStore& s) {
+             s.InitNewUndoGroup();
+             change(s, "a", "Left", 0, 1);
+             s.InitNewUndoGroup();
+         },
+         {place("a", "Left", 1, 10), place("b", "Left", 0, 20)}, true, nullptr},
+        {"into a group it merges with",
+         [](UndoStore& s) {
+             s.InitNewUndoGroup();
+             change(s, "a", "Left", 0, 5);
+             change(s, "c", "Left", 0, 5);
+         },
+         {place("a", "Left", 5, 10), place("c", "Left", 5, 0), place("b", "Left", 0, 20)}, true, nullptr},
+        {"changes of nothing and to or from Null",
+         [](UndoStore& s) { s.InitNewUndoGroup(); },
+         {place("a", "Left", 10, 10), place("b", "Left", QVariant(), 20), place("c", "Top", 3, QVariant()), place("d", "Top", 3, 4)},
+         true, nullptr},
+        {"nothing that changes", [](UndoStore& s) { s.InitNewUndoGroup(); }, {place("a", "Left", 10, 10)}, true, nullptr},
+        {"a property named twice",
+         [](UndoStore& s) { s.InitNewUndoGroup(); },
+         {place("a", "Left", 0, 10), place("a", "Left", 10, 0), place("b", "Left", 0, 7), place("b", "Left", 7, 9)}, false,
+         nullptr},
+        {"a record after it merges with it", [](UndoStore& s) { s.InitNewUndoGroup(); },
+         {place("a", "Left", 0, 10), place("b", "Left", 0, 20)}, true,
+         [](UndoStore& s) {
+             change(s, "b", "Left", 20, 0);
+             change(s, "a", "Left", 10, 30);
+             change(s, "", "Height", 100, 200);
+         }},
+        {"the oldest steps go to make room",
+         [](UndoStore& s) {
+             s.SetHistoryLimit(5);
+             for (int g = 0; g < 3; ++g) {
+                 s.InitNewUndoGroup();
+                 change(s, "x", "Left", g, g + 1);
+                 change(s, "y", "Left", g, g + 1);
+             }
+             s.InitNewUndoGroup();
+         },
+         {place("a", "Left", 0, 10), place("b", "Left", 0, 20), place("c", "Left", 0, 30)}, true, nullptr},
+        {"too large for the history",
+         [](UndoStore& s) {
+             s.SetHistoryLimit(2);
+             s.InitNewUndoGroup();
+             change(s, "x", "Left", 0, 1);
+             s.InitNewUndoGroup();
+         },
+         {place("a", "Left", 0, 10), place("b", "Left", 0, 20), place("c", "Left", 0, 30)}, true,
+         [](UndoStore& s) { change(s, "d", "Left", 0, 1); }},
+    };
+    for (const auto& c : cases) {
+        UndoStore batched, oneByOne;
+        for (UndoStore* s : {&batched, &oneByOne})
+            if (c.before)
+                c.before(*s);
+        std::vector<UndoRecord> batch = c.batch;
+        batched.AddPropertyChanges(std::move(batch), c.unique);
+        for (const UndoRecord& r : c.batch)
+            oneByOne.AddUndoCommand(r.CommandType, r.ControlName, r.SectionType, r.PropertyName, r.OldValue, r.NewValue);
+        for (UndoStore* s : {&batched, &oneByOne})
+            if (c.after)
+                c.after(*s);
+        EXPECT_EQ(history(batched), history(oneByOne)) << c.name;
+    }
+}
+
+// A batch that opens its group makes no merge index: the first record
+// after it that may merge makes it once, however many follow.
+TEST(UndoStore, ABatchThatOpensItsGroupMakesTheMergeIndexOnlyWhenAsked)
+{
+    for (const int n : {10, 1000}) {
+        UndoStore s;
+        s.InitNewUndoGroup();
+        std::vector<UndoRecord> batch;
+        for (int i = 0; i < n; ++i)
+            batch.push_back(place("", "Left", 0, 10));
+        for (int i = 0; i < n; ++i)
+            batch[size_t(i)].ControlName = QStringLiteral("Text%1").arg(i);
+        const int builds = s.MergeIndexBuilds();
+        s.AddPropertyChanges(std::move(batch), true);
+        EXPECT_EQ(s.MergeIndexBuilds(), builds) << n;
+        for (int i = 0; i < 5; ++i)
+            change(s, QStringLiteral("Text%1").arg(i), "Left", 10, 20);
+        EXPECT_EQ(s.MergeIndexBuilds(), builds + 1) << n;
+        EXPECT_EQ(s.RecordCount(s.CurrentGroup()), n) << n;
+    }
+}

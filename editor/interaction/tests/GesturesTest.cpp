@@ -1,5 +1,6 @@
 #include "DesignerFixture.h"
 
+#include "common/engine/PropertyTable.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
@@ -581,6 +582,88 @@ TEST(MoveResize, AMoveOfAThousandControlsUndoesInOneStep)
     e.Document().RunUndoAction(UndoActionUndo);
     EXPECT_EQ(back(), 1000);
     EXPECT_EQ(e.Document().Report()->Sections()->Item(12)->GetProperty("Height", false).toInt(), height);
+}
+
+// Where the bands stand and the design controls lie: each band's top,
+// height and whether it shows, each control's band and place.
+QList<QList<double>> layoutOf(const DesignerFixture& f)
+{
+    QList<QList<double>> layout;
+    for (int band = 0; band < frmReportEditor::BandCount; ++band)
+        if (const SectionControl* b = f.editor->TablSectionCtrl(band))
+            layout << QList<double>{double(band), b->Top(), double(b->SectionHeight()), double(b->IsVisible())};
+    for (int i = 1; i <= f.editor->TablCtlUBound(); ++i)
+        if (const TablControl* c = f.control(i))
+            layout << QList<double>{double(c->SectionType()), c->ControlLeft(), c->ControlTop(), c->RelativeTop()};
+    return layout;
+}
+
+// The release of a drag of n controls and its undo do the same work
+// whatever n: no property is looked up by its name per control, the
+// history's merge index is made at most once, and an undo of a move within
+// the bands leaves them standing (one across bands stacks them anew). The
+// bands and controls stand after the undo where they stood before the move
+// and where a restack puts them.
+TEST(MoveResize, AReleaseAndItsUndoDoNoWorkPerControlByName)
+{
+    struct Work {
+        quint64 releaseLookups = 0;
+        quint64 undoLookups = 0;
+        int indexBuilds = 0;
+        int restacks = 0;
+    };
+    const auto run = [](int n, int toBand, Work& work) {
+        DesignerFixture f;
+        frmReportEditor& e = *f.editor;
+        QList<int> controls;
+        for (int k = 0; k < n; ++k)
+            controls << f.add(12, engine::ControlTypeLabel, 150 + (k % 20) * 210, 150 + (k / 20) * 210, 150, 150);
+        e.Tools().Selection().SelectControls(true, -1);
+        const QList<QList<double>> before = layoutOf(f);
+        const QPoint from = f.on(controls.first(), 75, 75);
+        const QPoint to = toBand == 12 ? from + QPoint(8, 4) : f.at(toBand, 300, 100);
+        f.move(from);
+        f.press(from);
+        f.move(from + QPoint(4, 4));
+        f.move(to);
+        const int builds = e.Document().Undo().MergeIndexBuilds();
+        quint64 lookups = engine::namedPropertyLookups();
+        f.release(to);
+        work.releaseLookups = engine::namedPropertyLookups() - lookups;
+        work.indexBuilds = e.Document().Undo().MergeIndexBuilds() - builds;
+        EXPECT_EQ(f.control(controls.first())->SectionType(), toBand) << n;
+        EXPECT_EQ(f.engineControl(controls.first())->GetProperty("SectionType").toInt(), toBand) << n;
+        EXPECT_NE(layoutOf(f), before) << n;
+
+        const int restacks = e.RestackCount();
+        lookups = engine::namedPropertyLookups();
+        e.Document().RunUndoAction(UndoActionUndo);
+        work.undoLookups = engine::namedPropertyLookups() - lookups;
+        work.restacks = e.RestackCount() - restacks;
+        for (int i : controls) {
+            EXPECT_EQ(f.engineControl(i)->GetProperty("SectionType").toInt(), 12) << n << " " << i;
+            EXPECT_EQ(f.control(i)->SectionType(), 12) << n << " " << i;
+        }
+        const QList<QList<double>> undone = layoutOf(f);
+        EXPECT_EQ(undone, before) << n << " to band " << toBand;
+        e.ReorgSections(-1);
+        EXPECT_EQ(layoutOf(f), undone) << n << " to band " << toBand;
+    };
+    // Tables found once in the program's life are found before counting.
+    Work first;
+    run(10, 12, first);
+    for (const int toBand : {12, 24}) {
+        Work few, many;
+        run(10, toBand, few);
+        run(40, toBand, many);
+        SCOPED_TRACE(toBand);
+        EXPECT_EQ(many.releaseLookups, few.releaseLookups);
+        EXPECT_EQ(many.undoLookups, few.undoLookups);
+        EXPECT_LE(many.indexBuilds, 1);
+        EXPECT_LE(few.indexBuilds, 1);
+        EXPECT_EQ(many.restacks, toBand == 12 ? 0 : 1);
+        EXPECT_EQ(few.restacks, many.restacks);
+    }
 }
 
 } // namespace

@@ -729,6 +729,63 @@ TEST_F(PropertyGridTest, ACommittedEditReachesTheReportAndUndoes)
     EXPECT_FALSE(m_editor->Document().CanUndo());
 }
 
+// A label dragged with the mouse in the running window: the grid shows the
+// place the report now holds, the one it held again after Undo and the new
+// one after Redo, as it shows a place it reads afresh.
+TEST_F(PropertyGridTest, TheGridShowsThePlaceOfAMoveItsUndoAndItsRedo)
+{
+    const int label = firstControlOfType(100);
+    ASSERT_GT(label, 0);
+    const TablControl* design = m_editor->TablCtl(label);
+    QWidget* window = m_editor->window();
+    QApplication::setActiveWindow(window);
+    const QPoint from = design->mapTo(window, design->rect().center());
+    QTest::mouseMove(window->windowHandle(), from + QPoint(0, 1));
+    QTest::mouseMove(window->windowHandle(), from);
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, from);
+    ASSERT_EQ(m_editor->SelCount(), 1);
+    settle();
+    engine::ReportControl* control = m_editor->Document().Report()->Controls()->Item(design->Tag());
+    ASSERT_TRUE(control);
+    FlexGrid* grid = m_main->flxProperties();
+    const auto shown = [&] {
+        return QStringList{grid->TextMatrix(rowOf(QStringLiteral("LEFT")), 3), grid->TextMatrix(rowOf(QStringLiteral("TOP")), 3)};
+    };
+    // What the grid shows of the place the report holds now, read afresh.
+    const auto readAfresh = [&] {
+        TheProperties().RefreshProperties(false, -1);
+        return shown();
+    };
+    ASSERT_GE(rowOf(QStringLiteral("LEFT")), 0);
+    ASSERT_GE(rowOf(QStringLiteral("TOP")), 0);
+    const QStringList before = shown();
+    const QList<int> placeBefore{control->GetProperty("Left").toInt(), control->GetProperty("Top").toInt()};
+
+    QTest::mousePress(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(window->windowHandle(), from + QPoint(10, 6));
+    QTest::mouseMove(window->windowHandle(), from + QPoint(20, 12));
+    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, from + QPoint(20, 12));
+    QApplication::processEvents();
+    const QList<int> placeMoved{control->GetProperty("Left").toInt(), control->GetProperty("Top").toInt()};
+    ASSERT_NE(placeMoved, placeBefore);
+    const QStringList moved = shown();
+    EXPECT_NE(moved[0], before[0]);
+    EXPECT_NE(moved[1], before[1]);
+    EXPECT_EQ(moved, readAfresh());
+
+    m_editor->Document().RunUndoAction(UndoActionUndo);
+    QApplication::processEvents();
+    EXPECT_EQ((QList<int>{control->GetProperty("Left").toInt(), control->GetProperty("Top").toInt()}), placeBefore);
+    EXPECT_EQ(shown(), before);
+    EXPECT_EQ(shown(), readAfresh());
+
+    m_editor->Document().RunUndoAction(UndoActionRedo);
+    QApplication::processEvents();
+    EXPECT_EQ((QList<int>{control->GetProperty("Left").toInt(), control->GetProperty("Top").toInt()}), placeMoved);
+    EXPECT_EQ(shown(), moved);
+    EXPECT_EQ(shown(), readAfresh());
+}
+
 TEST_F(PropertyGridTest, TheGridEditsInPlaceInTheRunningWindow)
 {
     int label = -1;
