@@ -77,6 +77,12 @@ protected:
             return nullptr;
         frmReportEditor* editor = m_main->ReportHost()->ReportWindows().value(0);
         settle();
+        // The window the set-up closed was the last one: the side panel may
+        // have turned to the program's page before this one opened (on a busy
+        // machine it does). The tests read the report's properties page.
+        bool add = false, force = true, replace = true;
+        m_main->SetPanelPages(2, add, force, replace);
+        settle();
         return editor;
     }
 
