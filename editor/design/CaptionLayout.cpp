@@ -156,16 +156,33 @@ void CaptionLayout::measureFit()
         // the room.
         const qreal needed = std::max(line.naturalTextWidth(), lineInk(i).right()) + 2;
         m_fitFrom = std::max(m_fitFrom, int(std::clamp(std::ceil(needed), -widest, widest)));
+        const QString& text = m_layout->text();
         const int end = line.textStart() + line.textLength();
-        if (i + 1 == lines || (end > 0 && m_layout->text().at(end - 1) == QChar::LineSeparator))
+        if (i + 1 == lines || (end > 0 && text.at(end - 1) == QChar::LineSeparator)) {
+            // The last line of a paragraph takes its trailing blanks into
+            // its width, by which it is centred or put right, only where
+            // all of them fit: one laid out without them keeps only at
+            // widths where they still do not.
+            const int textEnd = end > line.textStart() && text.at(end - 1) == QChar::LineSeparator ? end - 1 : end;
+            int blanksFrom = textEnd;
+            while (blanksFrom > line.textStart() && text.at(blanksFrom - 1).isSpace())
+                --blanksFrom;
+            if (blanksFrom < textEnd) {
+                const qreal without = line.cursorToX(blanksFrom) - line.x();
+                if (line.naturalTextWidth() <= without + 0.01) {
+                    const qreal blanks =
+                        QFontMetricsF(m_font).horizontalAdvance(text.mid(blanksFrom, textEnd - blanksFrom));
+                    m_fitTo = std::min(m_fitTo, int(std::clamp(std::floor(without + blanks - 2), -widest, widest)));
+                }
+            }
             continue;
+        }
         const QTextLine next = m_layout->lineAt(i + 1);
         const int start = next.textStart();
         const int nextEnd = start + next.textLength();
         // No line breaks between two Latin letters or digits: a first word
         // of them that a blank or the line's end follows ends there,
         // without the breaking rules' tables for the whole caption.
-        const QString& text = m_layout->text();
         const auto latinWord = [](QChar c) { return c.unicode() <= 0xff && c.isLetterOrNumber(); };
         int wordEnd = start + 1;
         while (wordEnd < nextEnd && latinWord(text.at(wordEnd - 1)) && latinWord(text.at(wordEnd)))

@@ -571,6 +571,50 @@ TEST(CaptionLayout, AKeptLayoutServesExactlyTheWidthsThatBreakItsLinesAlike)
     EXPECT_LT(reused, compared / 2) << "widths that break lines anew lay the caption out again";
 }
 
+// The last line of a paragraph counts its trailing blanks in its width only
+// where all of them fit, and drawText centres or puts right by that width
+// (and underlines the blanks): a box widened or narrowed a pixel at a time
+// past the width where they come to fit draws its caption as drawText does
+// at every width, centred, right or underlined, whatever width it was laid
+// out at first.
+TEST(CaptionLayout, AKeptLayoutPlacesAParagraphsTrailingBlanksAsDrawTextDoes)
+{
+    const QStringList captions = {
+        QStringLiteral("Kunde Nr. 1 von 12  "),
+        QStringLiteral("  two  blanks  here  "),
+        QStringLiteral("ab  \ncd  \nx y  "),
+        QStringLiteral("Summe\t"),
+    };
+    int reused = 0, compared = 0;
+    for (const bool underline : {false, true}) {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSize(8);
+        font.setUnderline(underline);
+        for (const QString& caption : captions)
+            for (const Qt::Alignment alignment : {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight})
+                for (const int step : {1, -1}) {
+                    CaptionLayout layout;
+                    for (int width = step > 0 ? 10 : 130; width >= 10 && width <= 130; width += step) {
+                        const QRect box(3, 2, width, 40);
+                        const QImage actual = drawn(box, [&](QPainter& painter) {
+                            layout.draw(painter, box, alignment, caption, font);
+                        });
+                        const QImage expected = drawn(box, [&](QPainter& painter) {
+                            painter.setFont(font);
+                            painter.drawText(box, int(Qt::AlignTop | Qt::TextWordWrap | alignment), caption);
+                        });
+                        ASSERT_EQ(actual, expected)
+                            << "\"" << caption.toStdString() << "\" underline " << underline << " alignment "
+                            << int(alignment) << " width " << width << " after " << width - step
+                            << (layout.reused() ? " (kept layout)" : " (laid out again)");
+                        reused += layout.reused();
+                        ++compared;
+                    }
+                }
+    }
+    EXPECT_GT(reused, compared / 4) << "widths that place the lines alike keep the layout";
+}
+
 // Whether a kept layout serves a width is measured once for the layout: a
 // box resized a pixel at a time asks the text engine nothing while its
 // lines break where they broke.
