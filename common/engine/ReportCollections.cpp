@@ -35,8 +35,6 @@ QString nameKey(const QString& name)
 
 ReportControl* ReportControls::Item(const QString& name) const
 {
-    if (const auto spelled = m_bySpelling.constFind(name); spelled != m_bySpelling.cend())
-        return *spelled;
     // The views ask by name for every control a step touches: a name with
     // capitals is lowered into a buffer kept for the next look-up instead
     // of a new string each time.
@@ -74,14 +72,12 @@ void ReportControls::append(ReportControl* control)
 {
     m_items.push_back(control);
     m_byName.insert(nameKey(control->name()), control);
-    m_bySpelling.insert(control->name(), control);
 }
 
 void ReportControls::insert(int position, ReportControl* control)
 {
     m_items.insert(m_items.begin() + std::clamp(position, 0, Count()), control);
     m_byName.insert(nameKey(control->name()), control);
-    m_bySpelling.insert(control->name(), control);
 }
 
 void ReportControls::removeAt(int index)
@@ -90,7 +86,6 @@ void ReportControls::removeAt(int index)
         return;
     const QString key = nameKey(m_items[size_t(index)]->name());
     m_byName.remove(key);
-    m_bySpelling.remove(m_items[size_t(index)]->name());
     released(key);
     m_items.erase(m_items.begin() + index);
 }
@@ -99,17 +94,14 @@ void ReportControls::rename(ReportControl* control, const QString& oldName)
 {
     const QString key = nameKey(oldName);
     m_byName.remove(key);
-    m_bySpelling.remove(oldName);
     released(key);
     m_byName.insert(nameKey(control->name()), control);
-    m_bySpelling.insert(control->name(), control);
 }
 
 void ReportControls::clear()
 {
     m_items.clear();
     m_byName.clear();
-    m_bySpelling.clear();
     m_numbering.clear();
 }
 
@@ -155,10 +147,8 @@ void ReportControls::assign(std::vector<ReportControl*> items)
 {
     clear();
     m_items = std::move(items);
-    for (ReportControl* control : m_items) {
+    for (ReportControl* control : m_items)
         m_byName.insert(nameKey(control->name()), control);
-        m_bySpelling.insert(control->name(), control);
-    }
 }
 
 ReportSection* ReportSections::Item(int sectionType) const

@@ -48,10 +48,6 @@ private:
 
     std::vector<ReportControl*> m_items;
     QHash<QString, ReportControl*> m_byName; // lower-case name
-    // The same by the name as the control spells it: the views and the
-    // document ask with the control's own name, for every control a step
-    // touches, and find it without lowering it first.
-    QHash<QString, ReportControl*> m_bySpelling;
     // Per lower-case prefix asked for: every number below `next` is taken
     // or in `freed`, so a new name is found without trying them all again.
     struct Numbering {
