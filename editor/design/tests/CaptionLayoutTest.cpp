@@ -252,6 +252,31 @@ QImage patterned(const QSize& size, QImage::Format format)
     return image.convertToFormat(format);
 }
 
+// What a painter moved by whole pixels, with the pen given, draws onto a
+// patterned target of the size and format given.
+QImage drawnOnPattern(const QSize& size, QImage::Format format, const QPoint& moved,
+                      const std::function<void(QPainter&)>& draw, const QColor& pen = QColor(20, 20, 120),
+                      bool smooth = true)
+{
+    QImage image = patterned(size, format);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing, smooth);
+    painter.translate(moved);
+    painter.setPen(pen);
+    draw(painter);
+    return image;
+}
+
+// The caption as drawText clipped to its box shows it: what a caption
+// layout must put down.
+void drawTextClipped(QPainter& painter, const QRect& box, Qt::Alignment alignment, const QString& caption,
+                     const QFont& font)
+{
+    painter.setClipRect(box);
+    painter.setFont(font);
+    painter.drawText(box, int(Qt::AlignTop | Qt::TextWordWrap | alignment), caption);
+}
+
 } // namespace
 
 // A caption drawn with no clip around it, onto a target moved by whole
@@ -287,18 +312,10 @@ TEST(CaptionLayout, ALineTheBoxCutsLeavesThePixelsOutsideAsAClipWould)
                 font.setPointSize(c.size);
                 const QRect box(QPoint(4, 4), c.box);
                 const auto onTarget = [&](const std::function<void(QPainter&)>& draw) {
-                    QImage image = patterned(box.size() + QSize(60, 60), format);
-                    QPainter painter(&image);
-                    painter.translate(moved);
-                    painter.setPen(QColor(20, 20, 120));
-                    draw(painter);
-                    return image;
+                    return drawnOnPattern(box.size() + QSize(60, 60), format, moved, draw);
                 };
-                const QImage expected = onTarget([&](QPainter& painter) {
-                    painter.setClipRect(box);
-                    painter.setFont(font);
-                    painter.drawText(box, int(Qt::AlignTop | Qt::TextWordWrap | c.alignment), c.caption);
-                });
+                const QImage expected = onTarget(
+                    [&](QPainter& painter) { drawTextClipped(painter, box, c.alignment, c.caption, font); });
                 CaptionLayout layout;
                 const auto draw = [&](QPainter& painter) { layout.drawShown(painter, box, c.alignment, c.caption, font); };
                 for (const char* pass : {"first", "from the kept layout"}) {
@@ -372,24 +389,15 @@ TEST(CaptionLayout, WhatACaptionKeepsFollowsEveryChange)
     CaptionLayout kept;
     for (const Step& step : steps) {
         const auto onTarget = [&](const std::function<void(QPainter&)>& draw) {
-            QImage image = patterned(QSize(70, 50), step.format);
-            QPainter painter(&image);
-            painter.setRenderHint(QPainter::TextAntialiasing, step.smooth);
-            painter.translate(step.moved);
-            painter.setPen(step.pen);
-            draw(painter);
-            return image;
+            return drawnOnPattern(QSize(70, 50), step.format, step.moved, draw, step.pen, step.smooth);
         };
         const QImage actual = onTarget(
             [&](QPainter& painter) { kept.drawShown(painter, step.box, step.alignment, step.caption, step.font); });
         CaptionLayout fresh;
         const QImage anew = onTarget(
             [&](QPainter& painter) { fresh.drawShown(painter, step.box, step.alignment, step.caption, step.font); });
-        const QImage clipped = onTarget([&](QPainter& painter) {
-            painter.setClipRect(step.box);
-            painter.setFont(step.font);
-            painter.drawText(step.box, int(Qt::AlignTop | Qt::TextWordWrap | step.alignment), step.caption);
-        });
+        const QImage clipped = onTarget(
+            [&](QPainter& painter) { drawTextClipped(painter, step.box, step.alignment, step.caption, step.font); });
         EXPECT_EQ(actual, anew) << step.what;
         EXPECT_EQ(actual, clipped) << step.what;
     }
@@ -425,18 +433,10 @@ TEST(CaptionLayout, ALineTheBoxCutsIsNotDrawnAside)
             font.setItalic(c.italic);
             const QRect box(QPoint(4, 4), c.box);
             const auto onTarget = [&](const std::function<void(QPainter&)>& draw) {
-                QImage image = patterned(box.size() + QSize(60, 60), QImage::Format_ARGB32_Premultiplied);
-                QPainter painter(&image);
-                painter.translate(moved);
-                painter.setPen(QColor(20, 20, 120));
-                draw(painter);
-                return image;
+                return drawnOnPattern(box.size() + QSize(60, 60), QImage::Format_ARGB32_Premultiplied, moved, draw);
             };
-            const QImage expected = onTarget([&](QPainter& painter) {
-                painter.setClipRect(box);
-                painter.setFont(font);
-                painter.drawText(box, int(Qt::AlignTop | Qt::TextWordWrap | c.alignment), c.caption);
-            });
+            const QImage expected = onTarget(
+                [&](QPainter& painter) { drawTextClipped(painter, box, c.alignment, c.caption, font); });
             CaptionLayout layout;
             const auto draw = [&](QPainter& painter) { layout.drawShown(painter, box, c.alignment, c.caption, font); };
             for (const char* pass : {"first", "from the kept layout"}) {
