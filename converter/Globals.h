@@ -59,12 +59,13 @@ QByteArray LongToBytes(qint32 value);
 
 // "SOFTWARE\VORLENK\Tabulon\Convert".
 QString GetRegistryKey();
-// The product's key, whose language the converter follows.
+// The product's key, which holds the converter's settings key.
 QString ProductKey();
 // The text of id in the current language (texts id + 1 German, id + 2
 // English); "" for an id the table lacks.
 QString LoadLangString(int id);
-// The language the converter follows: 1 German, 2 English.
+// The language the converter follows: the one chosen for the product in
+// the editor (UtilityGlobal::GetProductLanguage), 1 German, 2 English.
 int Language();
 QString LoadLangString(int id, int language);
 // Asks the product's language anew at the next LoadLangString (after the

@@ -42,7 +42,7 @@ QString GetRegistryKey()
 
 QString ProductKey()
 {
-    return QStringLiteral("SOFTWARE\\VORLENK\\Tabulon");
+    return UtilityGlobal::ProductKey();
 }
 
 QString LoadLangString(int id, int language)
@@ -57,7 +57,7 @@ QString LoadLangString(int id, int language)
 int Language()
 {
     if (g_language == 0)
-        g_language = qint16(UtilityGlobal::GetLanguage(ProductKey()));
+        g_language = qint16(UtilityGlobal::GetProductLanguage());
     return g_language;
 }
 

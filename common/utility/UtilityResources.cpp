@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QMutex>
 
+#include <optional>
+
 namespace UtilityGlobal {
 namespace {
 
@@ -36,15 +38,41 @@ QString resourcePath(int language, int id, const QString& type)
 
 } // namespace
 
+QString ProductKey()
+{
+    return QStringLiteral("SOFTWARE\\VORLENK\\Tabulon");
+}
+
+QString ProductVersionKey()
+{
+    return ProductKey() + QStringLiteral("\\5.0");
+}
+
 int GetLanguage(const QString& productKey)
 {
-    const qint16 machineDefault = ReadRegistryInteger(HKEY_LOCAL_MACHINE, productKey, QStringLiteral("DefaultLanguage"),
-                                                      qint16(kFallbackLanguage), false);
-    const qint16 language =
-        ReadRegistryInteger(HKEY_CURRENT_USER, productKey, QStringLiteral("Language"), machineDefault, false);
+    // The user's choice comes before the machine's default, wherever each
+    // was kept.
+    QStringList keys{productKey};
+    if (productKey.compare(ProductVersionKey(), Qt::CaseInsensitive) == 0)
+        keys << ProductKey();
+    const auto firstStored = [&](qint64 hive, const QString& name) -> std::optional<qint16> {
+        for (const QString& key : keys) {
+            if (ReadRegistryValue(hive, key, name, QVariant(), false).isValid())
+                return ReadRegistryInteger(hive, key, name, qint16(kFallbackLanguage), false);
+        }
+        return std::nullopt;
+    };
+    const qint16 language = firstStored(HKEY_CURRENT_USER, QStringLiteral("Language"))
+                                .value_or(firstStored(HKEY_LOCAL_MACHINE, QStringLiteral("DefaultLanguage"))
+                                              .value_or(qint16(kFallbackLanguage)));
     if (language == 8 || language < 1)
         return kFallbackLanguage;
     return language;
+}
+
+int GetProductLanguage()
+{
+    return GetLanguage(ProductVersionKey());
 }
 
 QStringList GetLanguageList(const QString& /*productKey*/)

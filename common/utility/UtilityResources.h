@@ -10,11 +10,23 @@
 
 namespace UtilityGlobal {
 
-// The language configured under a product key (e.g. "SOFTWARE\VORLENK\Tabulon"):
+// The product's key, and the key of its installed version
+// ("SOFTWARE\VORLENK\Tabulon\5.0"), under which the editor keeps the
+// language the user chose for the product.
+QString ProductKey();
+QString ProductVersionKey();
+
+// The language configured under a product key (e.g. ProductVersionKey()):
 // the 16-bit "Language" under HKEY_CURRENT_USER\<key>, by default the
 // 16-bit "DefaultLanguage" under HKEY_LOCAL_MACHINE\<key>, by default 1.
 // A stored 8 reads as 1; a number below 1 reads as 1. Never writes.
+// For the version's key, a value it lacks is looked for under the
+// product's key, where older installations kept it, so that every program
+// of the product reads one language.
 int GetLanguage(const QString& productKey);
+// The language every program of the product follows: GetLanguage of
+// ProductVersionKey().
+int GetProductLanguage();
 
 // The languages compiled into the program, as "<number>;<name>"
 // ("1;Deutsch", "2;English"), in ascending number; those whose resource

@@ -3,6 +3,7 @@
 // session bus, served by the converter program.
 
 #include "common/utility/UtilityRegistry.h"
+#include "common/utility/UtilityResources.h"
 #include "converter/ConverterRegistration.h"
 #include "converter/Globals.h"
 
@@ -69,7 +70,7 @@ inline QDBusError answerOf(QDBusConnection& client, const QDBusMessage& message,
 // The language the converter follows: 1 German, 2 English.
 inline void chooseLanguage(int language)
 {
-    UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, converter::ProductKey(), QStringLiteral("Language"),
+    UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, UtilityGlobal::ProductVersionKey(), QStringLiteral("Language"),
                                       qint16(language));
 }
 

@@ -12,6 +12,7 @@
 #include "common/utility/UtilityDialogs.h"
 #include "common/testsupport/RecordingDialogProvider.h"
 #include "common/utility/UtilityInput.h"
+#include "common/utility/UtilityResources.h"
 #include "common/utility/UtilityWindows.h"
 #include "common/vb/GermanTexts.h"
 #include "common/vb/Units.h"
@@ -78,7 +79,7 @@ protected:
     }
     static void setLanguage(int language)
     {
-        UtilityGlobal::WriteRegistryValue(HKEY_CURRENT_USER, converter::ProductKey(), QStringLiteral("Language"),
+        UtilityGlobal::WriteRegistryValue(HKEY_CURRENT_USER, UtilityGlobal::ProductVersionKey(), QStringLiteral("Language"),
                                           qint16(language));
         converter::ForgetLanguage();
     }

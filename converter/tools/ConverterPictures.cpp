@@ -10,6 +10,7 @@
 #include "common/utility/UtilityDialogs.h"
 #include "common/testsupport/RecordingDialogProvider.h"
 #include "common/utility/UtilityRegistry.h"
+#include "common/utility/UtilityResources.h"
 #include "converter/Globals.h"
 #include "converter/frmMain.h"
 
@@ -26,7 +27,7 @@ namespace {
 
 void setLanguage(int language)
 {
-    UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, converter::ProductKey(),
+    UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, UtilityGlobal::ProductVersionKey(),
                                       QStringLiteral("Language"), qint16(language));
     converter::ForgetLanguage();
 }

@@ -2,6 +2,7 @@
 #include "common/vb/Colors.h"
 
 #include "common/utility/UtilityRegistry.h"
+#include "common/utility/UtilityResources.h"
 #include "common/utility/UtilityValues.h"
 #include "common/vb/Variant.h"
 #include "editor/foundation/NumberText.h"
@@ -10,7 +11,7 @@ namespace foundation {
 
 QString ProductRegistryKey(bool editor)
 {
-    static const QString key = QStringLiteral("SOFTWARE\\VORLENK\\Tabulon\\5.0");
+    static const QString key = UtilityGlobal::ProductVersionKey();
     return editor ? key + QStringLiteral("\\Editor") : key;
 }
 

@@ -12,9 +12,6 @@ namespace {
 Application* g_theApplication = nullptr;
 std::unique_ptr<Application> g_madeOnDemand;
 
-// A stored 8 stands for German, as older versions wrote it.
-constexpr qint16 LegacyGerman = 8;
-
 } // namespace
 
 Application::Application(QObject* parent) : Application(TheEditorSession(), parent)
@@ -53,11 +50,9 @@ Application::Hooks Application::SetHooks(Hooks hooks)
 
 qint16 Application::Language()
 {
-    using namespace UtilityGlobal;
-    const QString key = foundation::ProductRegistryKey(false);
-    const qint16 machine = ReadRegistryInteger(HKEY_LOCAL_MACHINE, key, QStringLiteral("DefaultLanguage"), 1, true);
-    const qint16 user = ReadRegistryInteger(HKEY_CURRENT_USER, key, QStringLiteral("Language"), machine, true);
-    return user == LegacyGerman ? qint16(1) : user;
+    // The one reading every program of the product shares, so that the
+    // converter speaks the language chosen here.
+    return qint16(UtilityGlobal::GetLanguage(foundation::ProductRegistryKey(false)));
 }
 
 void Application::SetLanguage(qint16 language)

@@ -85,8 +85,9 @@ public:
 
     // The user interface language: 1 German, 2 English. The getter reads the
     // user's "Language" (default the machine's "DefaultLanguage", default 1;
-    // a stored 8 is 1); the setter stores it and reloads the language texts
-    // and value lists.
+    // a stored 8 is 1) as every program of the product reads it, without
+    // writing; the setter stores it and reloads the language texts and
+    // value lists.
     static qint16 Language();
     void SetLanguage(qint16 language);
 

@@ -25,6 +25,11 @@
 #include "common/testsupport/RecordingDialogProvider.h"
 #include "common/vb/GermanTexts.h"
 #include "common/vb/Variant.h"
+#include "common/registry/Registry.h"
+#include "common/utility/UtilityRegistry.h"
+#include "common/utility/UtilityResources.h"
+#include "converter/Globals.h"
+#include "converter/frmMain.h"
 #include "common/controls/zcXPButton.h"
 #include "editor/design/SectionControl.h"
 #include "editor/propertygrid/ReferenceScan.h"
@@ -651,6 +656,52 @@ TEST_F(LanguageTest, TheReasonThePicturesBesideAReportAreLeftOutIsTold)
             EXPECT_TRUE(foreign.isEmpty()) << foreign.join(u'\n').toStdString();
         }
     }
+}
+
+// The language chosen in the running editor is the converter's: its window
+// and its texts follow a switch both ways, and a choice that an older
+// installation kept at the product's key still counts for both programs
+// where the editor's key holds none.
+TEST_F(LanguageTest, TheConverterSpeaksTheLanguageChosenInTheEditor)
+{
+    const auto converterSpeaks = [](int language) {
+        converter::ForgetLanguage(); // as a converter started now
+        converter::frmMain window;
+        const bool english = language == 2;
+        EXPECT_EQ(converter::Language(), language);
+        EXPECT_EQ(window.fraSettings()->text(), english ? QStringLiteral("Settings") : QStringLiteral("Einstellungen"));
+        EXPECT_EQ(window.cmdOK()->text(), english ? QStringLiteral("Start") : QStringLiteral("Starten"));
+        EXPECT_EQ(window.StatusText(), english ? QStringLiteral("Missing source database.")
+                                               : QStringLiteral("Herkunftsdatenbank nicht angegeben."));
+    };
+    for (const int language : {2, 1, 2, 1}) {
+        SCOPED_TRACE(language);
+        chooseLanguage(language);
+        converterSpeaks(language);
+    }
+
+    // Only the older place holds a choice: both programs follow it, and
+    // the editor's reading leaves it where it is.
+    using UtilityGlobal::HKEY_CURRENT_USER;
+    using UtilityGlobal::HKEY_LOCAL_MACHINE;
+    const QString current = foundation::ProductRegistryKey(false);
+    const QString older = UtilityGlobal::ProductKey();
+    for (const int language : {2, 1}) {
+        SCOPED_TRACE(language);
+        registry::deleteValue(registry::Hive::CurrentUser, current, QStringLiteral("Language"));
+        ASSERT_TRUE(UtilityGlobal::WriteRegistryValue(HKEY_CURRENT_USER, older, QStringLiteral("Language"), qint16(language)));
+        EXPECT_EQ(TheApplication().Language(), language);
+        converterSpeaks(language);
+        EXPECT_FALSE(UtilityGlobal::ReadRegistryValue(HKEY_CURRENT_USER, current, QStringLiteral("Language"), QVariant()).isValid());
+        EXPECT_FALSE(UtilityGlobal::ReadRegistryValue(HKEY_LOCAL_MACHINE, current, QStringLiteral("DefaultLanguage"), QVariant())
+                         .isValid());
+    }
+    // The editor's choice goes before the older one.
+    ASSERT_TRUE(UtilityGlobal::WriteRegistryValue(HKEY_CURRENT_USER, older, QStringLiteral("Language"), qint16(2)));
+    chooseLanguage(1);
+    converterSpeaks(1);
+    registry::deleteValue(registry::Hive::CurrentUser, older, QStringLiteral("Language"));
+    converter::ForgetLanguage();
 }
 
 // Every text that the shared libraries (values, dialogs, controls, the
