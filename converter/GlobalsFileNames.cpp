@@ -1,5 +1,6 @@
 #include "converter/Globals.h"
 
+#include "common/access/ReportSource.h"
 #include "common/vb/Ansi.h"
 #include "common/vb/Variant.h"
 
@@ -27,7 +28,8 @@ QString MakeTempFileName(const QString& prefix)
 QString MakeValidFileName(const QString& text)
 {
     static const QString invalid = QString::fromUtf8("/\\|<>:;{}*?\xC2\xA7$%&\"");
-    QString out = text;
+    // One name gives one file, however its letters were spelt.
+    QString out = msaccess::composedName(text);
     for (QChar& c : out)
         if (invalid.contains(c))
             c = QLatin1Char('_');

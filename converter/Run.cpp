@@ -159,7 +159,8 @@ std::unique_ptr<msaccess::AttachedAccess> GetAccessObject(const QString& version
 
 bool ReportMatchesFilter(const QString& name, const QString& filter)
 {
-    return vb::Like(name.toUpper(), filter.toUpper());
+    // The filter typed and the name read compare in one form of their letters.
+    return vb::Like(msaccess::composedName(name).toUpper(), msaccess::composedName(filter).toUpper());
 }
 
 void ShowUnexpectedError(qint32 number, const QString& description, const QString& source,

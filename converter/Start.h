@@ -104,7 +104,7 @@ QByteArray TakePictureFile(const QString& path, QString& why);
 // ---- state of one conversion ----
 
 struct OleObjectEntry {
-    qint16 OleId = 0;
+    int OleId = 0;
     QString ControlName;
     // The object could not be shown (its server cannot run): the log says
     // the report is made without it, so its control is not written either.
@@ -118,7 +118,7 @@ struct ReportConversion {
     ConversionRun* run = nullptr;
     QByteArray sideFile;                    // the records of the PictureSideFile
     std::vector<OleObjectEntry> oleObjects; // the OleObjectList, index 0 unused
-    qint16 oleObjectCount = 0;
+    int oleObjectCount = 0;
     bool duplexPageBreakFound = false;
     ScaleForm* scale = nullptr;             // frmScale while loaded
     QString databaseFolder;                 // resolves relative linked files
@@ -186,7 +186,9 @@ bool AppendSideFileRecord(QByteArray& sideFile, const QString& name, const QByte
 
 // A linked file's path as the export names it, resolved as Access resolves
 // it: a relative path against the folder of the source database ("\\" read
-// as "/"); a path on a Windows drive or share stays as written.
+// as "/"), spelt as the file system spells it where its letters differ
+// only in their composed or decomposed form; a path on a Windows drive or
+// share stays as written.
 QString ResolveLinkedFile(const QString& sourceFolder, const QString& path);
 // The text a report file keeps for a linked picture or document: the
 // resolved path relative to the target folder, so that the engine finds the
@@ -209,7 +211,7 @@ void WriteSections(converter::ConversionOwner& owner, dao::Recordset* groupLevel
 // Linked pictures and documents are resolved against sourceFolder, the
 // folder of the source database (ResolveLinkedFile).
 void WriteControlElements(converter::ConversionOwner& owner, dao::Recordset& controls, pugi::xml_node report,
-                          const std::vector<OleObjectEntry>& oleObjects, qint16 oleObjectCount,
+                          const std::vector<OleObjectEntry>& oleObjects, int oleObjectCount,
                           const QString& targetFolder, const QString& sourceFolder);
 // The longest control source that is rewritten for the engine: real ones
 // are a few hundred characters; a longer one is kept as written.

@@ -598,7 +598,7 @@ QString RewriteNullTests(const QString& text)
 }
 
 void WriteControlElements(converter::ConversionOwner& owner, dao::Recordset& controls, pugi::xml_node report,
-                          const std::vector<OleObjectEntry>& oleObjects, qint16 oleObjectCount,
+                          const std::vector<OleObjectEntry>& oleObjects, int oleObjectCount,
                           const QString& targetFolder, const QString& sourceFolder)
 {
     WriterSteps step(owner, true);

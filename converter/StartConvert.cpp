@@ -62,8 +62,10 @@ QByteArray documentBytes(const pugi::xml_document& doc)
 }
 
 // The order of the control rows: by the text of "Section", then by "ZORDER"
-// as a number. A key whose column the result lacks is left out: no row
-// has that cell (a result without rows has neither).
+// as a number. The order numbers count the report's controls, which may
+// be more than a 16-bit integer holds: they are sorted as 32-bit numbers.
+// A key whose column the result lacks is left out: no row has that cell
+// (a result without rows has neither).
 QString controlOrder(dao::Recordset& controls)
 {
     bool section = false;
@@ -77,7 +79,7 @@ QString controlOrder(dao::Recordset& controls)
     if (section)
         keys << QStringLiteral("Section");
     if (order)
-        keys << QStringLiteral("CInt(ZORDER)");
+        keys << QStringLiteral("CLng(ZORDER)");
     return keys.join(QStringLiteral(", "));
 }
 
@@ -177,9 +179,12 @@ void commit(QSaveFile& file)
         throwWriteFailure(file, reason);
 }
 
-// What the engine will make of an expression: a field name, and an
-// expression it evaluates, are fine; a parse error fails on every record.
-engine::expr::DataFreeVerdict expressionVerdict(const QVariant& valueSource)
+// What the engine will make of an expression of the report (that of the
+// text box `self`, or of no control): a field name, and an expression it
+// evaluates, are fine; a parse error fails on every record; the text boxes
+// it names are followed to their values as a print follows them.
+engine::expr::DataFreeVerdict expressionVerdict(const QVariant& valueSource, const engine::expr::ReferencedControl& self,
+                                                const engine::expr::ControlLookup& controls)
 {
     const QString source = valueSource.toString().trimmed();
     if (!source.startsWith(QLatin1Char('=')))
@@ -188,7 +193,15 @@ engine::expr::DataFreeVerdict expressionVerdict(const QVariant& valueSource)
     const std::shared_ptr<const engine::expr::Expression> parsed = engine::expr::Expression::parse(source, error);
     if (!parsed)
         return {engine::expr::DataFreeVerdict::Outcome::Fails, {error}};
-    return engine::expr::judgeWithoutData(*parsed);
+    return engine::expr::judgeWithoutData(*parsed, self, controls);
+}
+
+// A text box of the report as the prediction follows a reference to it.
+engine::expr::ReferencedControl referenced(const engine::ReportControl* control)
+{
+    if (!control || control->controlType() != engine::ControlTypeTextBox)
+        return {};
+    return {control, control->name(), control->GetProperty(QStringLiteral("ValueSource")).toString()};
 }
 
 // The text of id for an expression that will fail, or of mayId for one
@@ -211,12 +224,15 @@ QString verdictLine(const engine::expr::DataFreeVerdict& verdict, int id, int ma
 void noteExpressionsThatFail(converter::ConversionOwner& owner, const engine::Report& report, const QString& reportName)
 {
     const QString valueSource = QStringLiteral("ValueSource");
+    const engine::expr::ControlLookup controls = [&report](const QString& name) {
+        return referenced(report.Controls()->Item(name));
+    };
     for (const engine::ReportSection* section : *report.Sections()) {
         if (section->index() < engine::SectionFirstGroupHeader
             || section->index() >= engine::SectionFirstGroupHeader + engine::MaxGroupLevels)
             continue;
         const QVariant source = section->GetProperty(valueSource);
-        if (const QString line = verdictLine(expressionVerdict(source), 1900, 7100, source.toString(), reportName);
+        if (const QString line = verdictLine(expressionVerdict(source, {}, controls), 1900, 7100, source.toString(), reportName);
             !line.isEmpty())
             owner.AddMsg(line);
     }
@@ -227,7 +243,9 @@ void noteExpressionsThatFail(converter::ConversionOwner& owner, const engine::Re
         // be evaluated.
         const engine::ReportSection* section = report.Sections()->Item(control->sectionType());
         const bool shown = control->GetProperty(visible).toBool() && (!section || section->GetProperty(visible).toBool());
-        if (const QString line = verdictLine(expressionVerdict(control->GetProperty(valueSource)), shown ? 1800 : 9100,
+        if (const QString line = verdictLine(expressionVerdict(control->GetProperty(valueSource),
+                                                               {control, control->name(), QString()}, controls),
+                                             shown ? 1800 : 9100,
                                              shown ? 7000 : 9200, control->name(), reportName);
             !line.isEmpty())
             owner.AddMsg(line);
@@ -444,21 +462,26 @@ std::unique_ptr<dao::Recordset> writeReportElement(WriterSteps& step, pugi::xml_
     return reportRows;
 }
 
-// The sections, group levels and controls from the work database.
+// The sections, group levels and controls from the work database. The
+// controls that cannot be read or put in order leave the report without
+// any: `failure` then says why, and the report is not written.
 void writeBandsAndControls(converter::ConversionOwner& owner, WriterSteps& step, pugi::xml_node root,
                            dao::Database& workDb, const QString& reportName, ReportConversion& state, const QString& folder,
-                           const QString& database)
+                           const QString& database, QString& failure)
 {
     std::unique_ptr<dao::Recordset> sections;
     std::unique_ptr<dao::Recordset> groupLevels;
     std::unique_ptr<dao::Recordset> controls;
     step([&] { sections = workDb.OpenCrosstab(2, reportName); });
     step([&] { groupLevels = workDb.OpenCrosstab(3, reportName); });
-    step([&] {
+    try {
         std::unique_ptr<dao::Recordset> unsorted = workDb.OpenCrosstab(4, reportName);
         unsorted->Sort = controlOrder(*unsorted);
         controls = unsorted->Sort.isEmpty() ? std::move(unsorted) : unsorted->OpenRecordset();
-    });
+    } catch (const std::exception&) {
+        failure = converter::LoadLangString(10100).arg(vb::caughtError(std::current_exception()).description());
+        return;
+    }
     if (sections)
         WriteSections(owner, groupLevels.get(), *sections, root, state.duplexPageBreakFound);
     if (controls)
@@ -654,10 +677,10 @@ void ConvertReport(converter::ConversionOwner& owner, ConversionRun& run, msacce
     ExtractReportDefinition(owner, state, access, workDb, report, database, systemDb, user, password, targetDir);
     std::unique_ptr<dao::Recordset> reportRows =
         writeReportElement(step, root, workDb, report, reportName, folder, database, systemDb, user, password);
-    writeBandsAndControls(owner, step, root, workDb, reportName, state, folder, database);
-
     QString failure; // why the report file was not written
-    const bool saved = saveDocument(owner, step, doc, state, files, failure);
+    writeBandsAndControls(owner, step, root, workDb, reportName, state, folder, database, failure);
+
+    const bool saved = failure.isEmpty() && saveDocument(owner, step, doc, state, files, failure);
     if (saved)
         run.writtenBaseNames.insert(files.baseName, reportName);
 

@@ -2,6 +2,7 @@
 
 #include "common/access/AccessErrors.h"
 #include "common/access/AccessPicture.h"
+#include "common/access/ReportSource.h"
 #include "common/engine/ReportSideFile.h"
 #include "common/engine/ReportXml.h"
 #include "common/utility/UtilityDialogs.h"
@@ -13,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -269,6 +271,44 @@ void checkLinkedPicture(const ReportConversion& state, const QString& control, c
 
 } // namespace
 
+namespace {
+
+// The path as the file system spells it, where its letters are spelt there
+// in another form than in the export ("Ü" composed or as "U" and a mark,
+// as zips made on some systems leave names); unchanged where a part is
+// not found. A folder is looked through only so far as a source folder
+// can be large.
+QString spelledAsOnDisk(const QString& path)
+{
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+        return path;
+    const QStringList parts = path.split(QLatin1Char('/'));
+    QString found = parts.first();
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QString next = found + QLatin1Char('/') + parts[i];
+        if (parts[i].isEmpty() || QFileInfo::exists(next) || QFileInfo(next).isSymLink()) {
+            found = next;
+            continue;
+        }
+        const QString wanted = msaccess::composedName(parts[i]);
+        QString match;
+        qsizetype looked = 0;
+        QDirIterator entries(found.isEmpty() ? QStringLiteral("/") : found,
+                             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        while (match.isEmpty() && entries.hasNext() && ++looked <= msaccess::kMaxFolderEntries) {
+            const QString name = entries.nextFileInfo().fileName();
+            if (msaccess::composedName(name) == wanted)
+                match = name;
+        }
+        if (match.isEmpty())
+            return path;
+        found += QLatin1Char('/') + match;
+    }
+    return found;
+}
+
+} // namespace
+
 QString ResolveLinkedFile(const QString& sourceFolder, const QString& path)
 {
     QString resolved = path.trimmed();
@@ -277,7 +317,7 @@ QString ResolveLinkedFile(const QString& sourceFolder, const QString& path)
         return resolved;
     if (QFileInfo(resolved).isRelative() && !sourceFolder.isEmpty())
         resolved = QDir(sourceFolder).filePath(resolved);
-    return QDir::cleanPath(resolved);
+    return spelledAsOnDisk(QDir::cleanPath(resolved));
 }
 
 QString LinkedFileText(const QString& targetFolder, const QString& sourceFolder, const QString& path)
@@ -327,7 +367,7 @@ void ConvertOleObject(ReportConversion& state, msaccess::AccessApplication& acce
 {
     const QString source = QStringLiteral("Start.ConvertOleObject");
     ++state.oleObjectCount;
-    const qint16 id = state.oleObjectCount;
+    const int id = state.oleObjectCount;
     if (state.oleObjects.size() <= size_t(id))
         state.oleObjects.resize(size_t(id) + 1);
     state.oleObjects[size_t(id)] = {id, control.Name()};

@@ -14,6 +14,7 @@
 #include "converter/ConverterRegistration.h"
 #include "converter/frmMain.h"
 #include "converter/Run.h"
+#include "converter/Termination.h"
 
 #include <QApplication>
 
@@ -83,11 +84,16 @@ int main(int argc, char** argv)
         QObject::connect(server, &converter::AutomationServer::Idle, server, [server] { server->Retire(kRetireMs); });
         QObject::connect(server, &converter::AutomationServer::Retired, &app, &QCoreApplication::quit);
         QObject::connect(server, &converter::AutomationServer::BusGone, &app, &QCoreApplication::quit);
+        converter::CloseOnTermination();
         return app.exec();
     }
 
     auto* window = new converter::frmMain;
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
+    // Ended by the session (at logout), the window keeps its settings as
+    // when the user closes it. Set up once the window is there: a close
+    // asked for earlier would find nothing to close.
+    converter::CloseOnTermination();
     return app.exec();
 }

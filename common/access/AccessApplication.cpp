@@ -42,8 +42,10 @@ void DoCmdObject::OpenReport(const QString& name, int)
     m_app->m_open[entry->name] = std::move(report);
 }
 
-std::map<QString, std::shared_ptr<Report>>::const_iterator AccessApplication::findOpen(const QString& name) const
+std::map<QString, std::shared_ptr<Report>>::const_iterator AccessApplication::findOpen(const QString& spelt) const
 {
+    // Open reports are named composed, as their source names them.
+    const QString name = composedName(spelt);
     const auto exact = m_open.find(name);
     if (exact != m_open.end())
         return exact;

@@ -55,6 +55,19 @@ const vb::GermanText kGerman[] = {
     {"line %1 (%2) holds \"%3\", which is no setting of it", "Zeile %1 (%2) enthält \"%3\", was es als Einstellung nicht gibt"},
     {"it has %1 of its %2 lines", "sie hat nur %1 ihrer %2 Zeilen"},
     {"it has %1 lines; those after line %2 are not read", "sie hat %1 Zeilen; die nach Zeile %2 werden nicht gelesen"},
+    // The work database's own errors.
+    {"Object invalid or no longer set.", "Objekt ungültig oder nicht mehr festgelegt."},
+    {"ODBC--call failed: %1. The rows added since the last read were not stored.", "ODBC-Aufruf fehlgeschlagen: %1. Die seit dem letzten Lesen hinzugefügten Zeilen wurden nicht gespeichert."},
+    {"ODBC--call failed: %1", "ODBC-Aufruf fehlgeschlagen: %1"},
+    {"The database engine cannot find the input table or query: %1", "Das Datenbankmodul findet die Eingabetabelle oder -abfrage nicht: %1"},
+    {"Update or CancelUpdate without AddNew or Edit.", "Update oder CancelUpdate ohne AddNew oder Edit."},
+    {"Item not found in this collection: '%1'.", "Element in dieser Auflistung nicht gefunden: '%1'."},
+    {"No current record.", "Kein aktueller Datensatz."},
+    {"Item not found in this collection.", "Element in dieser Auflistung nicht gefunden."},
+    {"Cannot update. Database or object is read-only.", "Aktualisieren nicht möglich. Datenbank oder Objekt ist schreibgeschützt."},
+    {"Syntax error in expression.", "Syntaxfehler im Ausdruck."},
+    {"Data type mismatch in criteria expression.", "Datentypen im Kriterienausdruck unverträglich."},
+    {"The database engine cannot find the input table or query '%1'.", "Das Datenbankmodul findet die Eingabetabelle oder -abfrage '%1' nicht."},
 };
 
 } // namespace

@@ -32,7 +32,7 @@ const QByteArray kSqliteMagic("SQLite format 3\0", 16);
 
 [[noreturn]] void invalid()
 {
-    raise(msaccess::errObjectInvalid, QStringLiteral("Object invalid or no longer set."), kDaoSource);
+    raise(msaccess::errObjectInvalid, msaccess::accessText("Object invalid or no longer set."), kDaoSource);
 }
 } // namespace
 
@@ -103,7 +103,7 @@ public:
 
     static QString notStored(const QString& text)
     {
-        return QStringLiteral("ODBC--call failed: %1. The rows added since the last read were not stored.").arg(text);
+        return msaccess::accessText("ODBC--call failed: %1. The rows added since the last read were not stored.").arg(text);
     }
 
     void exec(const char* sql)
@@ -112,7 +112,7 @@ public:
         if (sqlite3_exec(m_db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
             const QString text = QString::fromUtf8(message ? message : "SQLite error");
             sqlite3_free(message);
-            raise(3146, QStringLiteral("ODBC--call failed: %1").arg(text), kDaoSource);
+            raise(3146, msaccess::accessText("ODBC--call failed: %1").arg(text), kDaoSource);
         }
     }
 
@@ -124,7 +124,7 @@ public:
         if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK) {
             const QString text = QString::fromUtf8(sqlite3_errmsg(m_db));
             sqlite3_finalize(stmt);
-            raise(3078, QStringLiteral("The database engine cannot find the input table or query: %1").arg(text),
+            raise(3078, msaccess::accessText("The database engine cannot find the input table or query: %1").arg(text),
                   kDaoSource);
         }
         return stmt;
@@ -207,7 +207,7 @@ public:
                 m_tableRows.second = -1;
                 raise(3146, notStored(text), kDaoSource);
             }
-            raise(3146, QStringLiteral("ODBC--call failed: %1").arg(text), kDaoSource);
+            raise(3146, msaccess::accessText("ODBC--call failed: %1").arg(text), kDaoSource);
         }
         ++m_addedInRun;
         ++m_tableRows.second;
@@ -270,7 +270,7 @@ public:
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
             onRow(stmt);
         if (rc != SQLITE_DONE)
-            raise(3146, QStringLiteral("ODBC--call failed: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))), kDaoSource);
+            raise(3146, msaccess::accessText("ODBC--call failed: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))), kDaoSource);
     }
 
     // Runs a statement with bound texts and integers, collecting its rows.
@@ -321,7 +321,7 @@ void Field::setValue(const QVariant& value)
 {
     m_recordset->checkOpen();
     if (!m_recordset->m_adding)
-        raise(msaccess::errUpdateWithoutAddNew, QStringLiteral("Update or CancelUpdate without AddNew or Edit."),
+        raise(msaccess::errUpdateWithoutAddNew, msaccess::accessText("Update or CancelUpdate without AddNew or Edit."),
               kDaoSource);
     static const QVariant null = vb::Null();
     m_recordset->m_newRow[m_column] = value.isValid() ? value : null; // one copy, no temporary
@@ -354,7 +354,7 @@ int Recordset::column(const QString& name) const
     for (int i = 0; i < m_columns.size(); ++i)
         if (m_columns[i].compare(name, Qt::CaseInsensitive) == 0)
             return i;
-    raise(msaccess::errItemNotFound, QStringLiteral("Item not found in this collection: '%1'.").arg(name), kDaoSource);
+    raise(msaccess::errItemNotFound, msaccess::accessText("Item not found in this collection: '%1'.").arg(name), kDaoSource);
 }
 
 QVariant Recordset::cell(int column) const
@@ -362,7 +362,7 @@ QVariant Recordset::cell(int column) const
     checkOpen();
     load();
     if (m_position < 0 || m_position >= qsizetype(m_rows->size()))
-        raise(msaccess::errNoCurrentRecord, QStringLiteral("No current record."), kDaoSource);
+        raise(msaccess::errNoCurrentRecord, msaccess::accessText("No current record."), kDaoSource);
     return (*m_rows)[std::size_t(m_position)].at(column);
 }
 
@@ -376,7 +376,7 @@ Field Recordset::Fields(int index)
 {
     checkOpen();
     if (index < 0 || index >= m_columns.size())
-        raise(msaccess::errItemNotFound, QStringLiteral("Item not found in this collection."), kDaoSource);
+        raise(msaccess::errItemNotFound, msaccess::accessText("Item not found in this collection."), kDaoSource);
     return Field(this, index);
 }
 
@@ -389,7 +389,7 @@ void Recordset::AddNew()
 {
     checkOpen();
     if (!m_store)
-        raise(3027, QStringLiteral("Cannot update. Database or object is read-only."), kDaoSource);
+        raise(3027, msaccess::accessText("Cannot update. Database or object is read-only."), kDaoSource);
     static const QVariant null = vb::Null();
     m_newRow.fill(null, m_columns.size()); // keeps its storage from row to row
     m_adding = true;
@@ -399,7 +399,7 @@ void Recordset::Update()
 {
     checkOpen();
     if (!m_adding)
-        raise(msaccess::errUpdateWithoutAddNew, QStringLiteral("Update or CancelUpdate without AddNew or Edit."),
+        raise(msaccess::errUpdateWithoutAddNew, msaccess::accessText("Update or CancelUpdate without AddNew or Edit."),
               kDaoSource);
     try {
         m_store->insert(m_table, m_columns, m_newRow);
@@ -424,7 +424,7 @@ void Recordset::MoveFirst()
     checkOpen();
     load();
     if (m_rows->empty())
-        raise(msaccess::errNoCurrentRecord, QStringLiteral("No current record."), kDaoSource);
+        raise(msaccess::errNoCurrentRecord, msaccess::accessText("No current record."), kDaoSource);
     m_position = 0;
 }
 
@@ -433,7 +433,7 @@ void Recordset::MoveLast()
     checkOpen();
     load();
     if (m_rows->empty())
-        raise(msaccess::errNoCurrentRecord, QStringLiteral("No current record."), kDaoSource);
+        raise(msaccess::errNoCurrentRecord, msaccess::accessText("No current record."), kDaoSource);
     m_position = qsizetype(m_rows->size()) - 1;
 }
 
@@ -442,7 +442,7 @@ void Recordset::MoveNext()
     checkOpen();
     load();
     if (m_position >= qsizetype(m_rows->size()))
-        raise(msaccess::errNoCurrentRecord, QStringLiteral("No current record."), kDaoSource);
+        raise(msaccess::errNoCurrentRecord, msaccess::accessText("No current record."), kDaoSource);
     ++m_position;
 }
 
@@ -451,7 +451,7 @@ void Recordset::MovePrevious()
     checkOpen();
     load();
     if (m_position < 0)
-        raise(msaccess::errNoCurrentRecord, QStringLiteral("No current record."), kDaoSource);
+        raise(msaccess::errNoCurrentRecord, msaccess::accessText("No current record."), kDaoSource);
     --m_position;
 }
 
@@ -491,7 +491,7 @@ void Recordset::FindFirst(const QString& criterion)
         QStringLiteral(R"re(^\s*\[?([A-Za-z_][A-Za-z0-9_ ]*?)\]?\s*=\s*(?:'((?:[^']|'')*)'|"((?:[^"]|"")*)"|(-?\d+(?:\.\d+)?))\s*$)re"));
     const auto match = form.match(criterion);
     if (!match.hasMatch())
-        raise(msaccess::errSyntax, QStringLiteral("Syntax error in expression."), kDaoSource);
+        raise(msaccess::errSyntax, msaccess::accessText("Syntax error in expression."), kDaoSource);
     const int col = column(match.captured(1).trimmed());
     QString wanted;
     if (match.capturedStart(2) >= 0)
@@ -520,13 +520,16 @@ std::unique_ptr<Recordset> Recordset::OpenRecordset() const
 {
     checkOpen();
     load();
+    // A key through CInt takes 16-bit integers, one through CLng 32-bit:
+    // a value out of the range is a mismatch, as the database engine tells.
+    enum class Conversion { None, Integer, Long };
     struct Key {
         int column;
-        bool asInteger;
+        Conversion conversion;
         bool descending;
     };
     std::vector<Key> keys;
-    static const QRegularExpression cint(QStringLiteral(R"(^CInt\s*\(\s*\[?(.+?)\]?\s*\)$)"),
+    static const QRegularExpression cint(QStringLiteral(R"(^(CInt|CLng)\s*\(\s*\[?(.+?)\]?\s*\)$)"),
                                          QRegularExpression::CaseInsensitiveOption);
     for (QString part : Sort.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         part = part.trimmed();
@@ -540,16 +543,19 @@ std::unique_ptr<Recordset> Recordset::OpenRecordset() const
         part = part.trimmed();
         const auto m = cint.match(part);
         if (m.hasMatch())
-            keys.push_back({column(m.captured(1)), true, descending});
+            keys.push_back({column(m.captured(2)),
+                            m.captured(1).compare(QLatin1String("CLng"), Qt::CaseInsensitive) == 0 ? Conversion::Long
+                                                                                                  : Conversion::Integer,
+                            descending});
         else
-            keys.push_back({column(part.remove(QLatin1Char('[')).remove(QLatin1Char(']'))), false, descending});
+            keys.push_back({column(part.remove(QLatin1Char('[')).remove(QLatin1Char(']'))), Conversion::None, descending});
     }
     // Each row's keys are read once, not at every comparison: a sort of
     // thousands of controls compares each row some twenty times.
     struct Cell {
         bool null = false;
-        bool mismatch = false; // no 16-bit integer where one is wanted
-        int integer = 0;
+        bool mismatch = false; // no integer of the key's range where one is wanted
+        qint64 integer = 0;
         QString text;
     };
     struct Keyed {
@@ -566,12 +572,12 @@ std::unique_ptr<Recordset> Recordset::OpenRecordset() const
             cell.null = vb::isNull(v) || !v.isValid();
             if (cell.null)
                 continue;
-            if (!keys[k].asInteger) {
+            if (keys[k].conversion == Conversion::None) {
                 cell.text = v.toString();
                 continue;
             }
             try {
-                cell.integer = int(vb::CInt(v));
+                cell.integer = keys[k].conversion == Conversion::Long ? qint64(vb::CLng(v)) : qint64(vb::CInt(v));
             } catch (const vb::Error&) {
                 cell.mismatch = true;
             }
@@ -587,9 +593,9 @@ std::unique_ptr<Recordset> Recordset::OpenRecordset() const
             else if (x.mismatch || y.mismatch)
                 // Told when two rows are compared by the value, as a
                 // conversion at each comparison would tell it.
-                raise(msaccess::errSyntax, QStringLiteral("Data type mismatch in criteria expression."), kDaoSource);
-            else if (keys[k].asInteger)
-                c = x.integer - y.integer;
+                raise(msaccess::errSyntax, msaccess::accessText("Data type mismatch in criteria expression."), kDaoSource);
+            else if (keys[k].conversion != Conversion::None)
+                c = x.integer < y.integer ? -1 : int(x.integer > y.integer);
             else
                 c = x.text.compare(y.text, Qt::CaseInsensitive);
             if (c != 0)
@@ -612,7 +618,7 @@ std::unique_ptr<Recordset> Recordset::OpenRecordset() const
 const Document& DocumentList::operator()(int index) const
 {
     if (index < 0 || index >= m_items.size())
-        raise(msaccess::errItemNotFound, QStringLiteral("Item not found in this collection."), kDaoSource);
+        raise(msaccess::errItemNotFound, msaccess::accessText("Item not found in this collection."), kDaoSource);
     return m_items[index];
 }
 
@@ -644,7 +650,7 @@ Container Database::Containers(const QString& name) const
 {
     checkOpen();
     if (!m_source || name.compare(QLatin1String("Reports"), Qt::CaseInsensitive) != 0)
-        raise(msaccess::errItemNotFound, QStringLiteral("Item not found in this collection: '%1'.").arg(name), kDaoSource);
+        raise(msaccess::errItemNotFound, msaccess::accessText("Item not found in this collection: '%1'.").arg(name), kDaoSource);
     Container c;
     c.Name = QStringLiteral("Reports");
     for (const msaccess::ReportEntry& r : m_source->reports())
@@ -656,7 +662,7 @@ std::unique_ptr<Recordset> Database::OpenRecordset(const QString& table, int /*t
 {
     checkOpen();
     if (!m_store)
-        raise(3078, QStringLiteral("The database engine cannot find the input table or query '%1'.").arg(table),
+        raise(3078, msaccess::accessText("The database engine cannot find the input table or query '%1'.").arg(table),
               kDaoSource);
     std::unique_ptr<Recordset> rs(new Recordset);
     rs->m_store = m_store;
@@ -670,7 +676,7 @@ void Database::DeleteReportRows(const QString& reportName)
 {
     checkOpen();
     if (!m_store)
-        raise(3078, QStringLiteral("The database engine cannot find the input table or query '%1'.").arg(kWorkTable),
+        raise(3078, msaccess::accessText("The database engine cannot find the input table or query '%1'.").arg(kWorkTable),
               kDaoSource);
     if (KeptWorkRows* rows = m_store->kept(kWorkTable))
         rows->removeReport(reportName);
@@ -740,7 +746,7 @@ std::unique_ptr<Recordset> Database::OpenCrosstab(int propertyType, const QStrin
 {
     checkOpen();
     if (!m_store)
-        raise(3078, QStringLiteral("The database engine cannot find the input table or query '%1'.").arg(kWorkTable),
+        raise(3078, msaccess::accessText("The database engine cannot find the input table or query '%1'.").arg(kWorkTable),
               kDaoSource);
     PivotNames objectNames, propertyNames;
     struct Cell {

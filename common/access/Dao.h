@@ -76,9 +76,11 @@ public:
     void FindFirst(const QString& criterion);
     bool NoMatch() const { return m_noMatch; }
 
-    // Keys separated by ",", each a column name or CInt(column), with an
-    // optional ASC or DESC: texts compare ignoring case, CInt as a 16-bit
-    // integer, Null first. OpenRecordset gives a new recordset in that order.
+    // Keys separated by ",", each a column name, CInt(column) or
+    // CLng(column), with an optional ASC or DESC: texts compare ignoring
+    // case, CInt as a 16-bit and CLng as a 32-bit integer (a value out of
+    // that range fails the sort with "Data type mismatch"), Null first.
+    // OpenRecordset gives a new recordset in that order.
     QString Sort;
     std::unique_ptr<Recordset> OpenRecordset() const;
 

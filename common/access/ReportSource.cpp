@@ -32,10 +32,17 @@ int hexDigit(QChar c)
 
 } // namespace
 
+QString composedName(const QString& name)
+{
+    return name.normalized(QString::NormalizationForm_C);
+}
+
 QString decodeReportFileName(const QString& baseName)
 {
+    // A name is one name whether its file system or zip spelt its letters
+    // composed or decomposed: reports are named composed.
     if (!baseName.contains(QLatin1Char('%')))
-        return baseName;
+        return composedName(baseName);
     QByteArray bytes;
     const QByteArray utf8 = baseName.toUtf8();
     for (qsizetype i = 0; i < utf8.size(); ++i) {
@@ -49,7 +56,7 @@ QString decodeReportFileName(const QString& baseName)
         }
         bytes.append(utf8[i]);
     }
-    return vb::IsUtf8(bytes) ? QString::fromUtf8(bytes) : vb::FromAnsi(bytes);
+    return composedName(vb::IsUtf8(bytes) ? QString::fromUtf8(bytes) : vb::FromAnsi(bytes));
 }
 
 namespace {
@@ -78,7 +85,7 @@ public:
             const int kind = hasSuffix(f, "json") ? 0 : hasSuffix(f, "pv") ? 1 : -1;
             if (kind < 0)
                 continue;
-            const QString base = f.completeBaseName();
+            const QString base = composedName(f.completeBaseName());
             if (!m_exact[kind].contains(base))
                 m_exact[kind].insert(base, f.filePath());
             if (const QString folded = base.toCaseFolded(); !m_folded[kind].contains(folded))
@@ -90,7 +97,7 @@ public:
     QString of(const QFileInfo& report, const char* suffix) const
     {
         const int kind = qstrcmp(suffix, "json") == 0 ? 0 : 1;
-        const QString base = report.completeBaseName();
+        const QString base = composedName(report.completeBaseName());
         if (const auto exact = m_exact[kind].constFind(base); exact != m_exact[kind].cend())
             return *exact;
         return m_folded[kind].value(base.toCaseFolded());
@@ -304,8 +311,10 @@ std::shared_ptr<ReportSource> ReportSource::open(const QString& path)
     return source;
 }
 
-const ReportEntry* ReportSource::findIn(const QList<ReportEntry>& entries, const QString& name)
+const ReportEntry* ReportSource::findIn(const QList<ReportEntry>& entries, const QString& spelt)
 {
+    // Entries are named composed; the export may name them otherwise.
+    const QString name = composedName(spelt);
     // The exact spelling first: the exports beside a single file may hold
     // names of its own that differ only in case.
     for (const ReportEntry& r : entries)
@@ -323,7 +332,7 @@ QString ReportSource::whyNotFound(const QString& name) const
         return QString();
     for (const QFileInfo& f : folderEntries(QDir(m_folder))) {
         if (f.isFile() || isPrintSettingsName(f)
-            || decodeReportFileName(f.completeBaseName()).compare(name, Qt::CaseInsensitive) != 0)
+            || decodeReportFileName(f.completeBaseName()).compare(composedName(name), Qt::CaseInsensitive) != 0)
             continue;
         if (const QString why = vb::NotARegularFileText(f.filePath()); !why.isEmpty())
             return why;

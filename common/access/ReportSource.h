@@ -12,7 +12,7 @@
 //    the file, as in a folder.
 //
 // A report's name is its file's base name with every "%" and two hex digits
-// decoded as one byte of UTF-8. Reports are listed in ascending order of
+// decoded as one byte of UTF-8, in the composed form (composedName). Reports are listed in ascending order of
 // name, ignoring case. Two exports of one name (".bas" and ".txt" of one
 // report, or "Case.bas" and "case.bas": Access knows a name without its
 // case) are one report: the first by file name is read, the others are
@@ -48,6 +48,11 @@ constexpr qsizetype kFolderEntriesBetweenPolls = 256;
 // throwing) in a large folder or file; empty for none.
 void SetFolderReadingPoll(std::function<void()> poll);
 void pollFolderReading();
+
+// The name in Unicode's composed form (NFC): names from the file system
+// (which may spell "Ü" as "U" and a combining mark, as zips made on some
+// systems leave them) and names from an export compare in it.
+QString composedName(const QString& name);
 
 struct ReportEntry {
     QString name;

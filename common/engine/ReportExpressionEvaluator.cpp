@@ -7,10 +7,13 @@
 #include "common/vb/Variant.h"
 
 #include <QCoreApplication>
+#include <QHash>
 
 #include <cmath>
 #include <iterator>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace engine::expr {
 
@@ -339,21 +342,126 @@ namespace {
 // Thrown where the evaluation needs data it does not have.
 struct NeedsData {};
 
+class DataFreeContext;
+
+// Follows the names of text boxes to their values, as a print does: the
+// chain of controls under way, its bounds and the error of a chain that
+// goes wrong, which ends the whole evaluation.
+class ReferenceFollower {
+public:
+    // A self without identity (the expression of a group level) starts
+    // with no control under way.
+    ReferenceFollower(const ReferencedControl& self, const ControlLookup& controls) : m_controls(controls)
+    {
+        if (self.identity)
+            m_chain.push_back(self);
+    }
+    // False when name is no text box; else its value, or throws.
+    bool follow(const QString& name, DataFreeContext& context, QVariant& value);
+    // The error a chain gave the evaluation, "" when none; once per sample.
+    QString takeChainError() { return std::exchange(m_chainError, QString()); }
+
+private:
+    std::shared_ptr<const Expression> parsed(const ReferencedControl& control, QString& error);
+
+    const ControlLookup& m_controls;
+    std::vector<ReferencedControl> m_chain;
+    QString m_chainError;
+    QHash<const void*, std::pair<std::shared_ptr<const Expression>, QString>> m_parsed;
+    // Values worked out during the evaluation, as a print keeps them.
+    QHash<const void*, QVariant> m_known;
+};
+
 class DataFreeContext : public ExpressionContext {
 public:
-    bool field(const QString&, QVariant&) const override { throw NeedsData{}; }
-    bool fieldOf(const Node&, QVariant&) const override { throw NeedsData{}; }
+    explicit DataFreeContext(ReferenceFollower* references = nullptr) : m_references(references) {}
+    bool field(const QString& name, QVariant& value) const override
+    {
+        if (m_references && m_references->follow(name, const_cast<DataFreeContext&>(*this), value))
+            return true;
+        throw NeedsData{};
+    }
+    bool fieldOf(const Node& node, QVariant& value) const override { return DataFreeContext::field(node.name, value); }
     int page() const override { throw NeedsData{}; }
     int pageCount() const override { throw NeedsData{}; }
     bool forEachRecordInScope(const std::function<bool()>&, QString&) override { throw NeedsData{}; }
     // Judged once per expression before any run, with nobody to cancel it.
     void checkCancel() override {}
+
+private:
+    ReferenceFollower* m_references;
 };
+
+std::shared_ptr<const Expression> ReferenceFollower::parsed(const ReferencedControl& control, QString& error)
+{
+    auto it = m_parsed.find(control.identity);
+    if (it == m_parsed.end()) {
+        QString failure;
+        std::shared_ptr<const Expression> e = Expression::parse(control.valueSource.trimmed(), failure);
+        it = m_parsed.insert(control.identity, {std::move(e), failure});
+    }
+    error = it->second;
+    return it->first;
+}
+
+bool ReferenceFollower::follow(const QString& name, DataFreeContext& context, QVariant& value)
+{
+    if (!m_controls)
+        return false;
+    const ReferencedControl control = m_controls(name);
+    if (!control.identity)
+        return false;
+    if (const auto known = m_known.constFind(control.identity); known != m_known.cend()) {
+        value = *known;
+        return true;
+    }
+    const QString source = control.valueSource.trimmed();
+    if (source.isEmpty()) {
+        value = QVariant();
+        return true;
+    }
+    // A field's name or a text: what it shows depends on the data.
+    if (!source.startsWith(QLatin1Char('=')))
+        throw NeedsData{};
+    const auto seen = std::find_if(m_chain.begin(), m_chain.end(),
+                                   [&](const ReferencedControl& c) { return c.identity == control.identity; });
+    if (seen != m_chain.end()) {
+        QStringList circle;
+        for (auto it = seen; it != m_chain.end(); ++it)
+            circle << it->name;
+        circle << control.name;
+        m_chainError = circularReferenceText(circle);
+    } else if (m_chain.size() >= size_t(MaxReferenceChain)) {
+        m_chainError = referenceChainTooLongText();
+    }
+    if (!m_chainError.isEmpty())
+        throw vb::Error(errCircularReference, m_chainError);
+    QString error;
+    const std::shared_ptr<const Expression> e = parsed(control, error);
+    if (e) {
+        m_chain.push_back(control);
+        struct Pop {
+            std::vector<ReferencedControl>& chain;
+            ~Pop() { chain.pop_back(); }
+        } pop{m_chain};
+        value = evaluate(*e, context, error);
+    }
+    if (!m_chainError.isEmpty())
+        throw vb::Error(errCircularReference, m_chainError);
+    // Another control's failure reads as Null here; it shows its own error.
+    if (!error.isEmpty())
+        value = vb::Null();
+    m_known.insert(control.identity, value);
+    return true;
+}
 
 // The same with a page number and a page count standing for the pages.
 class PageNumberContext : public DataFreeContext {
 public:
-    PageNumberContext(int page, int pageCount) : m_page(page), m_pageCount(pageCount) {}
+    PageNumberContext(int page, int pageCount, ReferenceFollower* references = nullptr)
+        : DataFreeContext(references), m_page(page), m_pageCount(pageCount)
+    {
+    }
     // [Page] and [Pages] are no fields: the lookup goes on to the page.
     bool field(const QString& name, QVariant& value) const override
     {
@@ -391,16 +499,42 @@ constexpr PageSample kPageSamples[] = {
 // Without data but with page numbers: an error on every sample fails on
 // every page; on some of them it may fail. A sample that needs data leaves
 // the judgement to what needs no page (nullopt).
-std::optional<DataFreeVerdict> judgeOverPages(const Expression& expression)
+// A fresh follower of references for each evaluation, as each print
+// starts afresh; none without a lookup.
+struct Follow {
+    const ReferencedControl* self = nullptr;
+    const ControlLookup* controls = nullptr;
+    std::optional<ReferenceFollower> make() const
+    {
+        if (!self || !controls)
+            return std::nullopt;
+        return std::optional<ReferenceFollower>(std::in_place, *self, *controls);
+    }
+};
+
+// An evaluation in context; the error a chain of references gave stands
+// for whatever the expression made of it.
+template <typename Context>
+void evaluateFollowing(const Expression& expression, Context& context, std::optional<ReferenceFollower>& references,
+                       QString& error)
+{
+    evaluate(expression, context, error);
+    if (references)
+        if (const QString chain = references->takeChainError(); !chain.isEmpty())
+            error = chain;
+}
+
+std::optional<DataFreeVerdict> judgeOverPages(const Expression& expression, const Follow& follow)
 {
     DataFreeVerdict verdict;
     int failed = 0;
     int tried = 0;
     for (const PageSample& sample : kPageSamples) {
-        PageNumberContext context(sample.page, sample.pageCount);
+        std::optional<ReferenceFollower> references = follow.make();
+        PageNumberContext context(sample.page, sample.pageCount, references ? &*references : nullptr);
         QString error;
         try {
-            evaluate(expression, context, error);
+            evaluateFollowing(expression, context, references, error);
         } catch (const NeedsData&) {
             continue;
         }
@@ -420,20 +554,34 @@ std::optional<DataFreeVerdict> judgeOverPages(const Expression& expression)
 
 } // namespace
 
-DataFreeVerdict judgeWithoutData(const Expression& expression)
+QString circularReferenceText(const QStringList& circle)
+{
+    return tr("Circular reference: %1").arg(circle.join(QStringLiteral(" -> ")));
+}
+
+QString referenceChainTooLongText()
+{
+    return tr("The controls refer to each other more than %1 deep.").arg(MaxReferenceChain);
+}
+
+namespace {
+
+DataFreeVerdict judge(const Expression& expression, const Follow& follow)
 {
     DataFreeVerdict verdict;
-    DataFreeContext context;
+    std::optional<ReferenceFollower> references = follow.make();
+    DataFreeContext context(references ? &*references : nullptr);
     try {
         QString error;
-        evaluate(expression, context, error);
+        evaluateFollowing(expression, context, references, error);
         if (!error.isEmpty()) {
             verdict.outcome = DataFreeVerdict::Outcome::Fails;
             verdict.problems << error;
         }
     } catch (const NeedsData&) {
-        if (expression.usesPage() || expression.usesPageCount()) {
-            if (std::optional<DataFreeVerdict> overPages = judgeOverPages(expression))
+        // Page numbers reached through another control count as well.
+        if (expression.usesPage() || expression.usesPageCount() || follow.controls) {
+            if (std::optional<DataFreeVerdict> overPages = judgeOverPages(expression, follow))
                 return *overPages;
         }
         verdict.problems = callProblems(expression);
@@ -441,6 +589,19 @@ DataFreeVerdict judgeWithoutData(const Expression& expression)
             verdict.outcome = DataFreeVerdict::Outcome::MayFail;
     }
     return verdict;
+}
+
+} // namespace
+
+DataFreeVerdict judgeWithoutData(const Expression& expression)
+{
+    return judge(expression, {});
+}
+
+DataFreeVerdict judgeWithoutData(const Expression& expression, const ReferencedControl& self,
+                                 const ControlLookup& controls)
+{
+    return judge(expression, {&self, &controls});
 }
 
 } // namespace engine::expr

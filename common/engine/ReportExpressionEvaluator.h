@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 namespace engine::expr {
 
 // What an expression can see: the fields of the current record, the page
@@ -88,6 +90,39 @@ struct DataFreeVerdict {
     QStringList problems; // the error texts
 };
 DataFreeVerdict judgeWithoutData(const Expression& expression);
+
+// A value source may name other text boxes of its report; a print follows
+// such a name to that control's value, and one evaluation may follow at
+// most MaxReferenceChain of them in a row. A control met again on the way
+// is a circle: the print that started it shows #Error, with the error
+// (errCircularReference) of circularReferenceText naming the controls of
+// the circle, and so does one whose chain is longer.
+constexpr int MaxReferenceChain = 256;
+constexpr qint32 errCircularReference = 5;
+QString circularReferenceText(const QStringList& circle);
+QString referenceChainTooLongText();
+
+// The text boxes of a report, as a judgement that follows references sees
+// them: for a name, the control (any pointer that stays the same for it),
+// its name as spelt and its value source; nullptr for a name that is no
+// text box.
+struct ReferencedControl {
+    const void* identity = nullptr;
+    QString name;
+    QString valueSource;
+};
+using ControlLookup = std::function<ReferencedControl(const QString& name)>;
+
+// judgeWithoutData for the value source of the text box `self` of a
+// report (a self without identity for another expression of the report,
+// such as a group level's): a name that is a text box of the report (`controls`) is followed
+// to that control's value as a print follows it, with the same bounds, so
+// that a circle, a chain past MaxReferenceChain or past
+// MaxEvaluationDepth fails as it does in print. A referenced control whose
+// value fails otherwise gives Null, as in print; one whose value needs data
+// needs data here too.
+DataFreeVerdict judgeWithoutData(const Expression& expression, const ReferencedControl& self,
+                                 const ControlLookup& controls);
 
 // The text an evaluation error shows in a report.
 inline QString errorMarker() { return QStringLiteral("#Error"); }

@@ -29,7 +29,7 @@ namespace {
 
 // The error a value fails with when it depends on itself ("invalid
 // procedure call"; callers see its text).
-constexpr int errCircularReference = 5;
+using expr::errCircularReference;
 
 // A value source the report marks as script: it starts with the comment
 // line "// Javascript" that the editor writes above every script. It is
@@ -273,15 +273,16 @@ bool ReportRenderer::controlValue(const QString& name, const Scope& scope, QVari
         value = known.value();
         return true;
     }
-    constexpr size_t MaxChain = 256;
+    // The converter's prediction of #Error follows the same bounds
+    // (expr::judgeWithoutData).
     if (const auto seen = std::find(m_valueChain.begin(), m_valueChain.end(), control); seen != m_valueChain.end()) {
         QStringList circle;
         for (auto it = seen; it != m_valueChain.end(); ++it)
             circle << (*it)->name();
         circle << control->name();
-        m_chainError = QObject::tr("Circular reference: %1").arg(circle.join(QStringLiteral(" -> ")));
-    } else if (m_valueChain.size() >= MaxChain) {
-        m_chainError = QObject::tr("The controls refer to each other more than %1 deep.").arg(MaxChain);
+        m_chainError = expr::circularReferenceText(circle);
+    } else if (m_valueChain.size() >= size_t(expr::MaxReferenceChain)) {
+        m_chainError = expr::referenceChainTooLongText();
     }
     if (!m_chainError.isEmpty())
         throw vb::Error(errCircularReference, m_chainError);

@@ -13,6 +13,12 @@
 #include "converter/ConverterRegistration.h"
 #include "converter/Run.h"
 #include "converter/frmMain.h"
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportEngine.h"
+#include "common/registry/Registry.h"
+#include "editor/shell/Application.h"
 
 #include <QApplication>
 #include <QDBusArgument>
@@ -39,6 +45,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -285,6 +292,144 @@ TEST_F(AutomationTest, TheLogAndTheAnswerSpeakTheChosenLanguage)
         client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("converter-client"));
     }
     chooseLanguage(1);
+}
+
+// The service speaks the language the user chose in the editor, both ways,
+// also where an older installation left another choice at the product's
+// key.
+TEST_F(AutomationTest, TheServiceSpeaksTheLanguageChosenInTheEditor)
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "no session bus (run inside dbus-run-session)";
+    ::Application editor;
+    for (const int language : {2, 1, 2, 1}) {
+        SCOPED_TRACE(language);
+        UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, UtilityGlobal::ProductKey(),
+                                          QStringLiteral("Language"), qint16(3 - language));
+        editor.SetLanguage(qint16(language));
+        const bool english = language == 2;
+        QTemporaryDir out;
+        QProcess program;
+        ASSERT_TRUE(serveFromTheProgram(program, client));
+        const QDBusError failed =
+            failureOf(call(QStringLiteral("Start"), startArguments(out.path(), QStringLiteral("Nichts*"))));
+        EXPECT_TRUE(failed.message().startsWith(english ? QStringLiteral("Error ") : QStringLiteral("Fehler ")))
+            << failed.message().toStdString();
+        EXPECT_TRUE(failed.message().contains(english ? QStringLiteral("No report of the source matches the filter")
+                                                      : QStringLiteral("Kein Bericht der Quelle entspricht dem Filter")))
+            << failed.message().toStdString();
+        const QStringList lines = logMessages(QDir(out.path()).filePath(QStringLiteral("TLCnv.LOG")));
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines.first(), english ? QStringLiteral("Starting conversion") : QStringLiteral("Starte Konvertierung"));
+        EXPECT_EQ(lines.last(), english ? QStringLiteral("Conversion finished.") : QStringLiteral("Konvertierung abgeschlossen."));
+        EXPECT_TRUE(leave(program));
+        client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("converter-client"));
+    }
+    registry::deleteValue(registry::Hive::CurrentUser, UtilityGlobal::ProductKey(), QStringLiteral("Language"));
+    chooseLanguage(1);
+}
+
+// A report of as many labels as given, in one detail band that holds them
+// all; each names its place in the export ("L0", "L1", ...).
+QByteArray manyLabels(int controls)
+{
+    QByteArray text = "Version =20\r\nBegin Report\r\n    Width =9637\r\n    Begin\r\n"
+                      "        Begin Section\r\n            Height =2400\r\n            Name =\"Detail\"\r\n"
+                      "            Begin\r\n";
+    text.reserve(controls * 200);
+    for (int i = 0; i < controls; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        text += "                Begin Label\r\n                    Left =" + QByteArray::number((i % 10) * 900)
+            + "\r\n                    Top =" + QByteArray::number((i / 10 % 8) * 240)
+            + "\r\n                    Width =850\r\n                    Height =240\r\n                    Name =\"L" + n
+            + "\"\r\n                    Caption =\"" + n + "\"\r\n                End\r\n";
+    }
+    return text + "            End\r\n        End\r\n    End\r\nEnd\r\n";
+}
+
+// The order numbers of a report's controls go past what a 16-bit integer
+// holds: such a report converts whole, its controls in the export's order,
+// at the editor's limit, right past an integer's and far past it.
+TEST_F(AutomationTest, AReportOfMoreControlsThanAnIntegerHoldsConvertsWhole)
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "no session bus (run inside dbus-run-session)";
+    const int counts[] = {32766, 32767, 32768, 33000};
+    QTemporaryDir source;
+    for (const int count : counts) {
+        QFile file(source.filePath(QStringLiteral("Viele%1.bas").arg(count)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_GT(file.write(manyLabels(count)), 0);
+    }
+    QProcess program;
+    ASSERT_TRUE(serveFromTheProgram(program, client));
+    QVariantList arguments = startArguments(target.path(), QStringLiteral("Viele*"));
+    arguments[0] = source.path();
+    const QDBusError failed = answerOf(client, call(QStringLiteral("Start"), arguments), 600000);
+    EXPECT_FALSE(failed.isValid()) << failed.message().toStdString();
+    const QStringList lines = logMessages(logPath());
+    EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral("mismatch"))) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(leave(program));
+
+    engine::ReportEngine* reports = engine::ReportEngine::instance();
+    for (const int count : counts) {
+        SCOPED_TRACE(count);
+        engine::Report* report = reports->OpenReport(target.filePath(QStringLiteral("Viele%1.tlz").arg(count)));
+        ASSERT_NE(report, nullptr);
+        const engine::ReportControls& controls = *report->Controls();
+        EXPECT_EQ(controls.Count(), count);
+        int outOfOrder = 0;
+        for (int i = 0; i < controls.Count(); ++i)
+            outOfOrder += controls.Item(i)->name() != QStringLiteral("L%1").arg(i);
+        EXPECT_EQ(outOfOrder, 0);
+        reports->CloseReport(report);
+    }
+}
+
+// Whether the process catches SIGTERM (its handler is installed).
+bool catchesTermination(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
+    return false;
+}
+
+// Ended by SIGTERM, as the session ends it at logout, the converter's
+// window keeps what it holds, as when the user closes it, and the program
+// ends normally; with its window open by automation as well.
+TEST_F(AutomationTest, TheSettingsAreKeptWhenTheSessionEndsTheProgram)
+{
+    const QString key = converter::GetRegistryKey();
+    for (const bool automation : {false, true}) {
+        SCOPED_TRACE(automation ? "shown by automation" : "started by the user");
+        UtilityGlobal::DeleteRegistryKey(UtilityGlobal::HKEY_CURRENT_USER, key);
+        registry::reset();
+        QProcess program;
+        if (automation) {
+            ASSERT_TRUE(serveFromTheProgram(program, client));
+            ask(call(QStringLiteral("Show"), {}));
+        } else {
+            program.setProcessChannelMode(QProcess::ForwardedChannels);
+            program.start(QStringLiteral(TLCNV51_PATH), {});
+            ASSERT_TRUE(program.waitForStarted());
+        }
+        ASSERT_TRUE(waitFor([&] { return catchesTermination(program.processId()); }));
+        ASSERT_EQ(::kill(pid_t(program.processId()), SIGTERM), 0);
+        ASSERT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+        registry::reset();
+        for (const char* name : {"Database", "User", "DestinationFolder", "AccessVersion", "ConvAllReports"})
+            EXPECT_TRUE(UtilityGlobal::ReadRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, key, QLatin1String(name), QVariant())
+                            .isValid())
+                << name;
+        if (automation)
+            client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("converter-client"));
+    }
 }
 
 // A run that fails answers with an error naming its reason; a Start while

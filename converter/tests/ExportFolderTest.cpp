@@ -11,6 +11,8 @@
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportEngine.h"
 #include "common/engine/ReportRenderer.h"
+#include "common/engine/ReportExpressionEvaluator.h"
+#include "common/engine/ReportPages.h"
 #include "common/engine/EngineTypes.h"
 #include "common/testsupport/TestSupport.h"
 #include "converter/ConverterRegistration.h"
@@ -384,6 +386,63 @@ TEST_F(ExportFolderTest, PrintSettingsThatAreNoFileAreNamedByTheirKind)
         ASSERT_NE(answer.type(), QDBusError::Timeout) << c.name;
         EXPECT_TRUE(named(QLatin1String(c.name), c.says));
         EXPECT_TRUE(QFile::exists(out(QLatin1String(c.name) + QStringLiteral(".tlz")))) << c.name;
+    }
+}
+
+// "Übersicht" composed and decomposed is one name: a subreport is found
+// whichever form its export's file name (as some zips leave it) and the
+// export that names it use, in a folder and beside a single export; its
+// print settings are its own in either form; the report file is named
+// composed, as the report that uses it names it; a filter finds it.
+TEST_F(ExportFolderTest, ComposedAndDecomposedLettersNameOneReport)
+{
+    const QString composed = QStringLiteral("\u00DCbersicht");
+    const QString decomposed = QStringLiteral("U\u0308bersicht");
+    ASSERT_EQ(composed.normalized(QString::NormalizationForm_D), decomposed);
+    const struct {
+        const char* what;
+        QString inExport;
+        QString file;
+        QString settings;
+    } cases[] = {
+        {"composed in the export, decomposed file", composed, decomposed, composed},
+        {"decomposed in the export, composed file", decomposed, composed, decomposed},
+        {"both decomposed", decomposed, decomposed, composed},
+    };
+    for (const auto& c : cases) {
+        SourceFolder source;
+        ASSERT_TRUE(source.add(QStringLiteral("rptHaupt.bas"),
+                               reportExport({subreport(QStringLiteral("subU"), c.inExport)})));
+        ASSERT_TRUE(source.add(c.file + QStringLiteral(".bas"),
+                               reportExport({label(QStringLiteral("lblU"), QStringLiteral("U"), 0, 2000)})));
+        ASSERT_TRUE(source.add(c.settings + QStringLiteral(".pv"), printLines({"2", "9", "2970", "2100", "100"})));
+        for (const QString& from : {source.path, source.reports() + QStringLiteral("rptHaupt.bas")}) {
+            SCOPED_TRACE(std::string(c.what) + " from " + from.toStdString());
+            for (const QString& name : QDir(target.path()).entryList(QDir::Files))
+                QFile::remove(out(name));
+            const QDBusError answer = start(from, QStringLiteral("rpt*"));
+            EXPECT_FALSE(answer.isValid()) << answer.message().toStdString();
+            const QString lines = log().join('\n');
+            EXPECT_FALSE(lines.contains(QStringLiteral("nicht gefunden"))) << lines.toStdString();
+            EXPECT_EQ(QDir(target.path()).entryList({QStringLiteral("*.tlz")}, QDir::Files, QDir::Name),
+                      QStringList({QStringLiteral("rptHaupt.tlz"), composed + QStringLiteral(".tlz")}));
+            engine::Report* sub = engine::ReportEngine::instance()->OpenReport(out(composed + QStringLiteral(".tlz")));
+            ASSERT_NE(sub, nullptr);
+            EXPECT_EQ(sub->GetProperty(QStringLiteral("PageOrientation")).toInt(), 2) << "its print settings are read";
+            engine::ReportEngine::instance()->CloseReport(sub);
+            engine::Report* main = engine::ReportEngine::instance()->OpenReport(out(QStringLiteral("rptHaupt.tlz")));
+            ASSERT_NE(main, nullptr);
+            const engine::ReportControl* control = main->Controls()->Item(QStringLiteral("subU"));
+            ASSERT_NE(control, nullptr);
+            EXPECT_EQ(control->GetProperty(QStringLiteral("SourceObject")).toString(), composed + QStringLiteral(".TLP"));
+            engine::ReportEngine::instance()->CloseReport(main);
+        }
+        // A filter typed either way finds the report.
+        for (const QString& filter : {composed, decomposed}) {
+            QFile::remove(out(composed + QStringLiteral(".tlz")));
+            EXPECT_FALSE(start(source.path, filter).isValid());
+            EXPECT_TRUE(QFile::exists(out(composed + QStringLiteral(".tlz"))));
+        }
     }
 }
 
@@ -1219,6 +1278,105 @@ TEST_F(ExportFolderTest, PredictionsKnowPageNumbersAndInvisibleControls)
                 EXPECT_FALSE(naming.front().contains(QLatin1String("#Error"))) << naming.front().toStdString();
         }
     }
+}
+
+// An export whose report header holds text boxes (name, value source),
+// forty to a column, so that one page shows them all.
+QByteArray headerExport(const std::vector<std::pair<QString, QString>>& boxes)
+{
+    QByteArray text = kBom + "Version =20\r\nVersionRequired =20\r\nBegin Report\r\n    Width =14000\r\n    Begin\r\n"
+                             "        Begin FormHeader\r\n            Height =12300\r\n            Name =\"Kopf\"\r\n"
+                             "            Begin\r\n";
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        QString source = boxes[i].second;
+        source.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        text += "                Begin TextBox\r\n                    Left =" + QByteArray::number(int(i / 40) * 120)
+            + "\r\n                    Top =" + QByteArray::number(int(i % 40) * 300)
+            + "\r\n                    Width =3000\r\n                    Height =285\r\n                    Name =\""
+            + boxes[i].first.toUtf8() + "\"\r\n                    ControlSource =\"" + source.toUtf8()
+            + "\"\r\n                End\r\n";
+    }
+    return text + "            End\r\n        End\r\n        Begin Section\r\n            Height =300\r\n"
+                  "            Name =\"Detail\"\r\n            Begin\r\n            End\r\n        End\r\n    End\r\nEnd\r\n";
+}
+
+// The log's prediction of #Error follows the references between text
+// boxes as the engine's print does: over a table of reports, a control is
+// named as one that will show #Error exactly when the converted report's
+// first page shows #Error for it: circles, a control that needs one, a
+// chain whose end fails otherwise (Null, no #Error), a chain of references
+// at its bound and one past it, and a chain of 60 boxes whose nesting
+// reaches the evaluation's depth exactly and one past it.
+TEST_F(ExportFolderTest, PredictedErrorsFollowReferencesAsThePrintDoes)
+{
+    using Boxes = std::vector<std::pair<QString, QString>>;
+    const auto chain = [](const QString& prefix, int links, const QString& open, const QString& close, const QString& last) {
+        Boxes boxes;
+        for (int i = 0; i < links; ++i)
+            boxes.push_back({prefix + QString::number(i),
+                             QStringLiteral("=") + open + QStringLiteral("[%1%2]").arg(prefix).arg(i + 1) + close});
+        boxes.push_back({prefix + QString::number(links), last});
+        return boxes;
+    };
+    // Each link of 28 nested calls costs 33 levels: 59 links 1,947; the
+    // last box's own nesting brings the deepest level to 2,000 or 2,001.
+    const QString nest = QStringLiteral("Trim(").repeated(28);
+    const QString unnest = QStringLiteral(")").repeated(28);
+    const auto lastAt = [](int levels) {
+        return QStringLiteral("=") + QStringLiteral("Trim(").repeated(levels - 1) + QStringLiteral("1")
+             + QStringLiteral(")").repeated(levels - 1);
+    };
+    const int atBound = engine::expr::MaxEvaluationDepth - 59 * 33;
+    const struct {
+        const char* report;
+        Boxes boxes;
+        std::vector<const char*> failing; // boxes the print shows #Error for
+    } cases[] = {
+        {"rptKreis",
+         {{"A", "=[B]+1"}, {"B", "=[A]+1"}, {"C", "=[C]"}, {"Aussen", "=[A] & \"!\""}, {"G1", "=[G2]*2"}, {"G2", "=20+1"},
+          {"N1", "=[N2]+1"}, {"N2", "=1/0"}, {"P", "=[Q] & \" von \" & [Pages]"}, {"Q", "=\"Seite \" & [Page]"}},
+         {"A", "B", "C", "Aussen", "N2"}},
+        {"rptKetteAn", chain(QStringLiteral("K"), engine::expr::MaxReferenceChain - 1, QString(), QStringLiteral("+1"), QStringLiteral("=1")), {}},
+        {"rptKetteUeber", chain(QStringLiteral("K"), engine::expr::MaxReferenceChain, QString(), QStringLiteral("+1"), QStringLiteral("=1")),
+         {"K0"}},
+        {"rptTiefAn", chain(QStringLiteral("T"), 59, nest, unnest, lastAt(atBound)), {}},
+        {"rptTiefUeber", chain(QStringLiteral("T"), 59, nest, unnest, lastAt(atBound + 1)), {"T0"}},
+    };
+    SourceFolder source;
+    for (const auto& c : cases)
+        ASSERT_TRUE(source.add(QLatin1String(c.report) + QStringLiteral(".bas"), headerExport(c.boxes)));
+    const QDBusError answer = start(source.path);
+    EXPECT_FALSE(answer.isValid()) << answer.message().toStdString();
+    const QStringList lines = log();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report);
+        engine::Report* report = engine::ReportEngine::instance()->OpenReport(out(QLatin1String(c.report) + QStringLiteral(".tlz")));
+        ASSERT_NE(report, nullptr);
+        QHash<QString, QString> printed;
+        for (const engine::DrawItem& item : report->renderer(true).page(1).items)
+            if (item.kind == engine::DrawItem::Kind::Text && item.control)
+                printed.insert(item.control->name(), item.text);
+        QStringList shownAsError;
+        QStringList predicted;
+        EXPECT_GE(printed.size(), qsizetype(c.boxes.size()) - 1) << "the page shows the boxes";
+        for (const auto& [name, box] : c.boxes) {
+            if (printed.value(name) == QLatin1String("#Error"))
+                shownAsError << name;
+            if (!lines.filter(QStringLiteral("Das Steuerelement '%1' im Bericht '%2' wird #Error zeigen")
+                                  .arg(name, QLatin1String(c.report)))
+                     .isEmpty())
+                predicted << name;
+        }
+        QStringList expected;
+        for (const char* name : c.failing)
+            expected << QLatin1String(name);
+        EXPECT_EQ(shownAsError, expected) << "the print";
+        EXPECT_EQ(predicted, shownAsError) << lines.filter(QLatin1String(c.report)).join('\n').left(2000).toStdString();
+        engine::ReportEngine::instance()->CloseReport(report);
+    }
+    // The reason is told in the run's language.
+    EXPECT_FALSE(lines.filter(QStringLiteral("Zirkelbezug: A -> B -> A")).isEmpty()) << lines.join('\n').left(3000).toStdString();
+    EXPECT_FALSE(lines.filter(QStringLiteral("Zirkelbezug: C -> C")).isEmpty());
 }
 
 // A linked picture and a linked object are found beside the source

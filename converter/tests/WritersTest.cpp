@@ -8,6 +8,7 @@
 #include "common/access/AccessErrors.h"
 #include "common/utility/UtilityInput.h"
 #include "common/utility/UtilityRegistry.h"
+#include "common/utility/UtilityResources.h"
 #include "converter/Globals.h"
 #include "converter/Run.h"
 #include "common/testsupport/TestSupport.h"
@@ -352,6 +353,33 @@ TEST(LinkedFiles, AreResolvedFromTheSourceFolderAndKeptRelativeToTheTarget)
         EXPECT_EQ(Start::LinkedFileText(c.target, c.source, c.path), QString::fromUtf8(c.written)) << c.path;
 }
 
+// A linked file whose folder or name the file system spells with the
+// letters in another form ("Ü" as "U" and a mark, as some zips leave it)
+// than the export is the file on disk; the report keeps the disk's
+// spelling, so that the engine opens it. A name not on disk stays.
+TEST(LinkedFiles, LettersComposedOrDecomposedNameTheFileOnDisk)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString composed = QStringLiteral("\u00DCbersicht");
+    const QString decomposed = QStringLiteral("U\u0308bersicht");
+    const QString source = dir.filePath(QStringLiteral("quelle"));
+    ASSERT_TRUE(QDir().mkpath(source + QLatin1Char('/') + decomposed));
+    ASSERT_TRUE(testsupport::writeFile(source + QLatin1Char('/') + decomposed + QLatin1Char('/') + composed + QStringLiteral(".png"), "x"));
+    ASSERT_TRUE(testsupport::writeFile(source + QLatin1Char('/') + decomposed + QStringLiteral(".png"), "x"));
+    const struct {
+        QString path;
+        QString written;
+    } cases[] = {
+        {composed + QStringLiteral(".png"), decomposed + QStringLiteral(".png")},
+        {decomposed + QStringLiteral(".png"), decomposed + QStringLiteral(".png")},
+        {composed + QLatin1Char('\\') + decomposed + QStringLiteral(".png"), decomposed + QLatin1Char('/') + composed + QStringLiteral(".png")},
+        {composed + QStringLiteral("/fehlt.png"), composed + QStringLiteral("/fehlt.png")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Start::LinkedFileText(source + QLatin1Char('/'), source, c.path), c.written) << c.path.toStdString();
+}
+
 TEST_F(ControlRows, AttributeMapping)
 {
     add("txtA", "ZORDER", "2");
@@ -518,10 +546,10 @@ TEST_F(ControlRows, AControlSourceLongerThanTheBoundIsKeptAsWritten)
     add("long", "ZORDER", "2");
     add("long", "Section", "0");
     add("long", "ControlSource", tooLong);
-    const QVariant language = UtilityGlobal::ReadRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, converter::ProductKey(),
+    const QVariant language = UtilityGlobal::ReadRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, UtilityGlobal::ProductVersionKey(),
                                                                QStringLiteral("Language"), QVariant());
     for (const int lang : {1, 2}) {
-        UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, converter::ProductKey(), QStringLiteral("Language"),
+        UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, UtilityGlobal::ProductVersionKey(), QStringLiteral("Language"),
                                           qint16(lang));
         converter::ForgetLanguage();
         root.parent().remove_child(root);
@@ -543,7 +571,7 @@ TEST_F(ControlRows, AControlSourceLongerThanTheBoundIsKeptAsWritten)
         rows = db->OpenRecordset(dao::kWorkTable);
     }
     if (language.isValid())
-        UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, converter::ProductKey(), QStringLiteral("Language"),
+        UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, UtilityGlobal::ProductVersionKey(), QStringLiteral("Language"),
                                           language);
     converter::ForgetLanguage();
 }

@@ -115,6 +115,30 @@ TEST_F(DaoTest, SortBySectionTextThenZorderAsInteger)
     EXPECT_EQ(order, QStringList({"c", "b", "a", "e", "d"}));
 }
 
+// Order numbers past a 16-bit integer sort as numbers through CLng, at and
+// around the limits of both widths; through CInt, and through CLng past
+// 32 bits, such a number fails the sort as the database engine tells it.
+TEST_F(DaoTest, SortByZorderAsLongPastTheIntegersRange)
+{
+    const char* const zorders[] = {"2147483647", "32768", "32767", "1", "40000", "32766", "100000", "-32769"};
+    for (const char* z : zorders)
+        add("R", QStringLiteral("c%1").arg(QLatin1String(z)), 4, "ZORDER", z);
+    auto rs = db->OpenCrosstab(4, "R");
+    rs->Sort = "CLng(ZORDER)";
+    auto sorted = rs->OpenRecordset();
+    QStringList order;
+    for (sorted->MoveFirst(); !sorted->Eof(); sorted->MoveNext())
+        order << sorted->Fields("ZORDER").Value().toString();
+    EXPECT_EQ(order, QStringList({"-32769", "1", "32766", "32767", "32768", "40000", "100000", "2147483647"}));
+
+    rs->Sort = "CInt(ZORDER)";
+    EXPECT_EQ(errorOf([&] { rs->OpenRecordset(); }), msaccess::errSyntax);
+    add("R", "cWeit", 4, "ZORDER", "2147483648");
+    auto wide = db->OpenCrosstab(4, "R");
+    wide->Sort = "CLng(ZORDER)";
+    EXPECT_EQ(errorOf([&] { wide->OpenRecordset(); }), msaccess::errSyntax);
+}
+
 TEST_F(DaoTest, FindFirstAndPositions)
 {
     for (int i : {0, 1, 3})
