@@ -18,7 +18,7 @@
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportEngine.h"
 #include "common/registry/Registry.h"
-#include "editor/shell/Application.h"
+#include "editor/foundation/EditorOptions.h"
 
 #include <QApplication>
 #include <QDBusArgument>
@@ -294,19 +294,20 @@ TEST_F(AutomationTest, TheLogAndTheAnswerSpeakTheChosenLanguage)
     chooseLanguage(1);
 }
 
-// The service speaks the language the user chose in the editor, both ways,
+// The service speaks the language the user chose in the editor (stored
+// where the editor's switch stores it, under its product key), both ways,
 // also where an older installation left another choice at the product's
-// key.
+// key. The switch itself in the running editor is the editor's test.
 TEST_F(AutomationTest, TheServiceSpeaksTheLanguageChosenInTheEditor)
 {
     if (!QDBusConnection::sessionBus().isConnected())
         GTEST_SKIP() << "no session bus (run inside dbus-run-session)";
-    ::Application editor;
     for (const int language : {2, 1, 2, 1}) {
         SCOPED_TRACE(language);
         UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, UtilityGlobal::ProductKey(),
                                           QStringLiteral("Language"), qint16(3 - language));
-        editor.SetLanguage(qint16(language));
+        UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, foundation::ProductRegistryKey(false),
+                                          QStringLiteral("Language"), qint16(language));
         const bool english = language == 2;
         QTemporaryDir out;
         QProcess program;
