@@ -347,7 +347,12 @@ PrintSettingsReading readPrintSettingsFile(const QString& path)
             : vb::FileOpeningText(path, opening);
         return reading;
     }
-    const QByteArray bytes = file.read(kMaxPrintSettingsSize + 1);
+    QByteArray bytes;
+    if (!vb::ReadBounded(file, kMaxPrintSettingsSize, bytes)) {
+        PrintSettingsReading reading;
+        reading.problem = vb::SystemErrorText(EIO);
+        return reading;
+    }
     return isPrintSettingsLinesFile(path) ? readPrintSettingsLines(bytes) : readPrintSettings(bytes);
 }
 

@@ -250,6 +250,10 @@ public:
     {
         return m_context.forEachRecordInScope(each, error);
     }
+    QVariant aggregateInScope(const Node& call, const std::function<QVariant()>& compute) override
+    {
+        return m_context.aggregateInScope(call, compute);
+    }
 
     void checkCancel() override { m_context.checkCancel(); }
 
@@ -385,6 +389,7 @@ public:
     int page() const override { throw NeedsData{}; }
     int pageCount() const override { throw NeedsData{}; }
     bool forEachRecordInScope(const std::function<bool()>&, QString&) override { throw NeedsData{}; }
+    QVariant aggregateInScope(const Node&, const std::function<QVariant()>&) override { throw NeedsData{}; }
     // Judged once per expression before any run, with nobody to cancel it.
     void checkCancel() override {}
 

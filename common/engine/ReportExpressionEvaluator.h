@@ -31,6 +31,12 @@ public:
     // (the group of a group band, else the whole report), with that record
     // made current. False with an error text when sums are not possible.
     virtual bool forEachRecordInScope(const std::function<bool()>& each, QString& error) = 0;
+    // The value of an aggregate call (Sum, Count, Avg, Min, Max) over the
+    // records of the current scope, which `compute` works out. Every record
+    // of a scope has the same answer: a context may keep it for the same
+    // call over the same records (a share of the total in the detail band
+    // asks once per record).
+    virtual QVariant aggregateInScope(const Node& call, const std::function<QVariant()>& compute) = 0;
     // Called between the pieces of long work on a text (some ten thousand
     // characters each): ends the evaluation by throwing vb::Error when the
     // run it belongs to is cancelled.
@@ -49,6 +55,7 @@ public:
         error = QStringLiteral("Sums need the records of a report.");
         return false;
     }
+    QVariant aggregateInScope(const Node&, const std::function<QVariant()>& compute) override { return compute(); }
     void checkCancel() override {}
 };
 

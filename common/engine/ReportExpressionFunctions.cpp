@@ -323,9 +323,8 @@ QString changeCase(const QString& s, bool upper, FunctionHost& host)
 }
 
 // Sum, Avg, Min, Max and Count over the records of the current scope.
-QVariant aggregate(const Node& call, FunctionHost& host)
+QVariant aggregateOverRecords(const Node& call, FunctionHost& host)
 {
-    needArgs(call, 1, 1);
     const QString fn = call.name.toLower();
     const Node& argument = *call.args[0];
     const bool star = argument.kind == Node::Kind::Star;
@@ -369,6 +368,12 @@ QVariant aggregate(const Node& call, FunctionHost& host)
         return QVariant::fromValue<qint32>(qint32(sum));
     // Sums of decimal amounts keep the cents exact for display.
     return std::round(sum * 1e8) / 1e8;
+}
+
+QVariant aggregate(const Node& call, FunctionHost& host)
+{
+    needArgs(call, 1, 1);
+    return host.aggregateInScope(call, [&] { return aggregateOverRecords(call, host); });
 }
 
 using FunctionTable = std::unordered_map<std::string, Function>;
@@ -698,6 +703,7 @@ class ProbeHost : public FunctionHost {
 public:
     QVariant eval(const Node&) override { throw ArgumentsTaken{}; }
     bool forEachRecord(const std::function<bool()>&, QString&) override { throw ArgumentsTaken{}; }
+    QVariant aggregateInScope(const Node&, const std::function<QVariant()>& compute) override { return compute(); }
     void checkCancel() override {}
 };
 

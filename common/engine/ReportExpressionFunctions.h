@@ -17,6 +17,9 @@ public:
     virtual ~FunctionHost() = default;
     virtual QVariant eval(const Node& node) = 0;
     virtual bool forEachRecord(const std::function<bool()>& each, QString& error) = 0;
+    // An aggregate call's value over the records of the scope, worked out
+    // by `compute` unless known (see ExpressionContext::aggregateInScope).
+    virtual QVariant aggregateInScope(const Node& call, const std::function<QVariant()>& compute) = 0;
     // Asked between the pieces of a function's work on a long text; throws
     // when the evaluation is to end.
     virtual void checkCancel() = 0;

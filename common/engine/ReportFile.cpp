@@ -1,4 +1,5 @@
 #include "common/engine/ReportFile.h"
+#include "common/vb/RegularFile.h"
 
 #include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
@@ -203,18 +204,7 @@ bool openNamedFile(const QString& path, qint64 maxBytes, QFile& file, LoadFailur
 
 bool readBounded(QFile& file, qint64 maxBytes, QByteArray& bytes)
 {
-    // Asked for the whole bound at once, a read reserves it (half a
-    // gigabyte for a report) even for a file of a few kilobytes.
-    bytes.clear();
-    bytes.reserve(qsizetype(std::clamp<qint64>(file.size(), 0, maxBytes) + 1));
-    std::vector<char> piece(64 * 1024);
-    while (bytes.size() <= maxBytes) {
-        const qint64 got = file.read(piece.data(), std::min(qint64(piece.size()), maxBytes + 1 - bytes.size()));
-        if (got <= 0)
-            return got == 0 && file.error() == QFileDevice::NoError;
-        bytes.append(piece.data(), qsizetype(got));
-    }
-    return true;
+    return vb::ReadBounded(file, maxBytes, bytes);
 }
 
 bool readNamedFile(const QString& path, qint64 maxBytes, QByteArray& bytes, LoadFailure& failure)
@@ -223,7 +213,7 @@ bool readNamedFile(const QString& path, qint64 maxBytes, QByteArray& bytes, Load
     if (!openNamedFile(path, maxBytes, file, failure))
         return false;
     // A file that grows while it is read stops at the bound all the same.
-    if (!readBounded(file, maxBytes, bytes)) {
+    if (!vb::ReadBounded(file, maxBytes, bytes)) {
         bytes.clear();
         failure = {errFileRead, tr("The file \"%1\" cannot be read: %2").arg(path, file.errorString())};
         return false;

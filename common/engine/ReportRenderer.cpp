@@ -25,6 +25,9 @@
 
 namespace engine {
 
+// The print and the converter's prediction of #Error stop a chain at one bound.
+static_assert(ReportRenderer::MaxValueChain == size_t(expr::MaxReferenceChain));
+
 namespace {
 
 // The error a value fails with when it depends on itself ("invalid
@@ -235,7 +238,7 @@ QVariant ReportRenderer::sourceValue(const ReportControl& control, const QString
         return source;
     }
     // An evaluation too deep unwinds through here to the outermost one.
-    m_valueChain.push_back(&control);
+    m_valueChain.push_back(valueKey(control, scope));
     const auto popped = qScopeGuard([this] { m_valueChain.pop_back(); });
     return evaluateFor(text, scope, error);
 }
@@ -250,7 +253,16 @@ QVariant ReportRenderer::evaluateFor(const QString& text, const Scope& scope, QS
     RenderContext context(m_records, scope, pages < 0 ? pagesSeen() : pages, [this](const QString& name, const Scope& at, QVariant& value) {
         return controlValue(name, at, value);
     });
-    context.setPoll([this] { pollCancel(); }, [this] { pollCancel(true); });
+    context.setAggregates([this, &e](const expr::Node& call, const Scope& at, int seen, const std::function<QVariant()>& compute) {
+        return aggregateValue(call, e, at, seen, compute);
+    });
+    context.setPoll(
+        [this] {
+            ++m_work.aggregateRecords;
+            pollCancel();
+        },
+        [this] { pollCancel(true); });
+    ++m_work.evaluations;
     ++m_evaluationDepth;
     const auto left = qScopeGuard([this] { --m_evaluationDepth; });
     QVariant value = expr::evaluate(*e, context, error);
@@ -267,27 +279,44 @@ bool ReportRenderer::controlValue(const QString& name, const Scope& scope, QVari
     const ReportControl* control = m_report.Controls()->Item(name);
     if (!control || control->controlType() != ControlTypeTextBox)
         return false;
+    value = valueOfControl(*control, scope);
+    return true;
+}
+
+ReportRenderer::ValueKey ReportRenderer::valueKey(const ReportControl& control, const Scope& scope) const
+{
+    return ValueKey{&control, scope.row, scope.first, scope.last, scope.page, pagesSeen()};
+}
+
+bool ReportRenderer::onValueChain(const ReportControl* control) const
+{
+    return std::any_of(m_valueChain.begin(), m_valueChain.end(), [control](const ValueKey& key) { return key.control == control; });
+}
+
+QVariant ReportRenderer::valueOfControl(const ReportControl& control, const Scope& scope)
+{
     pollCancel();
-    const ValueKey key{control, scope.row, scope.first, scope.last, scope.page, pagesSeen()};
-    if (const auto known = m_controlValues.constFind(key); known != m_controlValues.constEnd()) {
-        value = known.value();
-        return true;
-    }
     // The converter's prediction of #Error follows the same bounds
     // (expr::judgeWithoutData).
-    if (const auto seen = std::find(m_valueChain.begin(), m_valueChain.end(), control); seen != m_valueChain.end()) {
+    const ValueKey key = valueKey(control, scope);
+    if (const auto known = m_controlValues.constFind(key); known != m_controlValues.constEnd())
+        return known.value();
+    if (const auto seen = std::find_if(m_valueChain.begin(), m_valueChain.end(), [&](const ValueKey& k) { return k.control == &control; });
+        seen != m_valueChain.end()) {
         QStringList circle;
         for (auto it = seen; it != m_valueChain.end(); ++it)
-            circle << (*it)->name();
-        circle << control->name();
+            circle << it->control->name();
+        circle << control.name();
         m_chainError = expr::circularReferenceText(circle);
-    } else if (m_valueChain.size() >= size_t(expr::MaxReferenceChain)) {
+    } else if (m_valueChain.size() >= MaxValueChain) {
         m_chainError = expr::referenceChainTooLongText();
+        chainTooDeep(key);
     }
     if (!m_chainError.isEmpty())
         throw vb::Error(errCircularReference, m_chainError);
+    knownChainFailure(key);
     QString error;
-    value = sourceValue(*control, styleOf(*control).valueSource, scope, error);
+    QVariant value = sourceValue(control, styleOf(control).valueSource, scope, error);
     if (!m_chainError.isEmpty())
         throw vb::Error(errCircularReference, m_chainError);
     // Another control's failure reads as Null here; it shows its own error.
@@ -295,13 +324,131 @@ bool ReportRenderer::controlValue(const QString& name, const Scope& scope, QVari
         value = vb::Null();
     // A value cut short by a cancel is no value.
     if (stopping())
-        return true;
+        return value;
     // Bounded: sums over many records make a value per record.
     constexpr qsizetype MaxKnownValues = 65536;
     if (m_controlValues.size() >= MaxKnownValues)
         m_controlValues.clear();
     m_controlValues.insert(key, value);
-    return true;
+    return value;
+}
+
+void ReportRenderer::chainTooDeep(const ValueKey& frontier)
+{
+    // Every value on the chain fails with it. Kept with the chain, so that
+    // the next of them asked for does not walk the same links again.
+    auto path = std::make_shared<std::vector<ValueKey>>(m_valueChain);
+    path->push_back(frontier);
+    constexpr qsizetype MaxKnownFailures = 65536;
+    if (m_chainFailures.size() + qsizetype(m_valueChain.size()) > MaxKnownFailures)
+        m_chainFailures.clear();
+    for (size_t i = 0; i + 1 < path->size(); ++i)
+        m_chainFailures.insert((*path)[i], ChainFailure{path, i});
+}
+
+void ReportRenderer::knownChainFailure(const ValueKey& key)
+{
+    const auto found = m_chainFailures.constFind(key);
+    if (found == m_chainFailures.constEnd())
+        return;
+    // Walked before, the value went along the chain kept to the control that
+    // passed the bound (the frontier) while none of them had a value: the
+    // same walk follows the same links while the frontier has none yet. It
+    // would meet the frontier `reach` links further down.
+    const ChainFailure failure = found.value();
+    const std::vector<ValueKey>& path = *failure.path;
+    const ValueKey& frontier = path.back();
+    if (m_controlValues.contains(frontier)) {
+        m_chainFailures.remove(key);
+        return;
+    }
+    const size_t reach = path.size() - 1 - failure.at;
+    // A control of the kept links that is on the chain now closes a circle
+    // on the way: the walk tells that.
+    for (size_t i = failure.at + 1; i < path.size(); ++i)
+        if (onValueChain(path[i].control))
+            return;
+    if (m_valueChain.size() + reach >= MaxValueChain) {
+        m_chainError = expr::referenceChainTooLongText();
+        throw vb::Error(errCircularReference, m_chainError);
+    }
+    // Room for more links than before: only what lies past the frontier is
+    // new. The frontier is worked out where the walk would meet it, the kept
+    // links standing in for the walk there; a failure there is this value's,
+    // a value there is kept, and this value's own walk finds it.
+    const size_t depth = m_valueChain.size();
+    m_valueChain.insert(m_valueChain.end(), path.begin() + qsizetype(failure.at), path.end() - 1);
+    const auto popped = qScopeGuard([this, depth] { m_valueChain.resize(depth); });
+    Scope at;
+    at.row = frontier.row;
+    at.first = frontier.first;
+    at.last = frontier.last;
+    at.page = frontier.page;
+    valueOfControl(*frontier.control, at);
+}
+
+QVariant ReportRenderer::aggregateValue(const expr::Node& call, const std::shared_ptr<const expr::Expression>& in, const Scope& scope,
+                                        int pages, const std::function<QVariant()>& compute)
+{
+    // A sum that names no page is the same on every page its records print
+    // on: asked for on each of them, it is worked out once.
+    const bool byPage = call.args.empty() || !pageFree(*call.args.front());
+    AggregateKey key{&call, scope.first, scope.last, byPage ? scope.page : 0, byPage ? pages : 0, {}};
+    key.chain.reserve(m_valueChain.size());
+    for (const ValueKey& link : m_valueChain)
+        key.chain.push_back(link.control);
+    if (const auto known = m_aggregates.constFind(key); known != m_aggregates.constEnd())
+        return known->value;
+    const QVariant value = compute();
+    // A value cut short by a cancel, or worked out on a chain that failed,
+    // is no value.
+    if (stopping() || !m_chainError.isEmpty())
+        return value;
+    // Bounded as the values of controls are.
+    constexpr qsizetype MaxKnownAggregates = 65536;
+    if (m_aggregates.size() >= MaxKnownAggregates)
+        m_aggregates.clear();
+    m_aggregates.insert(std::move(key), KnownAggregate{value, in});
+    return value;
+}
+
+bool ReportRenderer::pageFree(const expr::Node& node)
+{
+    using Kind = expr::Node::Kind;
+    if (node.kind == Kind::Field || node.kind == Kind::Name) {
+        if (node.name.compare(QLatin1String("Page"), Qt::CaseInsensitive) == 0
+            || node.name.compare(QLatin1String("Pages"), Qt::CaseInsensitive) == 0)
+            return false;
+        if (m_records.column(node.name) >= 0)
+            return true;
+        const ReportControl* control = m_report.Controls()->Item(node.name);
+        if (control && control->controlType() == ControlTypeTextBox)
+            return controlPageFree(*control);
+        // Another name (one nothing has) reads no page.
+        return true;
+    }
+    return std::all_of(node.args.begin(), node.args.end(), [this](const std::unique_ptr<expr::Node>& arg) { return pageFree(*arg); });
+}
+
+bool ReportRenderer::controlPageFree(const ReportControl& control)
+{
+    if (const auto judged = m_pageFree.find(&control); judged != m_pageFree.end())
+        return judged->second.value_or(false);
+    // Judged as deep as a value may reach; deeper, it is taken to read one.
+    if (m_pageFreeDepth >= int(MaxValueChain))
+        return false;
+    ++m_pageFreeDepth;
+    const auto left = qScopeGuard([this] { --m_pageFreeDepth; });
+    m_pageFree[&control] = std::nullopt;
+    const QString source = styleOf(control).valueSource.trimmed();
+    bool free = true;
+    if (source.startsWith(QLatin1Char('='))) {
+        QString error;
+        const std::shared_ptr<const expr::Expression> e = parsed(source, error);
+        free = e && !e->usesPage() && !e->usesPageCount() && pageFree(e->root());
+    }
+    m_pageFree[&control] = free;
+    return free;
 }
 
 bool ReportRenderer::conditionHolds(const QString& condition, const Scope& scope, const QString& owner)
@@ -361,7 +508,7 @@ QVariant ReportRenderer::evaluate(const QString& text, QString& error, int secti
     if (const std::optional<Scope> printed = firstPrintOf(section))
         scope = *printed;
     if (as)
-        m_valueChain.push_back(as);
+        m_valueChain.push_back(valueKey(*as, scope));
     QVariant value;
     try {
         value = evaluateFor(text, scope, error, std::max(1, pageCount()));

@@ -35,6 +35,7 @@ namespace engine {
 
 namespace expr {
 class Expression;
+struct Node;
 }
 
 class ReportControl;
@@ -118,6 +119,9 @@ public:
     // printing (a sub-report that contains itself).
     qint32 errorNumber(qsizetype i) const { return m_errorNumbers.value(i, errStatus); }
 
+    // A value follows at most this many references to other text boxes;
+    // a longer chain is an error of the boxes at its head.
+    static constexpr size_t MaxValueChain = 256;
     // Sub-reports print inside sub-reports this many levels deep, no deeper.
     static constexpr int MaxSubReportDepth = 7;
     // A report prints no more sub-report controls than this, over all its
@@ -305,6 +309,9 @@ private:
     // nowhere); none without pages or such a band.
     std::optional<Scope> firstPrintOf(int section) const;
     bool controlValue(const QString& name, const Scope& scope, QVariant& value);
+    // The value of a text box for the scope, kept once worked out; throws
+    // for a value on a circle or a chain deeper than MaxValueChain.
+    QVariant valueOfControl(const ReportControl& control, const Scope& scope);
     // A control's value source for the scope, with the control on the chain
     // of values being worked out; error text when it fails.
     QVariant sourceValue(const ReportControl& control, const QString& text, const Scope& scope, QString& error);
@@ -333,7 +340,25 @@ private:
     // The values of referenced controls worked out for a scope; emptied
     // whenever the records change, so a control named many times is worked
     // out once per record (and page).
-    void forgetControlValues() { m_controlValues.clear(); }
+    void forgetControlValues()
+    {
+        m_controlValues.clear();
+        m_aggregates.clear();
+        m_chainFailures.clear();
+        m_pageFree.clear();
+    }
+    // Whether the value of the expression below `node` is the same on every
+    // page: it names no page number or count, and no text box whose value
+    // names one (a circle counts as naming one).
+    bool pageFree(const expr::Node& node);
+    bool controlPageFree(const ReportControl& control);
+    std::unordered_map<const ReportControl*, std::optional<bool>> m_pageFree; // nullopt: being judged
+    int m_pageFreeDepth = 0;
+    // An aggregate call of the expression `in` over the scope's records, as
+    // kept for the same records, page, page count and chain of values, else
+    // worked out by `compute` and kept.
+    QVariant aggregateValue(const expr::Node& call, const std::shared_ptr<const expr::Expression>& in, const Scope& scope,
+                            int pages, const std::function<QVariant()>& compute);
     bool isColumnBand(int section) const;
 
     Report& m_report;
@@ -440,23 +465,71 @@ private:
     qint32 m_failure = 0;
     bool m_laidOut = false;
     QString m_sourceKey; // connection and record source the records came from
-    // The controls whose values are being worked out, outermost first: a
-    // control that meets itself on this chain refers to itself.
-    std::vector<const ReportControl*> m_valueChain;
-    // Set when a reference closes a circle (or nests too deeply): every value
-    // of the chain fails with it, down to the outermost expression.
-    QString m_chainError;
-    int m_evaluationDepth = 0;
     struct ValueKey {
         const ReportControl* control;
         int row, first, last, page, pages;
         bool operator==(const ValueKey&) const = default;
     };
-    friend size_t qHash(const ValueKey& key, size_t seed)
+    friend size_t qHash(const ValueKey& key, size_t seed = 0)
     {
         return qHashMulti(seed, key.control, key.row, key.first, key.last, key.page, key.pages);
     }
+    ValueKey valueKey(const ReportControl& control, const Scope& scope) const;
+    bool onValueChain(const ReportControl* control) const;
+    // The controls whose values are being worked out, outermost first: a
+    // control that meets itself on this chain refers to itself.
+    std::vector<ValueKey> m_valueChain;
+    // Set when a reference closes a circle (or nests too deeply): every value
+    // of the chain fails with it, down to the outermost expression.
+    QString m_chainError;
+    int m_evaluationDepth = 0;
     QHash<ValueKey, QVariant> m_controlValues;
+    // The values that failed for a chain deeper than MaxValueChain: the
+    // chain then (outermost first, ending with the value that passed the
+    // bound) and where on it each stood. A control that fails this way
+    // fails again at once, and the walk of one with more room goes on from
+    // the frontier (see knownChainFailure).
+    struct ChainFailure {
+        std::shared_ptr<const std::vector<ValueKey>> path;
+        size_t at = 0;
+    };
+    QHash<ValueKey, ChainFailure> m_chainFailures;
+    void chainTooDeep(const ValueKey& frontier);
+    // Throws, without a walk, for a value known to fail where it is asked
+    // for now; works out the frontier of its failure first where it has
+    // more room now.
+    void knownChainFailure(const ValueKey& key);
+    // Aggregates worked out, by their call and the records they cover: each
+    // record of a scope asks for the same. The chain of values being worked
+    // out (its controls: not their records) is part of the key, as a control
+    // on it fails when met again and its length bounds the walk. The
+    // entry keeps its expression, so that no other call takes its address.
+    struct AggregateKey {
+        const expr::Node* call;
+        int first, last, page, pages;
+        std::vector<const ReportControl*> chain;
+        bool operator==(const AggregateKey&) const = default;
+    };
+    friend size_t qHash(const AggregateKey& key, size_t seed)
+    {
+        return qHashMulti(seed, key.call, key.first, key.last, key.page, key.pages,
+                          qHashRange(key.chain.begin(), key.chain.end()));
+    }
+    struct KnownAggregate {
+        QVariant value;
+        std::shared_ptr<const expr::Expression> in;
+    };
+    QHash<AggregateKey, KnownAggregate> m_aggregates;
+public:
+    // Work done, for tests that count it: expressions evaluated and records
+    // that aggregates ran over.
+    struct Work {
+        quint64 evaluations = 0;
+        quint64 aggregateRecords = 0;
+    };
+    const Work& work() const { return m_work; }
+private:
+    Work m_work;
     unsigned m_polls = 0; // calls of pollCancel since the handler was last asked
     qsizetype m_textWork = 0; // characters of values made since then
 };

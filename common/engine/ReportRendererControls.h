@@ -30,6 +30,22 @@ public:
         }
         return fieldAt(node.column, node.name, value);
     }
+    // `aggregates` answers an aggregate call over the scope's records (with
+    // the page count the context sees), from what it keeps or by `compute`.
+    using AggregateLookup = std::function<QVariant(const expr::Node& call, const ReportRenderer::Scope& scope, int pages,
+                                                   const std::function<QVariant()>& compute)>;
+    void setAggregates(AggregateLookup aggregates) { m_aggregates = std::move(aggregates); }
+    QVariant aggregateInScope(const expr::Node& call, const std::function<QVariant()>& compute) override
+    {
+        if (!m_aggregates)
+            return compute();
+        ReportRenderer::Scope scope;
+        scope.row = m_row;
+        scope.first = m_first;
+        scope.last = m_last;
+        scope.page = m_page;
+        return m_aggregates(call, scope, m_pages, compute);
+    }
     // `poll` is called for each record a sum covers, `check` between the
     // pieces of a text function's work: either may end a long evaluation by
     // throwing.
@@ -84,6 +100,7 @@ private:
     int m_page;
     int m_pages;
     ControlLookup m_controls;
+    AggregateLookup m_aggregates;
     std::function<void()> m_poll;
     std::function<void()> m_check;
 };

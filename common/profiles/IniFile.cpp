@@ -82,8 +82,10 @@ std::optional<IniText> load(const QString& path)
     QFile file;
     if (!vb::OpenRegularFileForReading(path, file, kMaxIniFileSize).opened())
         return std::nullopt;
-    const QByteArray bytes = file.read(kMaxIniFileSize + 1);
-    if (bytes.size() > kMaxIniFileSize)
+    // What the file holds: a read sized by the bound made a buffer of the
+    // bound for every value read.
+    QByteArray bytes;
+    if (!vb::ReadBounded(file, kMaxIniFileSize, bytes) || bytes.size() > kMaxIniFileSize)
         return std::nullopt;
     IniText ini;
     const QString text = decode(bytes, ini.encoding);

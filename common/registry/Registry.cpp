@@ -1,5 +1,6 @@
 #include "common/registry/Registry.h"
 
+#include "common/vb/RegularFile.h"
 #include "common/xml/Xml.h"
 
 #include <QCoreApplication>
@@ -322,8 +323,8 @@ bool load(HiveState& s)
         return false;
     }
     // What the file holds now, up to its bound: it may have grown since.
-    const QByteArray bytes = f.read(s.maxBytes + 1);
-    if (f.error() != QFile::NoError) {
+    QByteArray bytes;
+    if (!vb::ReadBounded(f, s.maxBytes, bytes)) {
         report(QString("Registry: cannot read %1: %2").arg(s.file, f.errorString()));
         return false;
     }

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -122,6 +124,25 @@ FileOpening OpenRegularFileForReading(const QString& path, QFile& file, qint64 m
     if (fd < 0)
         return failedOpen(errno, name);
     return adopt(fd, file, maxBytes, QIODevice::ReadOnly, false);
+}
+
+bool ReadBounded(QIODevice& file, qint64 maxBytes, QByteArray& bytes)
+{
+    bytes.clear();
+    const qint64 limit = std::max<qint64>(maxBytes, 0) + 1;
+    // The size the file tells is a first guess only: it may grow or shrink.
+    if (!file.isSequential())
+        bytes.reserve(qsizetype(std::clamp<qint64>(file.size() - file.pos(), 0, limit)));
+    char piece[16 * 1024];
+    while (bytes.size() < limit) {
+        const qint64 got = file.read(piece, std::min<qint64>(qint64(sizeof piece), limit - bytes.size()));
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        bytes.append(piece, qsizetype(got));
+    }
+    return true;
 }
 
 FileOpening OpenRegularFileForWriting(const QString& path, QFile& file, bool append)

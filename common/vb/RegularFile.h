@@ -25,6 +25,13 @@ struct FileOpening {
 // own resources and are opened as they are.
 FileOpening OpenRegularFileForReading(const QString& path, QFile& file, qint64 maxBytes = -1);
 
+// Reads what an opened file holds, up to maxBytes + 1 bytes, in pieces: the
+// buffer grows with what was read and never to the bound, so that a file of a
+// few bytes under a bound of megabytes costs a few bytes. bytes longer than
+// maxBytes means the file passed its bound (also one that grew while it was
+// read). False when a read failed; bytes then holds what came before.
+bool ReadBounded(QIODevice& file, qint64 maxBytes, QByteArray& bytes);
+
 // Opens path for writing when it is a regular file or absent (then it is
 // created); append adds at the end, else the file is emptied once it is known
 // to be a regular file.

@@ -78,9 +78,14 @@ public:
     QString Tag() const { return m_Tag; }
     void setTag(const QString& tag)
     {
+        if (tag != m_Tag)
+            ++s_tagChanges;
         m_Tag = tag;
         m_SelectedAsOf = 0;
     }
+    // Counts every change of any design control's name: an index by name
+    // built since the last change answers a miss without a walk.
+    static quint64 TagChanges() { return s_tagChanges; }
     int Index() const { return m_Index; }
     void setIndex(int index) { m_Index = index; }
     QWidget* Container() const { return m_container; }
@@ -406,6 +411,7 @@ private:
     // at (0: none): a step over a thousand selected controls asks each
     // several times.
     mutable quint64 m_SelectedAsOf = 0;
+    static inline quint64 s_tagChanges = 0;
     mutable bool m_SelectedAnswer = false;
     DesignControlListener* m_listener = nullptr;
     QPointer<QObject> m_listenerLifetime;

@@ -175,8 +175,14 @@ int frmReportEditor::designIndexNamed(const QString& name) const
     };
     if (const int cached = m_designIndexByName.value(folded); bears(cached))
         return cached;
+    // No design control was named or renamed since the last walk: the name
+    // has none (a control past those the view shows, or one that went).
+    if (m_designIndexBuiltAt == TablControl::TagChanges())
+        return 0;
     // New or renamed controls since the last walk: one walk answers the
     // removals of a whole operation.
+    ++m_designIndexBuilds;
+    m_designIndexBuiltAt = TablControl::TagChanges();
     m_designIndexByName.clear();
     for (int index = 1; index < int(m_tablCtl.size()); ++index)
         if (const TablControl* control = m_tablCtl[size_t(index)])

@@ -102,9 +102,11 @@ std::vector<int> frmReportEditor::SelectedDesignIndices() const
         const TablControl* control = TablCtl(entry.first);
         return control && control->Tag().compare(entry.second, Qt::CaseInsensitive) == 0;
     };
-    // The last answer holds while the selection names the same controls
-    // and each of their design controls still bears its name.
-    if (names != m_selectionRead || m_selectedByIndex.size() != size_t(names.size()) ||
+    // The last answer holds while the selection names the same controls,
+    // each of their design controls still bears its name and no design
+    // control was named since (one may have come for a selected control
+    // that had none).
+    if (names != m_selectionRead || m_selectionReadAt != TablControl::TagChanges() ||
         !std::all_of(m_selectedByIndex.begin(), m_selectedByIndex.end(), bears)) {
         m_selectedByIndex.clear();
         m_selectedByIndex.reserve(size_t(names.size()));
@@ -114,6 +116,7 @@ std::vector<int> frmReportEditor::SelectedDesignIndices() const
         std::sort(m_selectedByIndex.begin(), m_selectedByIndex.end(),
                   [](const auto& a, const auto& b) { return a.first < b.first; });
         m_selectionRead = names;
+        m_selectionReadAt = TablControl::TagChanges();
     }
     std::vector<int> indices;
     indices.reserve(m_selectedByIndex.size());

@@ -46,6 +46,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -394,6 +395,11 @@ private:
     void ControlRemoved(const QString& name);
     // The element index of the design control bearing that name (0: none).
     int designIndexNamed(const QString& name) const;
+ public:
+    // How often the index of design controls by name was built: the work
+    // a selection's look-ups cost.
+    int DesignIndexBuilds() const { return m_designIndexBuilds; }
+ private:
     // The selection of a control changed: its design control shows it.
     void ControlSelectionChanged(const QString& name);
     bool ConfirmClearingBands() override;
@@ -444,10 +450,15 @@ private:
     // Folded name -> element index: a cache, checked against the design
     // control's name at each look-up and built again when it misses.
     mutable QHash<QString, int> m_designIndexByName;
+    // TablControl::TagChanges() when the index was built: a name missing
+    // then is missing still (a control the design view does not show).
+    mutable std::optional<quint64> m_designIndexBuiltAt;
+    mutable int m_designIndexBuilds = 0;
     // SelectedDesignIndices' last answer, each index with the name it was
     // found by, and the selection's names it was read from: the command
     // state asks several times of one selection.
     mutable QStringList m_selectionRead;
+    mutable quint64 m_selectionReadAt = 0;
     mutable std::vector<std::pair<int, QString>> m_selectedByIndex;
 
     QString m_objListState;

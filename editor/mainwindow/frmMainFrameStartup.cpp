@@ -118,13 +118,19 @@ void frmMainFrame::InitMainWindow()
     // and the frames on their placeholders are made once per window. A
     // later start-up of the same window (a Start after the application's
     // Quit) reads the settings and applies them again.
+    // The object library is a side part: a library that cannot be read is
+    // told, and the start is as good as without it.
+    const vb::ResumeNext warnOn(QStringLiteral("frmMainFrame.InitMainWindow"),
+                                [this](const vb::Error& error, const QString& source) {
+                                    ApplicationOf(m_session).StartupStepWarned(error, source);
+                                });
     const bool build = !std::exchange(m_built, true);
     goOn([&] { showCaption(); });
     if (build) {
         goOn([&] { loadMenuDefinition(); });
         goOn([&] { CreateToolbars(); });
         goOn([&] { m_propertyGrid->InitPropertyGrid(); });
-        goOn([&] { LoadObjectLibrary(); });
+        warnOn([&] { LoadObjectLibrary(); });
     }
     goOn([&] {
         SetPanelWidth(UtilityGlobal::ReadRegistryLong(HKEY_CURRENT_USER, positionsKey(), QStringLiteral("PropsWidth"), 4400, true));

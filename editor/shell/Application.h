@@ -117,6 +117,11 @@ public:
     // may hold up, it is logged instead and that Start raises the first
     // such error once the editor is shown.
     void StartupStepFailed(const vb::Error& error, const QString& source);
+    // A start-up step whose failure leaves the start whole (a side part such
+    // as the object library that does not load): shown as StartupStepFailed
+    // shows it, only logged for an automation client, whose Start answers
+    // what happened to the start.
+    void StartupStepWarned(const vb::Error& error, const QString& source);
 
     bool IsRunning() const { return m_running; }
     bool IsInitialised() const { return m_initialised; }

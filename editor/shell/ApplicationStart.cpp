@@ -383,6 +383,15 @@ void Application::StartupStepFailed(const vb::Error& error, const QString& sourc
         m_stepFailure = StepFailure{error.number(), error.description()};
 }
 
+void Application::StartupStepWarned(const vb::Error& error, const QString& source)
+{
+    if (!m_collectStepFailures) {
+        shell::ShowRuntimeError(error, source);
+        return;
+    }
+    vb::logError(error.number(), error.description(), source);
+}
+
 void Application::ReportSaved(const QString& fileName)
 {
     if (m_startFileName.isEmpty() || UtilityGlobal::SameFile(fileName, m_startFileName))

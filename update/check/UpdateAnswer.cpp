@@ -1,5 +1,7 @@
 #include "update/check/UpdateAnswer.h"
 
+#include "common/vb/RegularFile.h"
+
 #include <QFile>
 
 #include <pugixml.hpp>
@@ -32,8 +34,12 @@ bool ParseUpdateAnswer(const QByteArray& bytes, UpdateAnswer& answer)
 
 bool ReadUpdateAnswer(const QString& path, UpdateAnswer& answer)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxUpdateAnswerBytes)
+    // Only a regular file, and only what it holds up to the bound: a pipe
+    // would wait for ever, a file that grows while read would pass the bound.
+    QFile file;
+    QByteArray bytes;
+    if (!vb::OpenRegularFileForReading(path, file, MaxUpdateAnswerBytes).opened()
+        || !vb::ReadBounded(file, MaxUpdateAnswerBytes, bytes) || bytes.size() > MaxUpdateAnswerBytes)
         return false;
-    return ParseUpdateAnswer(file.readAll(), answer);
+    return ParseUpdateAnswer(bytes, answer);
 }

@@ -2,6 +2,7 @@
 
 #include "common/utility/UtilityDialogs.h"
 #include "common/vb/Like.h"
+#include "common/vb/RegularFile.h"
 #include "common/vb/Variant.h"
 
 #include <QCoreApplication>
@@ -16,8 +17,12 @@ namespace {
 
 QByteArray readStart(const QString& path, qint64 maximum)
 {
+    // The system's files tell no size: read what they hold, not the bound.
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.read(maximum) : QByteArray();
+    QByteArray bytes;
+    if (!file.open(QIODevice::ReadOnly) || !vb::ReadBounded(file, maximum - 1, bytes))
+        return QByteArray();
+    return bytes;
 }
 
 QString executableOf(const QString& processFolder)

@@ -68,6 +68,7 @@ public:
         row = saved;
         return true;
     }
+    QVariant aggregateInScope(const expr::Node&, const std::function<QVariant()>& compute) override { return compute(); }
 
     QStringList fields;
     std::vector<std::vector<QVariant>> rows;

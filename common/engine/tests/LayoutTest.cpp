@@ -21,6 +21,9 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <map>
+
 using namespace engine;
 using namespace enginetest;
 
@@ -386,6 +389,113 @@ TEST_F(Layout, ControlsThatReferToEachOther)
             EXPECT_EQ(shown->color == QColor(Qt::red), text == "#Error") << c.name << ": " << name.toStdString();
         }
         EXPECT_EQ(renderer.errors().join("\n").contains("Circular reference"), c.circle) << c.name;
+    }
+}
+
+// A chain of text boxes longer than the 256 links a value may follow: each
+// box whose chain passes the bound prints the error, every other its value,
+// as before; a box that fails does so once, and the next box down the chain
+// does not walk the same 256 links again. In the report header once, and in
+// the detail band for each record. Counted in expressions evaluated.
+TEST_F(Layout, AChainPastTheBoundFailsOnceForEachBox)
+{
+    const struct {
+        int links;
+        int section;
+        int rows; // records, for the detail band
+    } cases[] = {
+        {255, SectionReportHeader, 0}, {256, SectionReportHeader, 0}, {257, SectionReportHeader, 0},
+        {1200, SectionReportHeader, 0}, {300, SectionDetail, 6},
+    };
+    const testsupport::Deadline deadline(300, "a chain of text boxes past the bound");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.links) + " links in band " + std::to_string(c.section));
+        ScopedReport scoped(ReportEngine::instance()->OpenReport());
+        Report* r = scoped.report;
+        if (c.rows > 0) {
+            r->SetProperty("Connection", makeSalesDatabase(dir.filePath(QStringLiteral("chain%1.sqlite").arg(c.links)), c.rows));
+            r->SetProperty("RecordSource", "sales");
+        }
+        const int perRow = 20;
+        const int boxes = c.links + 1;
+        setSection(*r, c.section, {{"Height", (boxes + perRow - 1) / perRow * 160}});
+        for (int i = 0; i < boxes; ++i)
+            addControl(*r, c.section, ControlTypeTextBox, QStringLiteral("T%1").arg(i), {(i % perRow) * 500, (i / perRow) * 160, 480, 150},
+                       {{"ValueSource", i < c.links ? QStringLiteral("=[T%1] + 1").arg(i + 1) : QStringLiteral("=1")}});
+        const qint64 cpu = testsupport::threadCpuMilliseconds();
+        ReportRenderer& renderer = r->renderer(true);
+        std::map<QString, QStringList> shown;
+        for (int page = 1; page <= renderer.pageCount(); ++page)
+            for (const DrawItem& item : renderer.page(page).items)
+                if (item.kind == DrawItem::Kind::Text && item.control)
+                    shown[item.control->name()] << item.text;
+        std::cout << c.links << " links: " << renderer.work().evaluations << " evaluations, "
+                  << testsupport::threadCpuMilliseconds() - cpu << " ms thread CPU\n";
+        const int printed = std::max(c.rows, 1);
+        for (int i = 0; i < boxes; ++i) {
+            const QString name = QStringLiteral("T%1").arg(i);
+            const QString expected = i + int(ReportRenderer::MaxValueChain) <= c.links ? QStringLiteral("#Error") : QString::number(c.links - i + 1);
+            EXPECT_EQ(shown[name], QStringList(qsizetype(printed), expected)) << name.toStdString();
+        }
+        EXPECT_EQ(renderer.errors().join("\n").contains("more than 256 deep"), c.links >= 256);
+        // A few evaluations per box and record, not a walk of the bound each.
+        EXPECT_LE(renderer.work().evaluations, quint64(8 * boxes * printed));
+    }
+}
+
+// A sum of the records in the detail band (a share of the total) is worked
+// out once for the records it covers, not once per record: twice the
+// records are about twice the work, over a field and over a text box. What
+// prints stays: the sums in the detail, the group and report footers, and
+// running sums. Counted in expressions evaluated and records summed.
+TEST_F(Layout, ASumInTheDetailBandIsWorkedOutOncePerScope)
+{
+    const testsupport::Deadline deadline(300, "sums in the detail band");
+    const auto run = [&](int rows, std::map<QString, QStringList>& shown) {
+        ScopedReport scoped(salesReport(makeSalesDatabase(dir.filePath(QStringLiteral("share%1.sqlite").arg(rows)), rows)));
+        Report* r = scoped.report;
+        const int cityFooter = partnerSection(SectionFirstGroupHeader + 1);
+        addControl(*r, SectionDetail, ControlTypeTextBox, "OfField", {2000, 0, 1300, 285}, {{"ValueSource", "=Sum([amount])"}});
+        addControl(*r, SectionDetail, ControlTypeTextBox, "OfBox", {3300, 0, 1300, 285}, {{"ValueSource", "=Sum([Amount])"}});
+        addControl(*r, SectionDetail, ControlTypeTextBox, "Share", {4600, 0, 1300, 285},
+                   {{"ValueSource", "=Format([Amount] / Sum([Amount]), \"0.0000\")"}});
+        addControl(*r, SectionDetail, ControlTypeTextBox, "RunCity", {8000, 0, 1300, 285}, {{"ValueSource", "=[amount]"}, {"RunningSum", 1}});
+        addControl(*r, SectionDetail, ControlTypeTextBox, "RunAll", {9300, 0, 1300, 285}, {{"ValueSource", "=[amount]"}, {"RunningSum", 2}});
+        addControl(*r, cityFooter, ControlTypeTextBox, "CityOfBox", {0, 0, 3000, 285},
+                   {{"ValueSource", "=\"Sum \" & [city] & \": \" & Format(Sum([Amount]), \"0.00\")"}});
+        addControl(*r, SectionReportFooter, ControlTypeTextBox, "AllOfBox", {0, 0, 3000, 285},
+                   {{"ValueSource", "=\"Total: \" & Format(Sum([Amount]), \"0.00\") & \"/\" & Count([Share])"}});
+        const qint64 cpu = testsupport::threadCpuMilliseconds();
+        ReportRenderer& renderer = r->renderer(true);
+        for (int page = 1; page <= renderer.pageCount(); ++page)
+            for (const DrawItem& item : renderer.page(page).items)
+                if (item.kind == DrawItem::Kind::Text && item.control)
+                    shown[item.control->name()] << item.text;
+        const ReportRenderer::Work work = renderer.work();
+        std::cout << rows << " rows: " << work.evaluations << " evaluations, " << work.aggregateRecords << " records summed, "
+                  << testsupport::threadCpuMilliseconds() - cpu << " ms thread CPU\n";
+        return work.evaluations + work.aggregateRecords;
+    };
+    std::map<QString, QStringList> small, large;
+    const quint64 once = run(1000, small);
+    const quint64 twice = run(2000, large);
+    EXPECT_LE(double(twice), 2.2 * double(once));
+    // What prints: the sums of boxes as of fields, in the detail band and
+    // the footers, and the totals.
+    for (const auto* shown : {&small, &large}) {
+        const int rows = shown == &small ? 1000 : 2000;
+        double total = 0;
+        for (int i = 0; i < rows; ++i)
+            total += i % 10 + 0.5;
+        const QString totalText = QStringLiteral("Total: %1").arg(total, 0, 'f', 2);
+        ASSERT_EQ(shown->at("OfField").size(), rows);
+        EXPECT_EQ(shown->at("OfBox"), shown->at("OfField"));
+        EXPECT_EQ(shown->at("Share").size(), rows);
+        EXPECT_EQ(shown->at("CityOfBox"), shown->at("CitySum"));
+        EXPECT_EQ(shown->at("Total"), QStringList{totalText});
+        EXPECT_EQ(shown->at("AllOfBox"), QStringList{totalText + QStringLiteral("/%1").arg(rows)});
+        EXPECT_DOUBLE_EQ(shown->at("RunAll").back().toDouble(), total);
+        EXPECT_EQ(shown->at("RunCity").size(), rows);
     }
 }
 

@@ -200,8 +200,11 @@ namespace {
 
 // A report whose values are all worked out while its pages are drawn (no
 // band grows, so the layout works out none): each detail sums over every
-// record, once directly and once through a control that itself sums.
+// record, once directly and once through a control that itself sums, and
+// in many sums that read the page, which each page works out anew (a sum
+// without the page is worked out once for all the records it covers).
 constexpr int DrawHeavyRows = 700;
+constexpr int DrawHeavySumsByPage = 200;
 
 Report* drawHeavyReport(const QString& database)
 {
@@ -211,6 +214,9 @@ Report* drawHeavyReport(const QString& database)
     setSection(*r, SectionDetail, {{"Height", 300}});
     addControl(*r, SectionDetail, ControlTypeTextBox, "Inner", {0, 0, 2000, 285}, {{"ValueSource", "=Sum([amount])"}});
     addControl(*r, SectionDetail, ControlTypeTextBox, "Outer", {2000, 0, 3000, 285}, {{"ValueSource", "=Sum([Inner])"}});
+    for (int i = 0; i < DrawHeavySumsByPage; ++i)
+        addControl(*r, SectionDetail, ControlTypeTextBox, QStringLiteral("ByPage%1").arg(i), {5000 + i * 27, 0, 25, 285},
+                   {{"ValueSource", QStringLiteral("=Sum([amount] * [Page] + %1)").arg(i)}});
     return r;
 }
 

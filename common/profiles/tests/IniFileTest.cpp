@@ -3,6 +3,7 @@
 
 #include "common/profiles/IniFile.h"
 #include "common/testsupport/TestSupport.h"
+#include "common/vb/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,11 +11,52 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstddef>
+#include <functional>
 #include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// The largest block asked of the allocator while a test watches: glibc's own
+// allocator does the work, this binary only looks at the sizes asked.
+#if !defined(__SANITIZE_ADDRESS__)
+#define TABULON_WATCHES_ALLOCATIONS 1
+namespace {
+std::atomic<bool> g_watching{false};
+std::atomic<std::size_t> g_largestBlock{0};
+void noteBlock(std::size_t size)
+{
+    if (!g_watching.load(std::memory_order_relaxed))
+        return;
+    std::size_t seen = g_largestBlock.load(std::memory_order_relaxed);
+    while (size > seen && !g_largestBlock.compare_exchange_weak(seen, size)) {
+    }
+}
+} // namespace
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* malloc(std::size_t size)
+{
+    noteBlock(size);
+    return __libc_malloc(size);
+}
+void* realloc(void* block, std::size_t size)
+{
+    noteBlock(size);
+    return __libc_realloc(block, size);
+}
+void* calloc(std::size_t count, std::size_t size)
+{
+    noteBlock(count * size);
+    return __libc_calloc(count, size);
+}
+}
+#endif
 
 using inifile::readIniString;
 using inifile::writeIniString;
@@ -208,4 +250,87 @@ TEST_F(IniFileTest, WhatIsNoFileReadsAsMissingAtOnceAndIsNotWritten)
         else
             ::unlink(name.constData());
     }
+}
+
+// The largest block one read of a value asks for.
+static std::size_t largestBlockOf(const std::function<void()>& work)
+{
+#ifdef TABULON_WATCHES_ALLOCATIONS
+    g_largestBlock = 0;
+    g_watching = true;
+    work();
+    g_watching = false;
+    return g_largestBlock;
+#else
+    work();
+    return 0;
+#endif
+}
+
+// A read of one value costs what the file holds, not the bound: a buffer of
+// the bound for a file of a few bytes made every value read map and unmap
+// megabytes. The bound itself holds as before, also against a file that
+// grows while it is read.
+TEST_F(IniFileTest, AValueReadCostsWhatTheFileHoldsAndTheBoundStillHolds)
+{
+#ifndef TABULON_WATCHES_ALLOCATIONS
+    GTEST_SKIP() << "allocations are not watched under the address sanitizer";
+#endif
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("sub")));
+    const QByteArray small = "[o]\r\na=1\r\nbbb=zwei12\r\n";
+    ASSERT_EQ(small.size(), 22);
+    const QByteArray filler = "; " + QByteArray(1000, 'x') + "\n";
+    const auto ofSize = [&](qint64 size) {
+        QByteArray bytes = "[o]\na=1\n";
+        while (bytes.size() + filler.size() <= size)
+            bytes += filler;
+        bytes += QByteArray(qsizetype(size - bytes.size()), ';');
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        QByteArray file;
+        std::optional<QString> expected;
+        std::size_t largestBlock;
+    } cases[] = {
+        {"22 bytes", small, QStringLiteral("1"), 64 * 1024},
+        {"100 kB", ofSize(100 * 1000), QStringLiteral("1"), 2 * 1024 * 1024},
+        {"at the bound", ofSize(inifile::kMaxIniFileSize), QStringLiteral("1"), std::size_t(3 * inifile::kMaxIniFileSize)},
+        {"one byte past it", ofSize(inifile::kMaxIniFileSize + 1), std::nullopt, std::size_t(3 * inifile::kMaxIniFileSize)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(testsupport::writeFile(path(), c.file));
+        std::optional<QString> read;
+        const std::size_t largest = largestBlockOf([&] { read = readIniString(path(), "o", "a"); });
+        EXPECT_EQ(read, c.expected);
+        EXPECT_LE(largest, c.largestBlock);
+    }
+
+    // A source that never ends (a file growing while it is read) stops one
+    // byte past the bound; what a short one holds is read whole.
+    class Endless : public QIODevice {
+    public:
+        Endless() { open(QIODevice::ReadOnly); }
+        bool isSequential() const override { return true; }
+        qint64 given = 0;
+
+    protected:
+        qint64 readData(char* data, qint64 size) override
+        {
+            std::fill(data, data + size, 'x');
+            given += size;
+            return size;
+        }
+        qint64 writeData(const char*, qint64) override { return -1; }
+    };
+    Endless endless;
+    QByteArray bytes;
+    EXPECT_TRUE(vb::ReadBounded(endless, 1000, bytes));
+    EXPECT_EQ(bytes.size(), 1001);
+    QFile file(path());
+    ASSERT_TRUE(testsupport::writeFile(path(), small));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(vb::ReadBounded(file, inifile::kMaxIniFileSize, bytes));
+    EXPECT_EQ(bytes, small);
 }

@@ -9,6 +9,7 @@
 #include "common/registry/Registry.h"
 #include "common/testsupport/TestSupport.h"
 #include "common/utility/UtilityDialogs.h"
+#include "common/vb/Variant.h"
 #include "common/testsupport/RecordingDialogProvider.h"
 #include "editor/mainwindow/frmMainFrame.h"
 #include "editor/shell/Application.h"
@@ -16,6 +17,8 @@
 #include "editor/foundation/EditorOptions.h"
 #include "editor/foundation/UiTexts.h"
 #include "editor/sidepanel/SidePanel.h"
+#include "editor/sidepanel/ObjectLibraryDocument.h"
+#include "editor/designer/frmReportEditor.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -36,7 +39,12 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -260,6 +268,68 @@ TEST_F(MainFrameStartupTest, AStartAfterQuitSetsTheSameWindowUpAgainWithoutMakin
         main->close();
         waitFor([&] { return window.isNull(); });
     }
+    Application::SetStartedByAutomation(false);
+    Application::SetMainWindowFactory({});
+}
+
+// A damaged object library is a warning: an automation client's Start of a
+// report that opens answers success, and the log tells of the library; a
+// user still sees it in a box. Every kind of damage the same way.
+TEST_F(MainFrameStartupTest, ADamagedObjectLibraryLeavesAnAutomationStartASuccess)
+{
+    UtilityGlobal::RecordingDialogProvider dialogs;
+    UtilityGlobal::ScopedDialogProvider scoped(&dialogs);
+    Application::SetMainWindowFactory([] { return new frmMainFrame; });
+    const QString library = sidepanel::ObjectLibraryDocument::DefaultPath();
+    QDir().mkpath(QFileInfo(library).absolutePath());
+    const QByteArray name = QFile::encodeName(library);
+    const QString sample = QStringLiteral(TABULON_EXAMPLES_DIR "/sample.tlp");
+    const struct {
+        const char* what;
+        std::function<bool()> make;
+    } cases[] = {
+        {"cut off at 43 bytes",
+         [&] { return testsupport::writeFile(library, QByteArray("<collection><folder name=\"Heads\"><entry na")); }},
+        {"a named pipe", [&] { return ::mkfifo(name.constData(), 0600) == 0; }},
+        {"a link to a device", [&] { return ::symlink("/dev/zero", name.constData()) == 0; }},
+        {"a loop of links", [&] { return ::symlink(name.constData(), name.constData()) == 0; }},
+    };
+    for (const auto& c : cases) {
+        for (const bool automation : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (automation ? " automation" : " user"));
+            ::unlink(name.constData());
+            ASSERT_TRUE(c.make());
+            SetTheApplication(nullptr);
+            Application::SetStartedByAutomation(automation);
+            dialogs.calls.clear();
+            Application app;
+            QString file = sample;
+            std::optional<vb::Error> raised;
+            try {
+                app.Start(0, file, true);
+            } catch (const vb::Error& error) {
+                raised = error;
+            }
+            auto* main = dynamic_cast<frmMainFrame*>(app.MainWindow());
+            ASSERT_TRUE(main);
+            waitFor([&] { return main->ActiveReportEditor() != nullptr; });
+            EXPECT_TRUE(main->ActiveReportEditor()) << "the report opens";
+            EXPECT_FALSE(raised.has_value()) << raised->description().toStdString();
+            const auto boxes = dialogs.callsOf(QStringLiteral("ShowMessage"));
+            if (automation) {
+                EXPECT_TRUE(boxes.empty());
+                EXPECT_TRUE(log().contains(library)) << log().toStdString();
+            } else {
+                ASSERT_EQ(boxes.size(), 1u);
+                EXPECT_TRUE(boxes[0].args.at(1).toString().contains(library)) << boxes[0].args.at(1).toString().toStdString();
+            }
+            QPointer<QWidget> window = main;
+            main->close();
+            waitFor([&] { return window.isNull(); });
+        }
+    }
+    ::unlink(name.constData());
+    sidepanel::ObjectLibraryDocument::Instance().Load();
     Application::SetStartedByAutomation(false);
     Application::SetMainWindowFactory({});
 }

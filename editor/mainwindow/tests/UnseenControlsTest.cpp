@@ -336,6 +336,46 @@ TEST_F(UnseenControlsTest, ControlsPastTheLimitAreToldOnceAndGoWithSelectAll)
     EXPECT_EQ(m_logged, QStringList()) << "no line per control past the limit";
 }
 
+// Select all on a report with more controls than the design view shows
+// looks each selected name up once: the names without a design control are
+// known to have none until a design control is named again, so neither the
+// selection nor the menus' later questions walk all design controls per
+// unseen control. Counted in builds of the index by name.
+TEST_F(UnseenControlsTest, SelectAllPastTheLimitBuildsTheIndexByNameOnce)
+{
+    const int limit = 6;
+    for (const int controls : {7, 40, 400}) {
+        SCOPED_TRACE(controls);
+        ReportDocument::SetStartingControlLimit(limit);
+        const QString path = writeReport(QStringLiteral("alle%1.tlp").arg(controls), labels(controls));
+        frmReportEditor* editor = open(path);
+        ASSERT_TRUE(editor);
+        clickFirstShown(*editor);
+        const int before = editor->DesignIndexBuilds();
+        key(Qt::Key_A, Qt::ControlModifier);
+        settle();
+        EXPECT_EQ(editor->Document().Selection().Controls().size(), controls);
+        EXPECT_LE(editor->DesignIndexBuilds() - before, 1);
+        const int selected = editor->DesignIndexBuilds();
+        // The menus and the grid ask again and again.
+        for (int ask = 0; ask < 5; ++ask) {
+            EXPECT_EQ(editor->SelectedDesignIndices().size(), size_t(limit));
+            EXPECT_EQ(editor->SelectedControlNames().size(), controls);
+        }
+        EXPECT_EQ(editor->DesignIndexBuilds(), selected);
+        // A renamed control is found by its new name, the old one finds none.
+        const QString oldName = editor->TablCtl(editor->SelectedDesignIndices().front())->Tag();
+        editor->Document().SetControlProps(QStringLiteral("Name"), false, oldName, QStringLiteral("Umbenannt"));
+        EXPECT_EQ(editor->SelectedDesignIndices().size(), size_t(limit));
+        EXPECT_TRUE(editor->SelectedControlNames().contains(QStringLiteral("Umbenannt")));
+        EXPECT_FALSE(editor->SelectedControlNames().contains(oldName));
+        key(Qt::Key_Delete);
+        EXPECT_EQ(reportControls(*editor), 0);
+        EXPECT_EQ(designControls(*editor), 0);
+        closeWindow(editor);
+    }
+}
+
 // One user action on many controls is one undo step: a delete, a cut and a
 // paste of more controls than a thousand each come back, and go again, with
 // one Ctrl+Z and one Ctrl+Y; the report and the design view agree on the
