@@ -372,10 +372,7 @@ void SelectionTool::SelectControlGroup(int Group, bool shownOnly)
 void SelectionTool::FormClick()
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.Form_Click"));
-    // The grid's edit is written (or refused aloud) while its selection is
-    // still the one it was typed for; its focus loss comes only after the
-    // selection has changed.
-    goOn([&] { m_window.Services().Views().Grid.CommitPropertyEdit(); });
+    goOn([&] { m_window.Services().Views().Grid.HidePropertyEditors(false); });
     SelectControls(false, -1);
     SelectSectionBand(false, -1);
     goOn([&] { m_tools.Rulers().ClearRulers(); });

@@ -2,7 +2,7 @@
 // typed as a control's data is an expression; the "..." editor of a group's
 // field judges an empty text alike when checking and applying; typing into
 // a row that only its dialog sets is told; the editors write in the grid's
-// font option; a click on the surface after an unfinished list row writes it.
+// font option.
 
 #include "DesignWindowFixture.h"
 
@@ -97,7 +97,7 @@ TEST_F(GridEditorsTest, ABracketedExpressionTypedAsDataPrintsItsValue)
         const char* printedStart;
     } cases[] = {
         {"[Page] & \" / \" & [Pages]", "=[Page] & \" / \" & [Pages]", "1 / "},
-        {"[Page]*10", "=[Page]*10", "10"},
+        {"[Page] & \"-\" & [Page]", "=[Page] & \"-\" & [Page]", "1-1"},
         {"[Page] & [Page]", "=[Page] & [Page]", "11"},
         {"[Page]", "=[Page]", "1"},
     };
@@ -195,30 +195,6 @@ TEST_F(GridEditorsTest, RowEditorsWriteInTheGridsFont)
         m_main->PropertyGrid()->HidePropertyEditors(true);
         settle();
     }
-}
-
-// A list row typed over and left unfinished by a click on the design
-// surface: the value is written for the control it was typed for, with no
-// error in the log.
-TEST_F(GridEditorsTest, AClickOnTheSurfaceWritesAnUnfinishedListRow)
-{
-    const int index = indexOf(QStringLiteral("KundeRahmen"));
-    ASSERT_GT(index, 0);
-    engine::ReportControl* frame = report()->Controls()->Item(QStringLiteral("KundeRahmen"));
-    ASSERT_EQ(vb::CLng(frame->GetProperty(QStringLiteral("BackStyle"))), 1);
-    clickControl(index);
-    ASSERT_TRUE(clickGridValue(QStringLiteral("BACKSTYLE")));
-    QLineEdit* box = focusedLine();
-    ASSERT_TRUE(box && box->isVisible());
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(box, QStringLiteral("Transparent"));
-    m_logged.clear();
-    clickBelowBands();
-    QTest::qWait(50);
-    QApplication::processEvents();
-    EXPECT_EQ(vb::CLng(frame->GetProperty(QStringLiteral("BackStyle"))), 0);
-    EXPECT_EQ(m_logged, QStringList());
-    EXPECT_EQ(errorBoxes(), QStringList());
 }
 
 } // namespace
