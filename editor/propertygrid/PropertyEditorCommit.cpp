@@ -285,7 +285,10 @@ bool PropertyGridView::FinishPropertyEdit()
     if (!m_propertyEditDirty)
         return true;
     for (QWidget* editor : std::initializer_list<QWidget*>{m_cboProperty, m_txtProperty, m_cliProperty}) {
-        if (!editor->isVisible())
+        // A text refused already (told once) is given up as the editors
+        // close, as any other command gives it up: the user knows the
+        // report kept its value.
+        if (!editor->isVisible() || refusalTold(editor))
             continue;
         const PropertyCommitResult result = changeProperty(editor);
         if (result.Failed()) {
