@@ -200,8 +200,18 @@ void Report::tellPicturesNotShown(int count)
 
 // ---- files --------------------------------------------------------------
 
+bool Report::mayHandOn()
+{
+    bool cancel = false;
+    Q_EMIT HandingOn(cancel);
+    return !cancel;
+}
+
 bool Report::Save(const QString& fileName)
 {
+    // The listener that refused has told why.
+    if (!mayHandOn())
+        return false;
     const QString target = fileName.isEmpty() ? m_fileName : fileName;
     if (target.isEmpty()) {
         raiseError(errSaveFailed, tr("The report has no file name to save to."));

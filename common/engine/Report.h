@@ -299,6 +299,10 @@ Q_SIGNALS:
     void Error(qint32 number, const QString& description);
     void MouseOverPreviewControl(QObject* object, QVariant& value);
     void PreviewClosed(bool& cancel);
+    // The report is about to be saved, printed, exported, previewed or set
+    // up for its pages: whoever holds an edit not yet written brings it in
+    // now. cancel: an edit was refused; nothing is written or handed on.
+    void HandingOn(bool& cancel);
     void SectionDropped(int index);
     void ShowDesignControl(QObject* object);
 
@@ -307,6 +311,8 @@ private:
     friend class ReportXmlReader;
     Report(qint32 id, QObject* parent);
     void createFixedSections();
+    // Asks the HandingOn listeners first; false when one refused.
+    bool mayHandOn();
     std::pair<qint32, qint32> pageSize() const;
     std::pair<qint32, qint32> paperOfCode() const;
     ReportControl* createControl(const QString& name, int type, int section);

@@ -125,6 +125,8 @@ void Report::setExportSettingsDialogProvider(ExportSettingsDialogProvider provid
 
 bool Report::PrintOut(int fromPage, bool showDialog, int toPage, int copies, bool collate, int mode)
 {
+    if (!mayHandOn())
+        return false;
     if (mode != 1 && mode != 2) {
         raiseError(errOutputFailed, tr("The print mode %1 is unknown: 1 a range of pages, 2 the page of the preview.").arg(mode));
         return false;
@@ -182,6 +184,8 @@ bool Report::PrintOut(int fromPage, bool showDialog, int toPage, int copies, boo
 bool Report::Export(const QString& format, const QString& fileName, const QString& options, bool showDialog, int range,
                     bool openAfter, int page, bool overwrite, bool refresh)
 {
+    if (!mayHandOn())
+        return false;
     ExportSettings settings;
     settings.format = format;
     settings.fileName = fileName;
@@ -260,6 +264,8 @@ bool Report::Export(const QString& format, const QString& fileName, const QStrin
 void Report::PageSetup(bool& ok)
 {
     ok = false;
+    if (!mayHandOn())
+        return;
     ReportFrontEnd* frontEnd = ReportEngine::frontEnd();
     if (!frontEnd)
         return;

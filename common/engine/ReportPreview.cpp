@@ -156,7 +156,7 @@ ReportPreviewView* Report::previewView() const
 void Report::ShowPreview(QObject* host, bool embedded)
 {
     ReportFrontEnd* frontEnd = ReportEngine::frontEnd();
-    if (previewView() || !frontEnd)
+    if (previewView() || !mayHandOn() || !frontEnd)
         return;
     // A layout that was cancelled or failed kept no pages: asking for the
     // preview again is asking for the layout again. Judged before the view

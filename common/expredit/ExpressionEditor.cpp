@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QWidget>
 
+#include <utility>
+
 using expredit::Caption;
 using expredit::ExpressionEditorDialog;
 
@@ -241,10 +243,20 @@ void ExpressionEditor::applyRequested()
     const QString value = m_dialog->value();
     m_dialog->markApplied();
     m_value = value;
+    m_applyRefusal.reset();
     emit Apply(expredit::joinForApply(m_heading, value));
     // After the owner's handler, which may load the text anew.
-    if (m_dialog)
+    if (!m_dialog)
+        return;
+    if (const std::optional<QString> refusal = std::exchange(m_applyRefusal, std::nullopt))
+        m_dialog->setStatus(refusal->isEmpty() ? Caption::StatusInvalidBare : Caption::StatusInvalid, *refusal);
+    else
         m_dialog->setStatus(Caption::StatusApplied);
+}
+
+void ExpressionEditor::RefuseApply(const QString& message)
+{
+    m_applyRefusal = message;
 }
 
 void ExpressionEditor::checkRequested()

@@ -29,6 +29,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
+
 class QWidget;
 
 namespace expredit {
@@ -63,6 +65,10 @@ public:
     // Hides the window and nothing else: the owner hides it on its own close
     // request and expects its own state to stay as it is, so no Closed.
     Q_INVOKABLE void Hide();
+    // Called by the owner's Apply handler when it does not take the text:
+    // the window tells message (as a check of the text would) instead of
+    // "applied".
+    Q_INVOKABLE void RefuseApply(const QString& message);
 
     // The window, created on first use; its parts are reachable for tests.
     expredit::ExpressionEditorDialog* dialog();
@@ -101,4 +107,6 @@ private:
     int m_language = 1;
     bool m_enabled = true;
     bool m_closing = false;
+    // The owner refused the apply under way, with that message.
+    std::optional<QString> m_applyRefusal;
 };

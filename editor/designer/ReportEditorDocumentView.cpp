@@ -15,6 +15,8 @@
 #include <utility>
 #include "editor/design/SectionControl.h"
 #include "editor/designer/ReportEditorHost.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/InPlaceEditor.h"
 #include "editor/shell/Globals.h"
 #include "editor/foundation/UiTexts.h"
 #include "editor/shell/WindowServices.h"
@@ -201,6 +203,18 @@ bool frmReportEditor::ConfirmWithoutUndo(qsizetype changes)
     return UtilityGlobal::AskYesNo(
         foundation::ResText(QStringLiteral("idAskWithoutUndo")).arg(QLocale().toString(changes)).arg(QLocale().toString(m_document.Undo().HistoryLimit())),
         windowTitle(), false);
+}
+
+bool frmReportEditor::FinishOpenEdits()
+{
+    if (m_unloaded)
+        return true;
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.FinishOpenEdits"));
+    goOn([&] { Tools().InPlace().FinishInPlaceEdit(); });
+    // The grid edits the active window's selection only.
+    if (!IsActiveEditor())
+        return true;
+    return m_host->Views().Grid.FinishPropertyEdit();
 }
 
 void frmReportEditor::PreviewOutdated(bool rebuild)

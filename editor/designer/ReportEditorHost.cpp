@@ -112,6 +112,7 @@ public:
     // No property grid of its own: there is no edit pending, no editor
     // shown and no dialog to open.
     void CommitPropertyEdit() override {}
+    bool FinishPropertyEdit() override { return true; }
     void HidePropertyEditors(bool) override {}
     bool PropertyGridKeyPress(int&) override { return false; }
     void PropertyDialogClick() override {}

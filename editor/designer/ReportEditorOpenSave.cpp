@@ -187,6 +187,10 @@ bool frmReportEditor::SaveReport(const QString& sSaveAs)
 
 bool frmReportEditor::CheckForSave()
 {
+    // What is still being typed is part of the question; a refused value
+    // keeps the window open with the text to put right.
+    if (!m_document.FinishOpenEdits())
+        return false;
     bool result = true;
     if (m_document.Changed()) {
         // The question is about this report: it is the one shown, with its

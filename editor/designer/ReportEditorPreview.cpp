@@ -107,12 +107,18 @@ void frmReportEditor::SetPreviewVisible(bool value)
                 m_document.Report()->ClosePreview(false);
         });
     } else {
-        goOn([&] { m_host->Views().Grid.CommitPropertyEdit(); });
+        // The preview shows what is being typed too; a refused value keeps
+        // the design view with the text to put right.
+        if (!m_document.FinishOpenEdits())
+            return;
         goOn([&] { m_host->Views().Model.RefreshProperties(false, -1); });
         goOn([&] {
             if (m_document.Report())
                 m_document.Report()->ShowPreview(this, true);
         });
+        // An open edit that was refused keeps the design view.
+        if (m_document.HandOnRefused() && m_document.Report() && !m_document.Report()->PreviewVisible())
+            return;
         goOn([&] {
             if (m_document.Report())
                 m_document.Report()->SetProperty(QStringLiteral("EditInPreview"),

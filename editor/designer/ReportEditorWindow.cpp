@@ -225,6 +225,12 @@ void frmReportEditor::Deactivate()
 bool frmReportEditor::QueryUnload()
 {
     m_msgFilterActive = false;
+    // What is being typed is written, or refused with the window kept open,
+    // before the editors close under it.
+    if (m_document.Report() && !m_document.FinishOpenEdits()) {
+        m_msgFilterActive = true;
+        return false;
+    }
     m_host->Views().Grid.HidePropertyEditors(true);
     if (!m_document.Report()) {
         Unload();

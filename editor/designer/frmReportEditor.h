@@ -404,6 +404,7 @@ private:
     void ControlSelectionChanged(const QString& name);
     bool ConfirmClearingBands() override;
     bool ConfirmWithoutUndo(qsizetype changes) override;
+    bool FinishOpenEdits() override;
     void PreviewOutdated(bool rebuild);
 
     ReportEditorHost* m_host;

@@ -59,6 +59,11 @@ public:
     // Asks whether an action that makes `changes` changes, more than the
     // undo history holds, may go on without undo.
     virtual bool ConfirmWithoutUndo(qsizetype changes) = 0;
+    // Writes an edit the user is still typing (over a control, in the
+    // property grid) into the report; false when its check refused it (the
+    // check has told the user). Runs before the report is saved or handed
+    // on, so that neither takes the old value.
+    virtual bool FinishOpenEdits() = 0;
 };
 
 // What one operation of the document changed, told once at its end.
@@ -161,6 +166,13 @@ public:
     // since this document opened or last saved it. False when the file is
     // gone (nothing there to lose) or the document has no file.
     bool FileChangedOnDisk() const;
+    // Brings in the edits still open in the view (ReportDocumentView::
+    // FinishOpenEdits); the report asks for this itself before every save,
+    // print, export, preview and page setup. False when one was refused.
+    bool FinishOpenEdits();
+    // The last hand-on of the report (save, print, export, preview, page
+    // setup) was stopped because an open edit was refused.
+    bool HandOnRefused() const { return m_handOnRefused; }
 
     // A setting of the report that the editor's commands switch outside
     // the undo history ("ShowGrid", "AlignToGrid"); a change of the grid
@@ -578,8 +590,11 @@ private:
     QString takeOverRichTextFormat(engine::ReportControl& control);
     // Grows a shown band to hold its controls; true when it grew.
     bool growSectionToFit(int Index);
+    // The report's hand-on waits for the open edits.
+    void listenToHandOn();
 
     ReportDocumentView& m_view;
+    bool m_handOnRefused = false;
     engine::Report* m_report = nullptr;
     int m_controlLimit = startingControlLimit();
     static int& startingControlLimit();

@@ -56,9 +56,26 @@ bool ReportDocument::OpenFile(const QString& FileName)
 {
     QuietEngineErrors quiet;
     m_report = engine::ReportEngine::instance()->OpenReport(FileName);
-    if (m_report)
+    if (m_report) {
         m_fileStamp = stampOf(m_report->FileName());
+        listenToHandOn();
+    }
     return m_report != nullptr;
+}
+
+void ReportDocument::listenToHandOn()
+{
+    // Direct: the engine reads the answer back before it goes on.
+    connect(m_report, &engine::Report::HandingOn, this, [this](bool& cancel) {
+        if (!FinishOpenEdits())
+            cancel = true;
+    }, Qt::DirectConnection);
+}
+
+bool ReportDocument::FinishOpenEdits()
+{
+    m_handOnRefused = !m_view.FinishOpenEdits();
+    return !m_handOnRefused;
 }
 
 ReportDocument::FileStamp ReportDocument::stampOf(const QString& path)
@@ -116,6 +133,8 @@ void ReportDocument::passToSubProps(engine::Report* parent)
 bool ReportDocument::CreateReport()
 {
     m_report = engine::ReportEngine::instance()->OpenReport();
+    if (m_report)
+        listenToHandOn();
     return m_report != nullptr;
 }
 
@@ -233,7 +252,8 @@ bool ReportDocument::SaveTo(const QString& fileName, bool saveAs)
         if (!result)
             for (const RebasedPath& path : rebased)
                 path.restore();
-        if (!result)
+        // A refused edit has told its reason; the file was not touched.
+        if (!result && !m_handOnRefused)
             foundation::LogProcError(SaveProcName, 75, QStringLiteral("The report could not be saved to \"%1\".").arg(fileName));
     } catch (const vb::Error& error) {
         foundation::LogProcError(SaveProcName, error);

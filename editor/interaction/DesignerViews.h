@@ -24,6 +24,10 @@ public:
     virtual ~PropertyEditing() = default;
     // Writes a pending edit of the grid and hides its editors.
     virtual void CommitPropertyEdit() = 0;
+    // Writes a pending edit of the grid before the report is saved or
+    // handed on. A refused value is told and stays in its editor to be put
+    // right; false then.
+    virtual bool FinishPropertyEdit() = 0;
     // Hides the editors; with focusGrid the grid takes the focus first.
     virtual void HidePropertyEditors(bool focusGrid) = 0;
     // The grid takes a character typed on the design surface when it shows

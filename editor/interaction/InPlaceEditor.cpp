@@ -14,6 +14,7 @@
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
+#include "common/expredit/ExpressionText.h"
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
 #include "editor/design/TablControlTypes.h"
@@ -310,6 +311,26 @@ void InPlaceEditor::txtInput_GotFocus()
     m_window.Services().UpdateCommandState();
 }
 
+QString InPlaceEditor::typedValueSource(const QString& typed) const
+{
+    // As in the grid: a text in brackets is a reference, one bracketed name
+    // a field, anything else (such as [Page] & " / " & [Pages]) an
+    // expression; it never prints as the typed text.
+    const QString trimmed = typed.trimmed();
+    if (!trimmed.startsWith(QLatin1Char('[')) || !trimmed.endsWith(QLatin1Char(']')))
+        return typed;
+    const engine::Report* report = m_window.Document().Report();
+    const QStringList fields = report ? vb::DisplayText(report->GetProperty(QStringLiteral("Fields"))).split(QLatin1Char('|'), Qt::SkipEmptyParts)
+                                      : QStringList();
+    return expredit::storedValueSource(trimmed, fields);
+}
+
+void InPlaceEditor::FinishInPlaceEdit()
+{
+    if (m_inPlaceEditActive && m_txtInput && m_txtInput->isVisible())
+        txtInput_LostFocus();
+}
+
 void InPlaceEditor::txtInput_LostFocus()
 {
     // A window being unloaded writes nothing more into its report.
@@ -330,7 +351,7 @@ void InPlaceEditor::txtInput_LostFocus()
         if (type == ControlTypeLabel)
             m_window.Document().SetControlProperty(engineControl, QStringLiteral("Caption"), box->toPlainText());
         else if (type == ControlTypeTextBox)
-            m_window.Document().SetControlProperty(engineControl, QStringLiteral("ValueSource"), box->toPlainText());
+            m_window.Document().SetControlProperty(engineControl, QStringLiteral("ValueSource"), typedValueSource(box->toPlainText()));
     });
     goOn([&] { hideTextBox(); });
     goOn([&] {

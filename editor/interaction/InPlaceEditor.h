@@ -41,10 +41,15 @@ public:
     void txtInput_KeyPress(int& KeyAscii);
     void txtInput_GotFocus();
     void txtInput_LostFocus();
+    // Writes an open edit as losing the focus would, before the report is
+    // saved or handed on (a shortcut or a toolbar button takes no focus).
+    void FinishInPlaceEdit();
 
 private:
     // Shows the handles of the control the last edit covered again.
     void uncover();
+    // The data field a text typed over a text box stands for.
+    QString typedValueSource(const QString& typed) const;
     // Hides the text box; the keyboard it held goes to the design surface.
     void hideTextBox();
 

@@ -141,9 +141,14 @@ void frmMainFrame::ExportReport()
 void frmMainFrame::PageSetup()
 {
     const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.PageSetup"));
-    goOn([&] { m_propertyGrid->CommitPropertyEdit(); });
     frmReportEditor* editor = activeEditor();
-    if (!editor)
+    if (!editor) {
+        goOn([&] { m_propertyGrid->CommitPropertyEdit(); });
+        return;
+    }
+    // Before the undo group opens: what is being typed is a step of its own,
+    // and a refused value stops the page setup with the text kept.
+    if (!editor->Document().FinishOpenEdits())
         return;
     // One step of the report's history.
     editor->Document().InitNewUndoGroup();

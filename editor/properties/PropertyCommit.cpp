@@ -186,13 +186,15 @@ PropertyCommitResult TablProperties::ChangeProperty(const PropertyEdit& edit)
             v = judged.Text;
         } else {
             v = edit.Text;
-            // A name in brackets typed as a control's data is a reference,
-            // never a text to print: it is stored as the expression editor
-            // stores it (a field by its bare name, anything else with "=").
+            // A control's data that begins with "[" and ends with "]" is a
+            // reference, never a text to print: one name in brackets is a
+            // field, anything else (such as [Page] & " / " & [Pages]) an
+            // expression. It is stored as the expression editor stores it
+            // (a field by its bare name, anything else with "=").
             const QString typed = edit.Text.trimmed();
             if (SelectionCount > 0 && record->Name == QLatin1String("VALUESOURCE")
                 && record->Format.compare(QLatin1String("EXPRESSIONS"), Qt::CaseInsensitive) == 0
-                && typed.startsWith(QLatin1Char('[')) && typed.endsWith(QLatin1Char(']')) && expredit::plainFieldName(typed))
+                && typed.startsWith(QLatin1Char('[')) && typed.endsWith(QLatin1Char(']')))
                 v = expredit::storedValueSource(typed, FieldsOf(RequireReport(activeDocument())));
         }
 

@@ -287,8 +287,16 @@ void ExpressionEditorLink::Apply(const QString& vExpression)
     if (groupField) {
         const engine::Report* report = movedOn ? (m_target->window ? m_target->window->Document().Report() : nullptr) : activeReport();
         const GroupFieldJudgement judged = JudgeGroupField(typed, FieldsOf(report));
-        if (judged.Entry == GroupFieldEntry::Keep)
+        if (judged.Entry == GroupFieldEntry::Keep) {
+            // The level keeps its field; the window says why, as its check
+            // of the same text does, never "applied".
+            bool valid = false;
+            QString message;
+            CheckExpression(typed, valid, message);
+            if (m_editor)
+                m_editor->RefuseApply(valid ? QString() : message);
             return;
+        }
         if (judged.Entry == GroupFieldEntry::Refuse) {
             UtilityGlobal::ShowMessageBox(UtilityGlobal::FormatText(foundation::ResText(QStringLiteral("idNoGroupExpression")),
                                                                     QStringList{foundation::TypedTextForMessage(typed)}),

@@ -262,19 +262,53 @@ void PropertyGridView::dialogLostFocus()
 void PropertyGridView::CommitPropertyEdit()
 {
     if (m_propertyEditDirty) {
-        // A refused value is told; a failing write is left to the log, as
-        // the editors close now anyway. A text refused already (Enter kept
-        // it to be put right) is dropped without a second word.
+        // A refused value or a failing write is told, as the editors close
+        // now anyway. A text refused already (Enter kept it to be put right)
+        // is dropped without a second word.
         for (QWidget* editor : std::initializer_list<QWidget*>{m_cboProperty, m_txtProperty, m_cliProperty}) {
             if (!editor->isVisible() || refusalTold(editor))
                 continue;
             const PropertyCommitResult result = changeProperty(editor);
             if (result.Refused())
                 tellRefusal(result);
+            else if (result.Failed())
+                UtilityGlobal::ShowMessageBox(result.Failure, UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
+                                              foundation::ProgramFileDescription());
         }
         m_propertyEditDirty = false;
     }
     HidePropertyEditors(false);
+}
+
+bool PropertyGridView::FinishPropertyEdit()
+{
+    if (!m_propertyEditDirty)
+        return true;
+    for (QWidget* editor : std::initializer_list<QWidget*>{m_cboProperty, m_txtProperty, m_cliProperty}) {
+        // A text refused already (told once) is given up as the editors
+        // close, as any other command gives it up: the user knows the
+        // report kept its value.
+        if (!editor->isVisible() || refusalTold(editor))
+            continue;
+        const PropertyCommitResult result = changeProperty(editor);
+        if (result.Failed()) {
+            UtilityGlobal::ShowMessageBox(result.Failure, UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
+                                          foundation::ProgramFileDescription());
+        } else if (result.Refused()) {
+            tellRefusal(result);
+        } else {
+            continue;
+        }
+        // The user's text stays where it was typed, to be put right; the
+        // report is not written with the old value meanwhile.
+        m_refusedEditor = editor;
+        m_refusedText = editedValue(editor).Text;
+        UtilityGlobal::SetFocusTo(editor);
+        return false;
+    }
+    m_propertyEditDirty = false;
+    HidePropertyEditors(false);
+    return true;
 }
 
 void PropertyGridView::HidePropertyEditors(bool focusGrid)

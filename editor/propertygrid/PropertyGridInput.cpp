@@ -15,6 +15,8 @@
 #include "editor/properties/TablProperties.h"
 #include "editor/propertygrid/PropertyGridHost.h"
 #include "editor/foundation/EditorLog.h"
+#include "editor/foundation/UiTexts.h"
+#include "editor/shell/StatusText.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -226,7 +228,17 @@ void PropertyGridView::KeyPress(int& keyAscii)
         if (QLineEdit* edit = m_cboProperty->lineEdit())
             edit->end(false);
         m_propertyEditDirty = true;
+    } else if (m_cmdDialog->isVisible()) {
+        tellValueByDialog();
     }
+}
+
+void PropertyGridView::tellValueByDialog()
+{
+    // A row whose value only its dialog sets takes no typing; the user
+    // hears so rather than losing the keys unseen.
+    shell::ShowStatusText(foundation::ResText(QStringLiteral("idMsgValueByDialog")));
+    QApplication::beep();
 }
 
 void PropertyGridView::LostFocus()

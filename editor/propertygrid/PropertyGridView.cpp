@@ -69,11 +69,9 @@ void PropertyGridView::ListenTo(EditorSession& session)
 void PropertyGridView::createEditors()
 {
     QWidget* frame = m_grid.parentWidget();
-    const QFont font(QStringLiteral("Tahoma"), 8);
     m_txtProperty = new QLineEdit(frame);
     m_txtProperty->setObjectName(QStringLiteral("txtProperty"));
     m_txtProperty->setFrame(false);
-    m_txtProperty->setFont(font);
     // A line box holds 32,767 characters unless told: a longer caption or
     // value source would be cut to that by the first key typed into it.
     m_txtProperty->setMaxLength(int(engine::MaxAttributeBytes));
@@ -81,13 +79,11 @@ void PropertyGridView::createEditors()
     m_cboProperty = new zcCombo(frame);
     m_cboProperty->setObjectName(QStringLiteral("cboProperty"));
     m_cboProperty->setFrame(false);
-    m_cboProperty->setFont(font);
     // The text rows with a list ("Format", the record source) hold as much.
     if (QLineEdit* line = m_cboProperty->lineEdit())
         line->setMaxLength(int(engine::MaxAttributeBytes));
     m_cliProperty = new ColorInput(frame);
     m_cliProperty->setObjectName(QStringLiteral("cliProperty"));
-    m_cliProperty->SetFont(font);
     m_cmdDialog = new zcXPButton(frame);
     m_cmdDialog->setObjectName(QStringLiteral("cmdDialog"));
     m_cmdDialog->SetButtonStyle(zcXPButton::Ellipsis);
@@ -96,8 +92,17 @@ void PropertyGridView::createEditors()
     m_cmdArrow->SetButtonStyle(zcXPButton::DropArrow);
     for (zcXPButton* button : {m_cmdDialog, m_cmdArrow})
         button->resize(225 / vb::TwipsPerPixel, 225 / vb::TwipsPerPixel);
+    followGridFont();
     for (QWidget* editor : std::initializer_list<QWidget*>{m_txtProperty, m_cboProperty, m_cliProperty, m_cmdDialog, m_cmdArrow})
         editor->hide();
+}
+
+void PropertyGridView::followGridFont()
+{
+    const QFont& font = m_grid.font();
+    m_txtProperty->setFont(font);
+    m_cboProperty->setFont(font);
+    m_cliProperty->SetFont(font);
 }
 
 void PropertyGridView::connectEvents()
@@ -139,6 +144,8 @@ void PropertyGridView::connectEvents()
     // the first click opened; the filter hands it back to the grid.
     m_cboProperty->lineEdit()->installEventFilter(this);
     m_cliProperty->Edit()->installEventFilter(this);
+    // Text typed at the "..." button of a row that only its dialog sets.
+    m_cmdDialog->installEventFilter(this);
 }
 
 bool PropertyGridView::valueDoubleClicked(QObject* watched, QEvent* event)
@@ -185,7 +192,19 @@ bool PropertyGridView::eventFilter(QObject* watched, QEvent* event)
         event->accept();
         return true;
     }
-    if (watched == m_grid.viewport() && event->type() == QEvent::Resize) {
+    if (watched == m_cmdDialog && event->type() == QEvent::KeyPress) {
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        // Space and Enter are the button's own keys: they open the dialog.
+        if (!text.isEmpty() && text.at(0).isPrint() && text.at(0) != QLatin1Char(' ')) {
+            tellValueByDialog();
+            return true;
+        }
+    }
+    if (watched == &m_grid && event->type() == QEvent::FontChange) {
+        // The editors lie over the rows: they write in the rows' font (the
+        // grid's font option), not a fixed one of their own.
+        followGridFont();
+    } else if (watched == m_grid.viewport() && event->type() == QEvent::Resize) {
         LayoutPropertyGrid();
     } else if (watched == m_txtProperty) {
         switch (event->type()) {

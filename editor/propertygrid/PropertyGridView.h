@@ -126,6 +126,7 @@ public:
     // Writes a pending change of the shown editor and hides the editors;
     // a refused value is told, a failing write only logged.
     void CommitPropertyEdit() override;
+    bool FinishPropertyEdit() override;
     // Hides every editor unless the "..." button has the focus; with
     // focusGrid the grid takes the focus first.
     void HidePropertyEditors(bool focusGrid) override;
@@ -178,6 +179,10 @@ private:
     // Commits the editor's value: false when its text stays to be put
     // right (a failure, or a refusal that keeps the text).
     bool commit(QWidget* editor);
+    // The editors take the grid's font.
+    void followGridFont();
+    // Typing met a row that only its "..." dialog sets.
+    void tellValueByDialog();
     // The editor still holds the text whose refusal was told last since it
     // opened.
     bool refusalTold(const QWidget* editor) const;

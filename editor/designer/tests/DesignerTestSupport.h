@@ -86,6 +86,12 @@ struct RecordingHost : ReportEditorHost,
     }
     void OpenSubReport(const QString& fileName, engine::Report*) override { calls << "OpenSubReport " + fileName; }
     void CommitPropertyEdit() override {}
+    bool FinishPropertyEdit() override
+    {
+        calls << "FinishPropertyEdit";
+        return finishPropertyEdit;
+    }
+    bool finishPropertyEdit = true; // the grid's answer: false refuses its edit
     void HidePropertyEditors(bool) override {}
 
     void SetActiveEditor(frmReportEditor*) override { calls << "SetActiveEditor"; }

@@ -32,6 +32,13 @@ struct RecordingDocumentView : ReportDocumentView {
         return goOnWithoutUndo;
     }
     bool goOnWithoutUndo = true; // the answer to ConfirmWithoutUndo
+    bool FinishOpenEdits() override
+    {
+        ++openEditsAsked;
+        return openEditsFinish;
+    }
+    int openEditsAsked = 0;
+    bool openEditsFinish = true; // the answer to FinishOpenEdits
     // The calls other than the undo buttons' state.
     QStringList changes() const
     {

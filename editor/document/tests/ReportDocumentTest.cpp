@@ -13,6 +13,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -206,4 +208,53 @@ TEST(ReportDocumentFile, AFileThatCannotBeOpenedLeavesTheDocumentEmpty)
     f.doc.PrepareNewReport();
     EXPECT_TRUE(f.doc.Report()->DesignMode());
     EXPECT_FALSE(f.doc.IsNewReport());
+}
+
+// The report itself asks its document's view for the edits still open
+// before it is saved, printed, exported, previewed or set up for its pages,
+// however the call reaches it; a refused edit stops each of them, and a
+// stopped save leaves the file and the changed state as they were.
+TEST(ReportDocumentFile, EveryHandOnOfTheReportAsksForTheOpenEditsFirst)
+{
+    DocumentFixture f;
+    const QString file = CopyExample(f.dir, "sample.tlp");
+    ASSERT_TRUE(f.doc.OpenFile(file));
+    f.doc.PrepareOpenedReport(false, nullptr);
+    engine::Report* report = f.doc.Report();
+    const QByteArray before = [&] {
+        QFile read(file);
+        return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+    }();
+    const struct {
+        const char* name;
+        std::function<bool()> handOn; // true: the report went on
+    } ways[] = {
+        {"save", [&] { return report->Save(file); }},
+        {"save through the document", [&] { return f.doc.SaveTo(file, false); }},
+        {"print", [&] { return report->PrintOut(0, false, 0, 1, true, 1); }},
+        {"export", [&] { return report->Export(QStringLiteral("PDF"), f.dir.filePath("out.pdf"), QString(), false, 1, false, 0, true, true); }},
+        {"page setup", [&] { bool ok = true; report->PageSetup(ok); return ok; }},
+        {"preview", [&] { report->ShowPreview(nullptr, true); return report->PreviewVisible(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        f.view.openEditsFinish = false;
+        f.view.openEditsAsked = 0;
+        f.doc.SetChanged(true);
+        EXPECT_FALSE(way.handOn());
+        EXPECT_EQ(f.view.openEditsAsked, 1);
+        EXPECT_TRUE(f.doc.HandOnRefused());
+        EXPECT_TRUE(f.doc.Changed());
+        QFile read(file);
+        ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+        EXPECT_EQ(read.readAll(), before);
+        EXPECT_FALSE(QFile::exists(f.dir.filePath("out.pdf")));
+    }
+    // Taken: the save goes on once the edits are in.
+    f.view.openEditsFinish = true;
+    f.view.openEditsAsked = 0;
+    EXPECT_TRUE(f.doc.SaveTo(file, false));
+    EXPECT_EQ(f.view.openEditsAsked, 1);
+    EXPECT_FALSE(f.doc.HandOnRefused());
+    EXPECT_FALSE(f.doc.Changed());
 }

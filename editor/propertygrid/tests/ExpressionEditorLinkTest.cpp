@@ -44,6 +44,7 @@ public:
     // The property grid.
     void HidePropertyEditors(bool) override { ++editorsHidden; }
     void CommitPropertyEdit() override {}
+    bool FinishPropertyEdit() override { return true; }
     bool PropertyGridKeyPress(int&) override { return false; }
     engine::Report* ActiveReport() override { return report; }
     QVariant Evaluate(engine::Report& r, const QString& text, QString& error, int section, const QString& control) override

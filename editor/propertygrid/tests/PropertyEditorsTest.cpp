@@ -407,3 +407,24 @@ TEST_F(PropertyEditorsTest, TypingOnTheGridStartsAnEdit)
 }
 
 } // namespace
+
+namespace {
+
+// An edit whose write fails as the editors close (its property is no longer
+// the one being edited) is not dropped without a word: the reason is shown.
+TEST_F(PropertyEditorsTest, AWriteThatFailsAsTheEditorsCloseIsTold)
+{
+    selectControl();
+    goToRow(rowOf(QStringLiteral("VALUESOURCE")));
+    view->ShowPropertyEditor(true, true);
+    QTest::keyClicks(view->txtProperty(), QStringLiteral("q"));
+    ASSERT_TRUE(view->PropertyEditDirty());
+    set.SetEditProp(QStringLiteral("nosuchproperty"));
+    UtilityGlobal::RecordingDialogProvider dialogs;
+    const UtilityGlobal::ScopedDialogProvider scoped(&dialogs);
+    view->CommitPropertyEdit();
+    EXPECT_EQ(dialogs.callsOf(QStringLiteral("MessageBox")).size(), 1u);
+    EXPECT_FALSE(view->PropertyEditDirty());
+}
+
+} // namespace

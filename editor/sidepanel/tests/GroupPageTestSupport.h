@@ -49,6 +49,7 @@ public:
     void MoveGroupLevel(int level, bool up) override { calls << QStringLiteral("Move %1 %2").arg(level).arg(up); }
     // The property grid.
     void CommitPropertyEdit() override { calls << QStringLiteral("Commit"); }
+    bool FinishPropertyEdit() override { return true; }
     void HidePropertyEditors(bool) override {}
     bool PropertyGridKeyPress(int&) override { return false; }
     // The dialog of the property the model was given.
