@@ -27,6 +27,7 @@
 #include <pugixml.hpp>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Start {
@@ -127,6 +128,17 @@ struct ReportConversion {
     // What the report prints without: its subreports that are not in the
     // target ("der Unterbericht 'X' fehlt").
     QStringList missingParts;
+    // The export the report is read from: shared images lie in the folder
+    // "images" of its layout.
+    QString exportPath;
+    // Shared images (Access's "PictureType" 2) by lower-case name -> their
+    // picture file, read at the first one asked for.
+    std::optional<QHash<QString, QString>> sharedImages;
+    // The "picture" written for the report ("#REPORT#") and each control
+    // (trimmed name) whose picture is shared: embedded in the side file
+    // ("picturetype" 0) under its name, or "" when it is not found, since
+    // the engine's "picturetype" 2 is an expression.
+    QHash<QString, QString> sharedPictureTexts;
 };
 
 // What one conversion run keeps across its reports: the reports being
@@ -170,10 +182,13 @@ void ExtractReportDefinition(converter::ConversionOwner& owner, ReportConversion
                              const msaccess::Report& report, const QString& database, const QString& systemDb,
                              const QString& user, const QString& password, const QString& targetDir);
 
-// The "#REPORT#" record of the report's picture.
+// The report's picture, by the rules of an image control's: the
+// "#REPORT#" record of an embedded or shared one, a linked file that
+// cannot be shown is named.
 void ExtractPicture(ReportConversion& state, msaccess::AccessApplication& access, const msaccess::Report& report);
-// The record of an image control's embedded picture, named by the control;
-// a picture its export only names is logged as missing.
+// The record of an image control's embedded picture, named by the control,
+// or of its shared image from the layout's "images" folder; a linked file
+// that cannot be shown and a shared image that is not there are logged.
 void ExtractControlPicture(ReportConversion& state, msaccess::AccessApplication& access,
                            const msaccess::Control& control);
 // The list entry and the record of one unbound object frame.
@@ -192,7 +207,8 @@ bool AppendSideFileRecord(QByteArray& sideFile, const QString& name, const QByte
 QString ResolveLinkedFile(const QString& sourceFolder, const QString& path);
 // The text a report file keeps for a linked picture or document: the
 // resolved path relative to the target folder, so that the engine finds the
-// file the export named; "(none)" and a Windows path stay as written.
+// file the export named; a Windows path stays as written. A value that
+// names no picture (empty, or Access's "(none)") is written empty.
 QString LinkedFileText(const QString& targetFolder, const QString& sourceFolder, const QString& path);
 
 // Access section number -> section type; other numbers 0.
@@ -212,7 +228,8 @@ void WriteSections(converter::ConversionOwner& owner, dao::Recordset* groupLevel
 // folder of the source database (ResolveLinkedFile).
 void WriteControlElements(converter::ConversionOwner& owner, dao::Recordset& controls, pugi::xml_node report,
                           const std::vector<OleObjectEntry>& oleObjects, int oleObjectCount,
-                          const QString& targetFolder, const QString& sourceFolder);
+                          const QString& targetFolder, const QString& sourceFolder,
+                          const QHash<QString, QString>& sharedPictureTexts);
 // The longest control source that is rewritten for the engine: real ones
 // are a few hundred characters; a longer one is kept as written.
 constexpr qsizetype kMaxControlSourceLength = qsizetype(1) << 20;
@@ -224,11 +241,12 @@ QString EngineQuotes(const QString& text);
 QString RewriteNullTests(const QString& text);
 
 // paperwidth, paperheight and pagesize from the items of a PrtDevModeText:
-// paper sizes up to 41 and those above the engine knows by number, 256
+// paper sizes 1 to 41 and those above the engine knows by number, 256
 // (user-defined) with its width and length as twips, a printer's own paper
 // as 256 of the size the items give it, else its number without a size (the
 // engine prints that on A4 and names it); without a paper size item only
-// the two sizes 0, then error 9.
+// the two sizes 0, then error 9. Code 0 is the paper of the size the items
+// give, or without one the default paper (A4).
 void SetPaperAttributes(pugi::xml_node report, const QStringList& devModeItems);
 // The record source trimmed, without one final ";".
 QString RecordSourceText(const QString& recordSource);

@@ -599,7 +599,8 @@ QString RewriteNullTests(const QString& text)
 
 void WriteControlElements(converter::ConversionOwner& owner, dao::Recordset& controls, pugi::xml_node report,
                           const std::vector<OleObjectEntry>& oleObjects, int oleObjectCount,
-                          const QString& targetFolder, const QString& sourceFolder)
+                          const QString& targetFolder, const QString& sourceFolder,
+                          const QHash<QString, QString>& sharedPictureTexts)
 {
     WriterSteps step(owner, true);
     bool empty = true;
@@ -740,6 +741,13 @@ void WriteControlElements(converter::ConversionOwner& owner, dao::Recordset& con
                 }
             });
         }
+        // A shared picture is embedded, or none: the engine's "picturetype"
+        // 2 is an expression.
+        if (const auto shared = sharedPictureTexts.constFind(objectName); named && shared != sharedPictureTexts.cend())
+            step([&] {
+                SetAttribute(element, "picture", *shared);
+                SetInteger(element, "picturetype", 0);
+            });
         step([&] { SetInteger(element, "backcolor", backColor); });
         step([&] { SetInteger(element, "backstyle", backStyle); });
     }

@@ -89,7 +89,8 @@ QString controlOrder(dao::Recordset& controls)
 void writeReportAttributes(WriterSteps& step, pugi::xml_node root, dao::Recordset& cells, bool ownPrinter,
                            const QStringList& dev, const QStringList& mip, const QString& targetFolder,
                            const QString& database, const QString& systemDb, const QString& user,
-                           const QString& password, const QString& recordSource)
+                           const QString& password, const QString& recordSource,
+                           const QHash<QString, QString>& sharedPictureTexts)
 {
     const auto cell = [&](const char* column) { return CellText(cells, QString::fromLatin1(column)); };
     const auto printerStep = [&](auto&& body) {
@@ -142,8 +143,21 @@ void writeReportAttributes(WriterSteps& step, pugi::xml_node root, dao::Recordse
     step([&] { SetAttribute(root, "columnwidth", item(mip, 5)); });
     step([&] { SetAttribute(root, "columnlayout", item(mip, 11)); });
     step([&] { SetAttribute(root, "rowspacing", item(mip, 10)); });
-    step([&] { SetAttribute(root, "picture", LinkedFileText(targetFolder, QFileInfo(database).absolutePath(), cell("Picture"))); });
-    step([&] { SetAttribute(root, "picturetype", cell("PictureType")); });
+    // A shared picture is embedded, or none: the engine's "picturetype" 2
+    // is an expression.
+    const auto shared = sharedPictureTexts.constFind(QStringLiteral("#REPORT#"));
+    step([&] {
+        SetAttribute(root, "picture",
+                     shared != sharedPictureTexts.cend()
+                         ? *shared
+                         : LinkedFileText(targetFolder, QFileInfo(database).absolutePath(), cell("Picture")));
+    });
+    step([&] {
+        if (shared != sharedPictureTexts.cend())
+            SetInteger(root, "picturetype", 0);
+        else
+            SetAttribute(root, "picturetype", cell("PictureType"));
+    });
     step([&] { SetAttribute(root, "picturetiling", cell("PictureTiling")); });
     step([&] {
         const QString mode = cell("PictureSizeMode");
@@ -346,7 +360,16 @@ void SetPaperAttributes(pugi::xml_node root, const QStringList& dev)
         SetSingle(root, "paperwidth", twips(item(dev, 9)));
         SetSingle(root, "paperheight", twips(item(dev, 8)));
     };
-    if (paper <= 41) {
+    const auto sized = [&] { return dev.size() > 9 && vb::Val(dev.at(8)) > 0 && vb::Val(dev.at(9)) > 0; };
+    if (paper == 0 && sized()) {
+        // Code 0 with a length and width is a paper of that size.
+        ownSize(256);
+    } else if (paper == 0) {
+        // No paper chosen: the default paper, A4.
+        SetInteger(root, "paperwidth", 0);
+        SetInteger(root, "paperheight", 0);
+        SetInteger(root, "pagesize", engine::DefaultPaperCode);
+    } else if (paper <= 41) {
         SetInteger(root, "paperwidth", 0);
         SetInteger(root, "paperheight", 0);
         SetDouble(root, "pagesize", paper);
@@ -435,7 +458,8 @@ bool baseNameFree(converter::ConversionOwner& owner, ConversionRun& run, const Q
 std::unique_ptr<dao::Recordset> writeReportElement(WriterSteps& step, pugi::xml_node root, dao::Database& workDb,
                                                    const msaccess::Report& report, const QString& reportName,
                                                    const QString& folder, const QString& database, const QString& systemDb,
-                                                   const QString& user, const QString& password)
+                                                   const QString& user, const QString& password,
+                                                   const QHash<QString, QString>& sharedPictureTexts)
 {
     QString recordSource;
     step([&] { recordSource = RecordSourceText(report.RecordSource()); });
@@ -457,7 +481,7 @@ std::unique_ptr<dao::Recordset> writeReportElement(WriterSteps& step, pugi::xml_
         });
         step([&] { mip = CellText(*reportRows, QStringLiteral("PrtMip")).split(QLatin1Char(';')); });
         writeReportAttributes(step, root, *reportRows, ownPrinter, dev, mip, folder, database, systemDb, user,
-                              password, recordSource);
+                              password, recordSource, sharedPictureTexts);
     }
     return reportRows;
 }
@@ -479,14 +503,14 @@ void writeBandsAndControls(converter::ConversionOwner& owner, WriterSteps& step,
         unsorted->Sort = controlOrder(*unsorted);
         controls = unsorted->Sort.isEmpty() ? std::move(unsorted) : unsorted->OpenRecordset();
     } catch (const std::exception&) {
-        failure = converter::LoadLangString(10100).arg(vb::caughtError(std::current_exception()).description());
+        failure = converter::LoadLangString(10500).arg(vb::caughtError(std::current_exception()).description());
         return;
     }
     if (sections)
         WriteSections(owner, groupLevels.get(), *sections, root, state.duplexPageBreakFound);
     if (controls)
         WriteControlElements(owner, *controls, root, state.oleObjects, state.oleObjectCount, folder,
-                             QFileInfo(database).absolutePath());
+                             QFileInfo(database).absolutePath(), state.sharedPictureTexts);
     for (auto* rows : {&controls, &groupLevels, &sections})
         if (*rows)
             step([&] { (*rows)->Close(); });
@@ -649,6 +673,7 @@ void ConvertReport(converter::ConversionOwner& owner, ConversionRun& run, msacce
 
     const QString reportName = report.Name().trimmed();
     state.reportName = reportName;
+    state.exportPath = report.Path();
     const QString folder = TargetFolder(targetDir);
     const ReportFiles files = reportFiles(folder, reportName);
     if (!baseNameFree(owner, run, reportName, files))
@@ -676,7 +701,8 @@ void ConvertReport(converter::ConversionOwner& owner, ConversionRun& run, msacce
 
     ExtractReportDefinition(owner, state, access, workDb, report, database, systemDb, user, password, targetDir);
     std::unique_ptr<dao::Recordset> reportRows =
-        writeReportElement(step, root, workDb, report, reportName, folder, database, systemDb, user, password);
+        writeReportElement(step, root, workDb, report, reportName, folder, database, systemDb, user, password,
+                           state.sharedPictureTexts);
     QString failure; // why the report file was not written
     writeBandsAndControls(owner, step, root, workDb, reportName, state, folder, database, failure);
 

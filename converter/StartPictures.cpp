@@ -3,6 +3,7 @@
 #include "common/access/AccessErrors.h"
 #include "common/access/AccessPicture.h"
 #include "common/access/ReportSource.h"
+#include "common/engine/ReportPicture.h"
 #include "common/engine/ReportSideFile.h"
 #include "common/engine/ReportXml.h"
 #include "common/utility/UtilityDialogs.h"
@@ -18,14 +19,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <functional>
 
 namespace Start {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
+// A shared image's ".json" is a few hundred bytes; a larger one is not read.
+constexpr qint64 kMaxSharedImageJson = 1 << 20;
 
 // Who is told of a problem: a person watching sees the error report; an
 // unattended run gets a log line naming the report and the control, so that
@@ -234,7 +240,7 @@ void extractPictureData(ReportConversion& state, msaccess::AccessApplication& ac
 
 bool namesAPicture(const QString& picture)
 {
-    return !picture.trimmed().isEmpty() && picture.trimmed() != QLatin1String("(none)");
+    return !engine::linkedPictureFile(picture).isEmpty();
 }
 
 // A path on a Windows drive or share names a place of another system.
@@ -244,29 +250,148 @@ bool isWindowsPlace(const QString& path)
     return root.match(path).hasMatch();
 }
 
+// The log's texts of a picture that cannot be shown, for an image control
+// or for the report's own picture.
+struct PictureTexts {
+    int missing;    // 9300: report, file, control
+    int noPicture;  // 9400: report, file, control
+    int unreadable; // 9900: report, file, control, why
+    int notShared;  // 7300: report, control, picture
+};
+constexpr PictureTexts kControlPictureTexts{9300, 9400, 9900, 7300};
+constexpr PictureTexts kReportPictureTexts{10100, 10200, 10300, 10400};
+
+// The text of id for the report's picture (control empty: its texts lack
+// the control) or a control's.
+QString pictureText(const ReportConversion& state, int id, const QString& control, const QString& file,
+                    const QString& why = QString())
+{
+    // One replacement for all, so that a "%" in a name stays as it is.
+    const QString text = converter::LoadLangString(id);
+    if (control.isEmpty())
+        return why.isEmpty() ? text.arg(state.reportName, file) : text.arg(state.reportName, file, why);
+    return why.isEmpty() ? text.arg(state.reportName, file, control) : text.arg(state.reportName, file, control, why);
+}
+
 // A linked file that cannot be shown: missing, no file but a pipe, a
 // device, a folder or a loop of links (named as what it is), or no picture
 // that can be read, is named with the report and the control. Its kind is
-// judged on the opened file, so a pipe is never waited for.
-void checkLinkedPicture(const ReportConversion& state, const QString& control, const QString& written,
-                        const QString& path)
+// judged on the opened file, so a pipe is never waited for. True when it
+// can be shown.
+bool checkLinkedPicture(const ReportConversion& state, const PictureTexts& texts, const QString& control,
+                        const QString& written, const QString& path)
 {
-    if (!state.owner)
-        return;
     QFile file;
     const vb::FileOpening opening = vb::OpenRegularFileForReading(path, file);
-    if (opening.result == vb::FileOpening::Result::Missing) {
-        state.owner->AddMsg(converter::LoadLangString(9300).arg(state.reportName, written, control));
-        return;
+    QString problem;
+    if (opening.result == vb::FileOpening::Result::Missing)
+        problem = pictureText(state, texts.missing, control, written);
+    else if (!opening.opened())
+        problem = pictureText(state, texts.unreadable, control, written, vb::FileOpeningText(path, opening));
+    else if (QImageReader reader(&file); !reader.canRead())
+        problem = pictureText(state, texts.noPicture, control, written);
+    if (!problem.isEmpty() && state.owner)
+        state.owner->AddMsg(problem);
+    return problem.isEmpty();
+}
+
+// The folder "images" of the layout the export lies in: beside the folder
+// "reports", or beside the export itself.
+QString sharedImagesFolder(const QString& exportPath)
+{
+    if (exportPath.isEmpty())
+        return QString();
+    const QDir exports = QFileInfo(exportPath).absoluteDir();
+    QStringList candidates{exports.filePath(QStringLiteral("images"))};
+    if (exports.dirName().compare(QLatin1String("reports"), Qt::CaseInsensitive) == 0)
+        candidates.prepend(QDir::cleanPath(exports.filePath(QStringLiteral("../images"))));
+    for (const QString& folder : candidates)
+        if (QFileInfo(folder).isDir())
+            return folder;
+    return QString();
+}
+
+// The name a ".json" beside a shared image gives it ("Items"/"Name", or
+// "Name"); "" when it gives none.
+QString sharedImageName(const QString& path)
+{
+    QFile file;
+    if (!vb::OpenRegularFileForReading(path, file, kMaxSharedImageJson).opened())
+        return QString();
+    QByteArray bytes = file.read(kMaxSharedImageJson);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    const QJsonObject root = QJsonDocument::fromJson(bytes).object();
+    const QJsonValue items = root.value(QLatin1String("Items"));
+    const QString name = items.toObject().value(QLatin1String("Name")).toString();
+    return name.isEmpty() ? root.value(QLatin1String("Name")).toString() : name;
+}
+
+// The shared images of a folder by lower-case name: each picture file by the
+// name its ".json" gives, else by its own base name ("%" and two hex digits
+// decoded, as for reports). Bounded as a source folder is, and it hears the
+// run's poll.
+QHash<QString, QString> readSharedImages(const QString& folder)
+{
+    QHash<QString, QString> images;
+    if (folder.isEmpty())
+        return images;
+    QHash<QString, QString> pictures; // lower-case base name -> file
+    QStringList descriptions;
+    QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (qsizetype count = 1; entries.hasNext() && count <= msaccess::kMaxFolderEntries; ++count) {
+        if (count % msaccess::kFolderEntriesBetweenPolls == 0)
+            msaccess::pollFolderReading();
+        const QFileInfo entry(entries.next());
+        if (entry.suffix().compare(QLatin1String("json"), Qt::CaseInsensitive) == 0)
+            descriptions << entry.filePath();
+        else if (!pictures.contains(entry.completeBaseName().toLower()))
+            pictures.insert(entry.completeBaseName().toLower(), entry.filePath());
     }
-    if (!opening.opened()) {
-        state.owner->AddMsg(
-            converter::LoadLangString(9900).arg(state.reportName, written, control, vb::FileOpeningText(path, opening)));
-        return;
+    descriptions.sort();
+    for (qsizetype i = 0; i < descriptions.size(); ++i) {
+        if ((i + 1) % msaccess::kFolderEntriesBetweenPolls == 0)
+            msaccess::pollFolderReading();
+        const QFileInfo description(descriptions.at(i));
+        const QString picture = pictures.value(description.completeBaseName().toLower());
+        const QString name = sharedImageName(description.filePath());
+        if (!picture.isEmpty() && !name.isEmpty() && !images.contains(name.toLower()))
+            images.insert(name.toLower(), picture);
     }
-    QImageReader reader(&file);
-    if (!reader.canRead())
-        state.owner->AddMsg(converter::LoadLangString(9400).arg(state.reportName, written, control));
+    for (auto it = pictures.cbegin(); it != pictures.cend(); ++it) {
+        const QString name = msaccess::decodeReportFileName(QFileInfo(it.value()).completeBaseName()).toLower();
+        if (!images.contains(name))
+            images.insert(name, it.value());
+    }
+    return images;
+}
+
+// A shared image of the layout becomes the record of recordName; its file
+// when there is one, "" when the layout has none of that name (or it
+// cannot be shown, which is named).
+QString takeSharedImage(ReportConversion& state, const PictureTexts& texts, const QString& recordName,
+                        const QString& control, const QString& picture)
+{
+    if (!state.sharedImages)
+        state.sharedImages = readSharedImages(sharedImagesFolder(state.exportPath));
+    const QString file = state.sharedImages->value(picture.trimmed().toLower());
+    if (file.isEmpty()) {
+        if (state.owner)
+            state.owner->AddMsg(control.isEmpty()
+                                    ? converter::LoadLangString(texts.notShared).arg(state.reportName, picture)
+                                    : converter::LoadLangString(texts.notShared).arg(state.reportName, control, picture));
+        return QString();
+    }
+    if (!checkLinkedPicture(state, texts, control, file, file))
+        return QString();
+    QFile opened;
+    if (!vb::OpenRegularFileForReading(file, opened, engine::MaxPictureBytes).opened()) {
+        if (state.owner)
+            state.owner->AddMsg(pictureText(state, texts.noPicture, control, file));
+        return QString();
+    }
+    appendRecord(state, recordName, opened.read(engine::MaxPictureBytes), QStringLiteral("Start.ExtractPicture"));
+    return file;
 }
 
 } // namespace
@@ -323,44 +448,67 @@ QString ResolveLinkedFile(const QString& sourceFolder, const QString& path)
 QString LinkedFileText(const QString& targetFolder, const QString& sourceFolder, const QString& path)
 {
     if (!namesAPicture(path))
-        return path;
+        return QString();
     const QString resolved = ResolveLinkedFile(sourceFolder, path);
     return isWindowsPlace(resolved) ? path : converter::MakeRelativePath(targetFolder, resolved);
 }
 
+namespace {
+
+// An image's picture by Access's "PictureType": 1 a linked file, which the
+// report names (one that cannot be shown is named in the log); 2 a shared
+// image of the database, which the layout keeps in its folder "images";
+// else (and for a shared one the export holds) the picture data of the
+// export. A shared picture is written embedded under recordName: its
+// "picture" text is kept for the writer.
+void extractImagePicture(ReportConversion& state, msaccess::AccessApplication& access, const PictureTexts& texts,
+                         const QString& recordName, const QString& control, const QString& picture, int type,
+                         const std::function<QVariant()>& pictureData)
+{
+    if (type == 1) {
+        if (namesAPicture(picture))
+            checkLinkedPicture(state, texts, control, picture, ResolveLinkedFile(state.databaseFolder, picture));
+        return;
+    }
+    const QString key = control.isEmpty() ? recordName : control.trimmed();
+    QVariant data;
+    if (silently([&] { data = pictureData(); }) && data.isValid() && !vb::isNull(data)) {
+        extractPictureData(state, access, data, recordName, control);
+        if (type == 2)
+            state.sharedPictureTexts.insert(key, picture.trimmed());
+        return;
+    }
+    if (type != 2)
+        return;
+    QString written;
+    if (namesAPicture(picture) && !takeSharedImage(state, texts, recordName, control, picture).isEmpty())
+        written = picture.trimmed();
+    state.sharedPictureTexts.insert(key, written);
+}
+
+} // namespace
+
 void ExtractPicture(ReportConversion& state, msaccess::AccessApplication& access, const msaccess::Report& report)
 {
-    QVariant pictureData;
-    if (!silently([&] { pictureData = report.PictureData(); }) || !pictureData.isValid() || vb::isNull(pictureData))
-        return;
-    extractPictureData(state, access, pictureData, QStringLiteral("#REPORT#"), QString());
+    QString picture;
+    int type = 0;
+    silently([&] { picture = vb::DisplayText(report.Properties().Item(QStringLiteral("Picture")).Value); });
+    silently([&] { type = vb::CInt(report.Properties().Item(QStringLiteral("PictureType")).Value); });
+    extractImagePicture(state, access, kReportPictureTexts, QStringLiteral("#REPORT#"), QString(), picture, type,
+                        [&] { return report.PictureData(); });
 }
 
 void ExtractControlPicture(ReportConversion& state, msaccess::AccessApplication& access,
                            const msaccess::Control& control)
 {
-    QVariant pictureData;
     QString picture;
     int type = 0;
     silently([&] {
         picture = vb::DisplayText(control.Properties().Item(QStringLiteral("Picture")).Value);
         type = vb::CInt(control.Properties().Item(QStringLiteral("PictureType")).Value);
     });
-    // A linked picture (type 1) is its file, which the report names; one
-    // that cannot be shown is named.
-    if (type == 1) {
-        if (namesAPicture(picture))
-            checkLinkedPicture(state, control.Name(), picture, ResolveLinkedFile(state.databaseFolder, picture));
-        return;
-    }
-    if (silently([&] { pictureData = control.PictureData(); }) && pictureData.isValid() && !vb::isNull(pictureData)) {
-        extractPictureData(state, access, pictureData, control.Name(), control.Name());
-        return;
-    }
-    // A picture kept elsewhere in the database (shared among its reports)
-    // is not in the export.
-    if (namesAPicture(picture) && state.owner)
-        state.owner->AddMsg(converter::LoadLangString(7300).arg(state.reportName, control.Name(), picture));
+    extractImagePicture(state, access, kControlPictureTexts, control.Name(), control.Name(), picture, type,
+                        [&] { return control.PictureData(); });
 }
 
 void ConvertOleObject(ReportConversion& state, msaccess::AccessApplication& access, const msaccess::Control& control)

@@ -308,6 +308,14 @@ PrintSettingsReading readPrintSettingsLines(const QByteArray& bytes)
         {QT_TRANSLATE_NOOP("Access", "scale"), 1, 32767, &PrintSettings::scale},
     };
     constexpr qsizetype kLineCount = std::size(kLines);
+    // Paper code 0 is, as in a printer's settings, the paper of the length
+    // and width the next lines give; without both it names no paper.
+    const auto sizeLine = [&](qsizetype i) {
+        bool ok = false;
+        const int number = i < lines.size() ? lines[i].trimmed().toInt(&ok) : 0;
+        return ok && number > 0 && number <= 32767;
+    };
+    const bool sized = sizeLine(2) && sizeLine(3);
     QStringList problems;
     for (qsizetype i = 0; i < std::min(lines.size(), kLineCount); ++i) {
         const QString value = lines[i].trimmed();
@@ -316,6 +324,8 @@ PrintSettingsReading readPrintSettingsLines(const QByteArray& bytes)
         const Line& line = kLines[i];
         if (ok && number >= line.low && number <= line.high)
             reading.settings.*line.field = qint16(number);
+        else if (line.field == &PrintSettings::paperSize && ok && number == 0 && sized)
+            reading.settings.paperSize = kUserPaper;
         else
             problems << accessText("line %1 (%2) holds \"%3\", which is no setting of it")
                             .arg(i + 1)
@@ -369,7 +379,13 @@ QByteArray applyPrinterSettings(const PrintSettings& settings, const QByteArray&
 {
     constexpr int kSize = 156; // the single-byte DEVMODE
     constexpr qint32 dmOrientation = 0x1, dmPaperSize = 0x2, dmPaperLength = 0x4, dmPaperWidth = 0x8, dmScale = 0x10;
-    const bool paper = settings.paperSize || settings.paperWidth || settings.paperLength;
+    // A length or width of 0 is no size: the paper keeps its own.
+    const auto size = [](const std::optional<qint16>& tenths) {
+        return tenths && *tenths > 0 ? tenths : std::optional<qint16>();
+    };
+    const std::optional<qint16> paperLength = size(settings.paperLength);
+    const std::optional<qint16> paperWidth = size(settings.paperWidth);
+    const bool paper = settings.paperSize || paperWidth || paperLength;
     if (!settings.orientation && !paper && !settings.scale)
         return devMode;
     QByteArray bytes = devMode;
@@ -393,8 +409,8 @@ QByteArray applyPrinterSettings(const PrintSettings& settings, const QByteArray&
         qint32 field;
     } given[] = {{settings.orientation, 44, dmOrientation},
                  {settings.paperSize, 46, dmPaperSize},
-                 {settings.paperLength, 48, dmPaperLength},
-                 {settings.paperWidth, 50, dmPaperWidth},
+                 {paperLength, 48, dmPaperLength},
+                 {paperWidth, 50, dmPaperWidth},
                  {settings.scale, 52, dmScale}};
     for (const auto& g : given) {
         if (g.value) {
@@ -403,7 +419,7 @@ QByteArray applyPrinterSettings(const PrintSettings& settings, const QByteArray&
         }
     }
     // A size without a paper code is a paper of its own size.
-    if (!settings.paperSize && settings.paperWidth && settings.paperLength) {
+    if (!settings.paperSize && paperWidth && paperLength) {
         put16(bytes, 46, kUserPaper);
         fields |= dmPaperSize;
     }

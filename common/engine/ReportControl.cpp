@@ -153,7 +153,7 @@ void ReportControl::embedChosenPicture()
     // control ("PictureType" 0) takes the new file's picture in its place,
     // any other control, or a file that is no picture, shows the file itself.
     m_picture = ReportPicture();
-    const QString chosen = m_props.read(ObjectKind::Control, QStringLiteral("Picture")).toString();
+    const QString chosen = linkedPictureFile(m_props.read(ObjectKind::Control, QStringLiteral("Picture")).toString());
     if (chosen.isEmpty() || !m_report || m_props.read(ObjectKind::Control, QStringLiteral("PictureType")).toInt() != 0)
         return;
     QByteArray bytes;
@@ -201,10 +201,10 @@ QImage ReportControl::Image() const
 
 QString ReportControl::linkedPicturePath() const
 {
-    QString picture = m_props.read(ObjectKind::Control, QStringLiteral("Picture")).toString();
+    QString picture = linkedPictureFile(m_props.read(ObjectKind::Control, QStringLiteral("Picture")).toString());
     if (picture.isEmpty() && m_type == ControlTypeObjectFrame)
         // An object frame shows its document when that is a picture.
-        picture = m_props.read(ObjectKind::Control, QStringLiteral("SourceDocument")).toString();
+        picture = linkedPictureFile(m_props.read(ObjectKind::Control, QStringLiteral("SourceDocument")).toString());
     if (picture.isEmpty() || !m_report)
         return QString();
     return m_report->ResolvePath(picture);

@@ -120,6 +120,15 @@ QSizeF pictureTwips(const QImage& image)
     return QSizeF(vb::himetricToTwips(himetricWidth), vb::himetricToTwips(himetricHeight));
 }
 
+QString linkedPictureFile(const QString& value)
+{
+    const QString name = value.trimmed();
+    if (name.isEmpty() || name.compare(QLatin1String("(none)"), Qt::CaseInsensitive) == 0
+        || name == QLatin1String("#NULL#"))
+        return QString();
+    return value;
+}
+
 QRectF pictureTarget(const QRectF& box, const QSizeF& pixels, int sizeMode, int alignment)
 {
     if (sizeMode == 1 || pixels.isEmpty())

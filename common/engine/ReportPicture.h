@@ -30,6 +30,12 @@ struct PictureFit {
     bool operator==(const PictureFit&) const = default;
 };
 
+// The file a "Picture" value names: none for an empty value, for "(none)",
+// the text Access shows for a report or image without a picture, and for
+// "#NULL#", the converter's text for a Null one (reports converted from
+// Access hold both), else the value itself.
+QString linkedPictureFile(const QString& value);
+
 // Where a picture of `pixels` is drawn for a box: the whole picture's place,
 // which may reach beyond the box (a clipped picture larger than its box).
 QRectF pictureTarget(const QRectF& box, const QSizeF& pixels, int sizeMode, int alignment);

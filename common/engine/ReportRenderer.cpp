@@ -11,6 +11,7 @@
 #include "common/engine/ReportExpressionEvaluator.h"
 #include "common/engine/ReportExpressionFunctions.h"
 #include "common/engine/ReportFile.h"
+#include "common/engine/ReportPicture.h"
 #include "common/engine/ReportRendererControls.h"
 #include "common/engine/ReportSection.h"
 
@@ -717,7 +718,7 @@ void ReportRenderer::pageBackground(int number, std::vector<DrawItem>& out)
 {
     const ReportPicture& embedded = m_report.fittedPicture();
     QImage image = embedded.drawnImage();
-    const QString file = m_report.GetProperty(QStringLiteral("Picture")).toString();
+    const QString file = linkedPictureFile(m_report.GetProperty(QStringLiteral("Picture")).toString());
     if (image.isNull() && !file.isEmpty()) {
         LoadFailure failure;
         image = PictureDecoder::readFile(m_report.ResolvePath(file), &failure);

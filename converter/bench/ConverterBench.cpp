@@ -238,7 +238,7 @@ void WriteControls(benchmark::State& state)
     size_t elements = 0;
     for (auto _ : state) {
         pugi::xml_document doc;
-        Start::WriteControlElements(owner, *controls, doc.append_child("report"), {}, 0, dir.path() + "/", dir.path());
+        Start::WriteControlElements(owner, *controls, doc.append_child("report"), {}, 0, dir.path() + "/", dir.path(), {});
         state.PauseTiming();
         const auto children = doc.first_child().children();
         elements = size_t(std::distance(children.begin(), children.end()));

@@ -10,6 +10,7 @@
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportEngine.h"
+#include "common/engine/ReportPages.h"
 #include "common/engine/ReportRenderer.h"
 #include "common/engine/ReportExpressionEvaluator.h"
 #include "common/engine/ReportPages.h"
@@ -76,12 +77,20 @@ Control subreport(const QString& name, const QString& source)
 
 // An export of a report with one detail section holding the controls;
 // binary blocks are appended to a control as (name, bytes).
+// The report's own lines and blocks (an owner "") follow its width.
 QByteArray reportExport(const std::vector<Control>& controls,
-                        const std::vector<std::pair<QString, std::pair<QString, QByteArray>>>& blocks = {})
+                        const std::vector<std::pair<QString, std::pair<QString, QByteArray>>>& blocks = {},
+                        const QStringList& reportLines = {})
 {
     QByteArray text = kBom + "Version =20\r\nVersionRequired =20\r\nBegin Report\r\n    LayoutForPrint = NotDefault\r\n"
-                             "    Width =14000\r\n    Begin\r\n        Begin Section\r\n            Height =2000\r\n"
-                             "            Name =\"Detail\"\r\n            Begin\r\n";
+                             "    Width =14000\r\n";
+    for (const QString& line : reportLines)
+        text += "    " + line.toUtf8() + "\r\n";
+    for (const auto& [owner, block] : blocks)
+        if (owner.isEmpty())
+            text += hexLines(block.first, block.second);
+    text += "    Begin\r\n        Begin Section\r\n            Height =2000\r\n"
+            "            Name =\"Detail\"\r\n            Begin\r\n";
     for (const Control& c : controls) {
         text += "                Begin " + c.kind.toUtf8() + "\r\n";
         QString name;
@@ -982,6 +991,112 @@ TEST_F(ExportFolderTest, PicturesOfImageControlsAreWrittenOrNamed)
         EXPECT_FALSE(log().join('\n').contains(QLatin1String(named))) << named;
 }
 
+// The report's own picture and an image control's follow one rule, for
+// every value the converter meets: none (Access's "(none)", given or by
+// default), a linked file that is there or missing, an embedded picture, a
+// shared image the layout keeps in "images" (named by its ".json") and one
+// it lacks. Drawn as the editor previews and prints it: a picture where
+// there is one, no "pictures not shown" where there is none, and the log
+// names the report's picture as it names the control's.
+TEST_F(ExportFolderTest, PicturesOfTheReportFollowTheRulesOfImageControls)
+{
+    SourceFolder source;
+    ASSERT_TRUE(testsupport::writeFile(source.dir.filePath(QStringLiteral("logo.png")), pictureFile(Qt::red, "PNG")));
+    ASSERT_TRUE(testsupport::writeFile(source.path + QStringLiteral("/images/Firmen-Logo.png"), pictureFile(Qt::green, "PNG")));
+    ASSERT_TRUE(testsupport::writeFile(source.path + QStringLiteral("/images/Firmen-Logo.json"),
+                                       kBom + "{\"Info\": {\"Class\": \"clsDbSharedImage\"}, \"Items\": {\"Name\": "
+                                              "\"Firmenlogo\", \"FileName\": \"logo.png\", \"Extension\": \"png\"}}\r\n"));
+    ASSERT_TRUE(testsupport::writeFile(source.path + QStringLiteral("/images/Stempel.png"), pictureFile(Qt::yellow, "PNG")));
+    const struct {
+        const char* report;
+        QStringList lines;  // the report's and the image's picture lines
+        bool embedded;      // with the picture's bytes in the export
+        QColor drawn;       // invalid: no picture
+        int notShown;       // "pictures not shown" at print (report and image)
+        const char* german; // the start of the report's line in the log, "" for none
+    } cases[] = {
+        {"rptOhne", {}, false, QColor(), 0, ""},
+        {"rptNone", {"Picture =\"(none)\"", "PictureType =0"}, false, QColor(), 0, ""},
+        {"rptVerknuepft", {"PictureType =1", "Picture =\"logo.png\""}, false, QColor(Qt::red), 0, ""},
+        {"rptFehlt", {"PictureType =1", "Picture =\"fehlt.png\""}, false, QColor(), 2,
+         "Bericht 'rptFehlt': die verknüpfte Datei 'fehlt.png' des Berichtsbildes fehlt"},
+        {"rptEingebettet", {"PictureType =0", "Picture =\"blau.png\""}, true, QColor(Qt::blue), 0, ""},
+        {"rptGeteilt", {"PictureType =2", "Picture =\"Firmenlogo\""}, false, QColor(Qt::green), 0, ""},
+        {"rptGeteiltName", {"PictureType =2", "Picture =\"stempel\""}, false, QColor(Qt::yellow), 0, ""},
+        {"rptGeteiltFehlt", {"PictureType =2", "Picture =\"Unbekannt\""}, false, QColor(), 0,
+         "Bericht 'rptGeteiltFehlt': das Bild 'Unbekannt' des Berichts steht nicht im Export"},
+    };
+    const QByteArray blue = pictureFile(Qt::blue, "PNG");
+    for (const auto& c : cases) {
+        QStringList imageLines{QStringLiteral("Left =0"), QStringLiteral("Top =0"), QStringLiteral("Width =600"),
+                               QStringLiteral("Height =450"), QStringLiteral("Name =\"imgBild\"")};
+        imageLines += c.lines;
+        std::vector<std::pair<QString, std::pair<QString, QByteArray>>> blocks;
+        if (c.embedded)
+            blocks = {{QString(), {QStringLiteral("PictureData"), blue}}, {QStringLiteral("imgBild"), {QStringLiteral("ImageData"), blue}}};
+        ASSERT_TRUE(source.add(QLatin1String(c.report) + QStringLiteral(".bas"),
+                               reportExport({{QStringLiteral("Image"), imageLines}}, blocks,
+                                            c.lines + QStringList{QStringLiteral("PicturePages =0"), QStringLiteral("PictureSizeMode =1")})));
+    }
+    const QDBusError answer = start(source.path);
+    EXPECT_FALSE(answer.isValid()) << answer.message().toStdString();
+    const QStringList lines = log();
+    engine::ReportEngine* reportEngine = engine::ReportEngine::instance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report);
+        QStringList naming = lines.filter(QStringLiteral("'%1'").arg(QLatin1String(c.report)));
+        naming.removeIf([](const QString& l) { return l.startsWith(QLatin1String("Konvertiere ")); });
+        const QString german = QString::fromUtf8(c.german);
+        if (german.isEmpty()) {
+            EXPECT_TRUE(naming.isEmpty()) << naming.join('\n').toStdString();
+        } else {
+            // The report's picture and the image's, each named once.
+            ASSERT_EQ(naming.size(), 2) << lines.join('\n').toStdString();
+            EXPECT_TRUE(naming.filter(QStringLiteral("'imgBild'")).size() == 1) << naming.join('\n').toStdString();
+            EXPECT_TRUE(std::any_of(naming.begin(), naming.end(), [&](const QString& l) { return l.startsWith(german); }))
+                << naming.join('\n').toStdString();
+        }
+        engine::Report* report = reportEngine->OpenReport(out(QLatin1String(c.report) + QStringLiteral(".tlz")));
+        ASSERT_TRUE(report);
+        // A picture type 2 is an expression to the engine and the editor.
+        EXPECT_NE(report->GetProperty(QStringLiteral("PictureType")).toInt(), 2);
+        EXPECT_NE(report->Controls()->Item(QStringLiteral("imgBild"))->GetProperty(QStringLiteral("PictureType")).toInt(), 2);
+        {
+            engine::ReportRenderer renderer(*report);
+            QString error;
+            ASSERT_TRUE(renderer.layout(error)) << error.toStdString();
+            const engine::ReportPage& page = renderer.page(1);
+            std::vector<QImage> pictures;
+            for (const engine::DrawItem& item : page.items)
+                if (item.kind == engine::DrawItem::Kind::Picture && !item.image.isNull())
+                    pictures.push_back(item.image);
+            int notShown = 0;
+            for (qsizetype i = 0; i < renderer.errors().size(); ++i)
+                notShown += renderer.errorNumber(i) == engine::errPicturesNotShown ? 1 : 0;
+            EXPECT_EQ(notShown, c.notShown) << renderer.errors().join('\n').toStdString();
+            if (c.drawn.isValid()) {
+                ASSERT_EQ(pictures.size(), 2u);
+                for (const QImage& picture : pictures)
+                    EXPECT_EQ(picture.pixelColor(picture.width() / 2, picture.height() / 2), c.drawn);
+            } else {
+                EXPECT_TRUE(pictures.empty());
+            }
+        }
+        reportEngine->CloseReport(report);
+    }
+    // A file of Access's "no picture" beside the report is none of its.
+    ASSERT_TRUE(testsupport::writeFile(out(QStringLiteral("(none)")), pictureFile(Qt::red, "PNG")));
+    engine::Report* report = reportEngine->OpenReport(out(QStringLiteral("rptNone.tlz")));
+    ASSERT_TRUE(report);
+    EXPECT_TRUE(report->Controls()->Item(QStringLiteral("imgBild"))->Image().isNull());
+    engine::ReportRenderer renderer(*report);
+    QString error;
+    ASSERT_TRUE(renderer.layout(error)) << error.toStdString();
+    for (const engine::DrawItem& item : renderer.page(1).items)
+        EXPECT_NE(item.kind, engine::DrawItem::Kind::Picture);
+    reportEngine->CloseReport(report);
+}
+
 // Through the bus a relative source is refused by name, as a relative
 // target is: the service cannot know its caller's folder, and converts
 // nothing of its own.
@@ -1582,6 +1697,76 @@ TEST_F(ExportFolderTest, EveryLayoutAndPaperOfPrintSettingLinesIsThePrintedPage)
             EXPECT_NEAR(page.captured(1).toDouble(), c.width * 72 / 25.4, 0.5) << label;
             EXPECT_NEAR(page.captured(2).toDouble(), c.height * 72 / 25.4, 0.5) << label;
         }
+    }
+}
+
+// Paper code 0 in the settings beside an export is, as in a printer's
+// settings, the paper of the length and width they give; without a size it
+// chooses no paper: one line names the setting and the report prints on the
+// default paper, never on a paper of no size that every print names again.
+TEST_F(ExportFolderTest, PaperCodeZeroIsThePaperOfItsSizeOrTheDefault)
+{
+    const struct {
+        const char* report;
+        const char* file; // ".pv" or ".json"
+        QByteArray settings;
+        double width, height; // millimetres of the PDF's page
+        bool named;           // one line names the settings
+    } cases[] = {
+        {"rptNullOhne", ".pv", printLines({"1", "0", "0", "0", "100"}), 210, 297, true},
+        {"rptNullQuer", ".pv", printLines({"2", "0", "0", "0", "100"}), 297, 210, true},
+        {"rptNullHalb", ".pv", printLines({"1", "0", "2970", "0", "100"}), 210, 297, true},
+        {"rptNullMitGroesse", ".pv", printLines({"1", "0", "1480", "1050", "100"}), 105, 148, false},
+        {"rptA5OhneGroesse", ".pv", printLines({"1", "11", "0", "0", "100"}), 148, 210, false},
+        {"rptJsonNull", ".json",
+         printSettings("rptJsonNull", R"("Orientation": "Portrait", "PaperSize": 0, "PaperLength": 0, "PaperWidth": 0)", ""),
+         210, 297, true},
+        {"rptJsonA5", ".json",
+         printSettings("rptJsonA5", R"("Orientation": "Portrait", "PaperSize": "A5", "PaperLength": 0, "PaperWidth": 0)", ""),
+         148, 210, false},
+    };
+    SourceFolder source;
+    for (const auto& c : cases) {
+        const QString name = QLatin1String(c.report);
+        ASSERT_TRUE(source.add(name + QStringLiteral(".bas"),
+                               reportExport({label(QStringLiteral("lblA"), QStringLiteral("A"), 0, 1000)})));
+        ASSERT_TRUE(source.add(name + QLatin1String(c.file), c.settings));
+    }
+    const QDBusError answer = start(source.path);
+    EXPECT_FALSE(answer.isValid()) << answer.message().toStdString();
+    const QStringList lines = log();
+    engine::ReportEngine* reportEngine = engine::ReportEngine::instance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report);
+        const QString name = QLatin1String(c.report);
+        QStringList naming = lines.filter(QStringLiteral("'%1'").arg(name));
+        naming.removeIf([](const QString& l) { return l.startsWith(QLatin1String("Konvertiere ")); });
+        ASSERT_EQ(naming.size(), c.named ? 1 : 0) << lines.join('\n').toStdString();
+        if (c.named)
+            EXPECT_TRUE(naming.front().startsWith(QStringLiteral("Die Druckeinstellungen '%1%2' des Berichts '%3'")
+                                                      .arg(source.reports(), name + QLatin1String(c.file), name)))
+                << naming.front().toStdString();
+        engine::Report* report = reportEngine->OpenReport(out(name + QStringLiteral(".tlz")));
+        ASSERT_TRUE(report);
+        EXPECT_FALSE(report->unknownPaperCode().has_value()) << *report->unknownPaperCode();
+        {
+            engine::ReportRenderer renderer(*report);
+            QString error;
+            ASSERT_TRUE(renderer.layout(error)) << error.toStdString();
+            renderer.page(1);
+            for (qsizetype i = 0; i < renderer.errors().size(); ++i)
+                EXPECT_NE(renderer.errorNumber(i), engine::errUnknownPaper) << renderer.errors().at(i).toStdString();
+        }
+        const QString pdf = out(name + QStringLiteral(".pdf"));
+        ASSERT_TRUE(report->Export(QStringLiteral("PDF"), pdf, QString(), false, 1, false));
+        reportEngine->CloseReport(report);
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        static const QRegularExpression box(QStringLiteral(R"(/MediaBox\s*\[\s*0\s+0\s+([0-9.]+)\s+([0-9.]+)\s*\])"));
+        const QRegularExpressionMatch page = box.match(QString::fromLatin1(file.readAll()));
+        ASSERT_TRUE(page.hasMatch());
+        EXPECT_NEAR(page.captured(1).toDouble(), c.width * 72 / 25.4, 0.5);
+        EXPECT_NEAR(page.captured(2).toDouble(), c.height * 72 / 25.4, 0.5);
     }
 }
 

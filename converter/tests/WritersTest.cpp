@@ -164,7 +164,12 @@ TEST(PaperRule, SizesByPaperNumber)
         {dev("300", "1480", "1050"), "pagesize=256 paperwidth=5952.756 paperheight=8390.551", false},
         {dev("300"), "paperwidth=0 paperheight=0 pagesize=300", false},
         {dev("256"), "pagesize=256 paperwidth=0 paperheight=0", false},
-        {dev("x"), "paperwidth=0 paperheight=0 pagesize=0", false},
+        // Code 0 is the paper of the size the settings give, else no paper
+        // chosen: the default one, never a code of no size.
+        {dev("0", "1480", "1050"), "pagesize=256 paperwidth=5952.756 paperheight=8390.551", false},
+        {dev("0"), "paperwidth=0 paperheight=0 pagesize=9", false},
+        {dev("0", "2970", "0"), "paperwidth=0 paperheight=0 pagesize=9", false},
+        {dev("x"), "paperwidth=0 paperheight=0 pagesize=9", false},
         {QStringList{"#NULL#"}, "paperwidth=0 paperheight=0", true},
     };
     for (const Case& c : cases) {
@@ -308,7 +313,7 @@ protected:
     void write(const std::vector<Start::OleObjectEntry>& ole = {}, qint16 count = 0)
     {
         auto result = controls();
-        Start::WriteControlElements(owner, *result, root, ole, count, "/ziel/", "/quelle");
+        Start::WriteControlElements(owner, *result, root, ole, count, "/ziel/", "/quelle", {});
     }
     std::string elements() const
     {
@@ -346,7 +351,9 @@ TEST(LinkedFiles, AreResolvedFromTheSourceFolderAndKeptRelativeToTheTarget)
         {"/ziel/", "/quelle", "/ziel/bilder/a.png", "bilder/a.png"},
         {"/ziel/", "/quelle", "C:\\Bilder\\logo.png", "C:\\Bilder\\logo.png"},
         {"/ziel/", "/quelle", "\\\\server\\share\\logo.png", "\\\\server\\share\\logo.png"},
-        {"/ziel/", "/quelle", "(none)", "(none)"},
+        {"/ziel/", "/quelle", "(none)", ""},
+        {"/ziel/", "/quelle", " (None) ", ""},
+        {"/ziel/", "/quelle", "#NULL#", ""},
         {"/ziel/", "/quelle", "", ""},
     };
     for (const auto& c : cases)
@@ -459,7 +466,7 @@ TEST_F(ControlRows, NoRowsNoElements)
     add("x", "Index", "0", 2);
     rows->Close();
     auto none = db->OpenCrosstab(4, "R");
-    Start::WriteControlElements(owner, *none, root, {}, 0, "/ziel/", "/quelle");
+    Start::WriteControlElements(owner, *none, root, {}, 0, "/ziel/", "/quelle", {});
     EXPECT_EQ(elements(), "");
     EXPECT_TRUE(owner.lines.isEmpty());
 }
@@ -518,7 +525,7 @@ TEST_F(ControlRows, LongControlSourcesLetOtherCallersInAsTheyAreWritten)
     converter::RunGuard run;
     std::optional<convtest::ServingGaps> gaps(std::in_place);
     const qint64 before = gaps->last;
-    Start::WriteControlElements(owner, *result, root, {}, 0, "/ziel/", "/quelle");
+    Start::WriteControlElements(owner, *result, root, {}, 0, "/ziel/", "/quelle", {});
     const qint64 spent = testsupport::threadCpuMilliseconds() - before;
     const qint64 longest = gaps->longest;
     const quint64 calls = gaps->calls;
@@ -556,7 +563,7 @@ TEST_F(ControlRows, AControlSourceLongerThanTheBoundIsKeptAsWritten)
         root = doc.append_child("report");
         owner.lines.clear();
         auto result = controls();
-        Start::WriteControlElements(owner, *result, root, {}, 0, "/ziel/", "/quelle");
+        Start::WriteControlElements(owner, *result, root, {}, 0, "/ziel/", "/quelle", {});
         const pugi::xml_node ok = root.find_child_by_attribute("control", "name", "ok");
         const pugi::xml_node kept = root.find_child_by_attribute("control", "name", "long");
         EXPECT_TRUE(QString::fromUtf8(ok.attribute("valuesource").value()).startsWith(QLatin1String("=IsNull([a]) Or ")));

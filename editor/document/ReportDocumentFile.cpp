@@ -7,6 +7,7 @@
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportEngine.h"
+#include "common/engine/ReportPicture.h"
 #include "common/engine/ReportSection.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
@@ -207,9 +208,12 @@ std::vector<ReportDocument::RebasedPath> ReportDocument::rebaseRelativePaths(con
     engine::Report* report = m_report;
     rebase(report->GetProperty(QStringLiteral("Connection")),
            [report](const QString& path) { report->SetProperty(QStringLiteral("Connection"), path); });
-    // A picture of "PictureType" 2 names a field, no file.
+    // A picture of "PictureType" 2 names a field, no file; "(none)" is no
+    // picture at all.
     const auto pictureFile = [](const auto& owner) {
-        return vb::CLng(owner.GetProperty(QStringLiteral("PictureType"))) == 2 ? QVariant() : owner.GetProperty(QStringLiteral("Picture"));
+        return vb::CLng(owner.GetProperty(QStringLiteral("PictureType"))) == 2
+            ? QVariant()
+            : QVariant(engine::linkedPictureFile(owner.GetProperty(QStringLiteral("Picture")).toString()));
     };
     rebase(pictureFile(*report), [report](const QString& path) { report->SetProperty(QStringLiteral("Picture"), path); });
     for (engine::ReportControl* control : *report->Controls()) {

@@ -372,6 +372,63 @@ TEST_F(Pictures, ANewlyChosenPictureReplacesTheEmbeddedOne)
     }
 }
 
+// What a report and an image control name as their picture, drawn as the
+// preview and a print draw it: Access's texts for no picture ("(none)",
+// also when a file of that name lies beside the report, and a Null as the
+// converter writes it) draw nothing and name nothing; a file draws, a
+// missing one is named; an embedded picture draws.
+TEST_F(Pictures, AccessesTextsForNoPictureAreNoFile)
+{
+    ASSERT_TRUE(testsupport::writeFile(dir.filePath("da.png"), pictureFile(4, 3, qRgb(255, 0, 0))));
+    ASSERT_TRUE(testsupport::writeFile(dir.filePath("(none)"), pictureFile(4, 3, qRgb(0, 0, 255))));
+    ASSERT_TRUE(testsupport::writeFile(dir.filePath("#NULL#"), pictureFile(4, 3, qRgb(0, 0, 255))));
+    const QString embedded = QStringLiteral(R"( imagedata="%1")")
+                                 .arg(QString::fromLatin1(pictureFile(4, 3, qRgb(0, 255, 0)).toBase64()));
+    const struct {
+        const char* label;
+        QString picture;
+        QString imageData;  // of the control; the report's picture is set as a picture
+        int drawn;          // pictures on the page
+        int named;          // "pictures not shown"
+    } cases[] = {
+        {"empty", "", "", 0, 0},
+        {"none", "(none)", "", 0, 0},
+        {"none spelt otherwise", " (None) ", "", 0, 0},
+        {"Null", "#NULL#", "", 0, 0},
+        {"missing file", "fehlt.png", "", 0, 2},
+        {"present file", "da.png", "", 2, 0},
+        {"embedded", "(none)", embedded, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString xml =
+            QStringLiteral(R"(<report name="Bild" picture="%1" picturetype="0" picturesizemode="1" picturepages="0">)"
+                           R"(<section sectiontype="12" height="1000"/>)"
+                           R"(<control name="imgBild" sectiontype="12" controltype="103" left="0" top="0" width="600" )"
+                           R"(height="450" picture="%1" picturetype="0"%2/></report>)")
+                .arg(c.picture.toHtmlEscaped(), c.imageData);
+        const QString file = dir.filePath("bild.tlp");
+        ASSERT_TRUE(testsupport::writeFile(file, xml.toUtf8()));
+        Report* report = ReportEngine::instance()->OpenReport(file);
+        ASSERT_TRUE(report);
+        {
+            ReportRenderer renderer(*report);
+            QString error;
+            ASSERT_TRUE(renderer.layout(error)) << error.toStdString();
+            int drawn = 0;
+            for (const DrawItem& item : renderer.page(1).items)
+                drawn += item.kind == DrawItem::Kind::Picture ? 1 : 0;
+            EXPECT_EQ(drawn, c.drawn);
+            int named = 0;
+            for (qsizetype i = 0; i < renderer.errors().size(); ++i)
+                named += renderer.errorNumber(i) == errPicturesNotShown ? 1 : 0;
+            EXPECT_EQ(named, c.named) << renderer.errors().join('\n').toStdString();
+        }
+        EXPECT_EQ(report->Controls()->Item(QStringLiteral("imgBild"))->Image().isNull(), c.drawn == 0);
+        ReportEngine::instance()->CloseReport(report);
+    }
+}
+
 TEST(PictureSizeModes, ClipStretchAndZoom)
 {
     QImage red(10, 6, QImage::Format_RGB32);

@@ -2,6 +2,7 @@
 
 #include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportEngine.h"
 #include "common/engine/ReportPicture.h"
@@ -262,6 +263,53 @@ TEST(PreviewReport, AFailedRecordSourceNamesItsReason)
             named = named || call.args[1].toString().contains(QString::fromLatin1(c.pipe));
         EXPECT_TRUE(named) << c.name;
         f.editor->SetPreviewVisible(false);
+    }
+}
+
+// A converted report names Access's "no picture" for itself and its image
+// controls: its preview, a save and the preview of the saved file show no
+// error, also with a file of that name beside it; a linked file that is
+// missing is still named.
+TEST(PreviewReport, AccessesNoPictureShowsNoError)
+{
+    const struct Case {
+        const char* picture;
+        bool named;
+    } cases[] = {{"(none)", false}, {"#NULL#", false}, {"", false}, {"fehlt.png", true}};
+    for (const Case& c : cases) {
+        EditorFixture f;
+        QImage blue(4, 3, QImage::Format_RGB32);
+        blue.fill(Qt::blue);
+        ASSERT_TRUE(blue.save(f.dir.filePath(QStringLiteral("(none)")), "PNG"));
+        const QString file = f.dir.filePath(QStringLiteral("konvertiert.tlp"));
+        const QString xml =
+            QStringLiteral(R"(<report name="konvertiert" picture="%1" picturetype="0" picturepages="0">)"
+                           R"(<section sectiontype="12" height="1000"/>)"
+                           R"(<control name="imgBild" sectiontype="12" controltype="103" left="0" top="0" width="600" )"
+                           R"(height="450" picture="%1" picturetype="0"/></report>)")
+                .arg(QLatin1String(c.picture));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(xml.toUtf8());
+        out.close();
+        for (const QString& path : {file, f.dir.filePath(QStringLiteral("gespeichert.tlz"))}) {
+            SCOPED_TRACE(std::string(c.picture) + " " + path.toStdString());
+            f.dialogs.calls.clear();
+            ASSERT_NE(f.open(path), nullptr);
+            f.editor->SetPreviewVisible(true);
+            const size_t shown = f.dialogs.callsOf("ShowMessage").size() + f.dialogs.callsOf("MessageBox").size();
+            EXPECT_EQ(shown, c.named ? 1u : 0u);
+            EXPECT_EQ(f.editor->LastEngineErrorNumber(), c.named ? engine::errPicturesNotShown : 0);
+            f.editor->SetPreviewVisible(false);
+            engine::Report* report = f.editor->Document().Report();
+            EXPECT_TRUE(report->Controls()->Item(QStringLiteral("imgBild"))->Image().isNull());
+            if (path == file)
+                ASSERT_TRUE(report->Save(f.dir.filePath(QStringLiteral("gespeichert.tlz"))));
+            report->SetChanged(false);
+            f.editor->CloseReport(false);
+            delete f.editor;
+            f.editor = nullptr;
+        }
     }
 }
 
