@@ -302,8 +302,7 @@ bool ReportDocument::setBandProperty(int Index, const QString& sPropName, QVaria
     const QString upper = sPropName.toUpper();
     const QVariant oldValue = section->GetProperty(sPropName, false);
     vNewValue = document::inKindOf(vNewValue, oldValue);
-    const QString upperName = sPropName.toUpper();
-    if (upperName == QLatin1String("HEIGHT") && Index != LayoutBand && !m_undo.Suspended() && BandShown(Index)) {
+    if (upper == QLatin1String("HEIGHT") && Index != LayoutBand && !m_undo.Suspended() && BandShown(Index)) {
         // A band too low for its controls takes the height they need in
         // this one write: a second write by the fit below would be recorded
         // first, and the record of this one, merged into it, would undo to

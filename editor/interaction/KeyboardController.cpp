@@ -136,7 +136,8 @@ bool KeyboardController::keyEvent(QObject* watched, QEvent* event)
 bool KeyboardController::heldShortcut(QObject* watched, QEvent* event)
 {
     // The main window's accelerators would edit the report under the drag:
-    // the key comes here as a key press instead, and waits.
+    // the key comes here as a key press instead, and waits with the others
+    // (only the keys the window handles itself run at the release).
     if (!m_tools.Gestures().LeftButtonDown() || !insideWindow(watched) || m_window.IsUnloaded())
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
