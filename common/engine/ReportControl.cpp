@@ -6,6 +6,7 @@
 #include "common/engine/Report.h"
 #include "common/engine/ReportFile.h"
 #include "common/engine/ReportXml.h"
+#include "common/engine/RichTextPicture.h"
 #include "common/vb/Colors.h"
 #include "common/xml/Xml.h"
 
@@ -185,6 +186,17 @@ const ReportPicture& ReportControl::fittedPicture() const
 
 QImage ReportControl::Image() const
 {
+    if (m_type == ControlTypeRichText) {
+        // The text as it prints, laid out for the field's size: a rich text
+        // itself, else what the field holds (its expression or, without
+        // one, its caption) as plain text. A field without text shows what
+        // picture it carries.
+        QString text = m_props.read(ObjectKind::Control, QStringLiteral("ValueSource")).toString();
+        if (text.trimmed().isEmpty())
+            text = m_props.read(ObjectKind::Control, QStringLiteral("Caption")).toString();
+        if (!text.trimmed().isEmpty())
+            return richTextPicture(text, QSize(intProperty("width"), intProperty("height")));
+    }
     if (!m_picture.isNull())
         return fittedPicture().image();
     if (m_type == ControlTypeBarcode && m_report) {

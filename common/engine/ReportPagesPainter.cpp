@@ -4,6 +4,7 @@
 #include "common/engine/LongText.h"
 #include "common/engine/ReportPages.h"
 #include "common/engine/ReportPicture.h"
+#include "common/engine/RichTextPicture.h"
 
 #include "common/richtext/RtfReader.h"
 #include "common/vb/Units.h"
@@ -115,6 +116,32 @@ void paintRichDocument(QPainter& p, const DrawItem& item, QTextDocument& doc)
     doc.documentLayout()->draw(&p, context);
     p.restore();
 }
+
+} // namespace
+
+QImage richTextPicture(const QString& text, const QSize& box)
+{
+    const QRect pixels = vb::twipsToPixels(QRect(QPoint(0, 0), box));
+    if (pixels.width() <= 0 || pixels.height() <= 0 || text.isEmpty())
+        return QImage();
+    DrawItem item;
+    item.kind = DrawItem::Kind::RichText;
+    item.rect = QRect(QPoint(0, 0), box);
+    item.rtf = text;
+    const std::unique_ptr<QTextDocument> doc = richDocument(item, nullptr);
+    if (!doc)
+        return QImage();
+    QImage picture(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    // The page's painting in twips, shown one pixel for each of them.
+    painter.scale(1.0 / vb::TwipsPerPixel, 1.0 / vb::TwipsPerPixel);
+    paintRichDocument(painter, item, *doc);
+    painter.end();
+    return picture;
+}
+
+namespace {
 
 // Draws a long word-wrapped text as drawText draws it, but laid out and
 // drawn only as far as the device shows it: a text grown over many pages

@@ -117,9 +117,14 @@ void frmReportEditor::ControlsGeometryChanged(const QStringList& names)
         TablControl* design = index > 0 ? TablCtl(index) : nullptr;
         if (!design)
             continue;
+        const double width = design->ControlWidth();
+        const double height = design->ControlHeight();
         design->TakeGeometry(control);
-        // A rich text is drawn by the engine at the control's size.
-        if (control->controlType() == engine::ControlTypeRichText)
+        // A rich text is laid out by the engine for the control's size: again
+        // for a new size, or once more after a drag showed it without its
+        // text, never for a mere move.
+        if (control->controlType() == engine::ControlTypeRichText &&
+            (design->ControlWidth() != width || design->ControlHeight() != height || design->Image().isNull()))
             design->setImage(control->Image());
     }
 }

@@ -302,6 +302,17 @@ bool ReportDocument::setBandProperty(int Index, const QString& sPropName, QVaria
     const QString upper = sPropName.toUpper();
     const QVariant oldValue = section->GetProperty(sPropName, false);
     vNewValue = document::inKindOf(vNewValue, oldValue);
+    if (upper == QLatin1String("HEIGHT") && Index != LayoutBand && !m_undo.Suspended() && BandShown(Index)) {
+        // A band too low for its controls takes the height they need in
+        // this one write: a second write by the fit below would be recorded
+        // first, and the record of this one, merged into it, would undo to
+        // the height that was never kept.
+        goOn([&] {
+            const qint32 need = section->MinHeight();
+            if (vb::CLng(vNewValue) < need)
+                vNewValue = document::inKindOf(QVariant::fromValue<qint32>(need), oldValue);
+        });
+    }
     goOn([&] { section->SetProperty(sPropName, false, vNewValue); });
 
     bool rebuild = false;

@@ -650,6 +650,7 @@ void GestureController::TablSectionCtrl_MouseUp(int Index, int Button, int Shift
     m_handleBits = 0;
     goOn([&] { m_tools.Rulers().ClearRulers(); });
     goOn([&] { setSurfacePointer(PointerDefault); });
+    goOn([&] { m_tools.Keyboard().RunHeldKey(); });
 }
 
 void GestureController::ControlRemoved(int Index)
@@ -674,6 +675,7 @@ void GestureController::abandonGesture()
     goOn([&] { m_window.movCtrl()->Clear(); });
     goOn([&] { m_tools.Rulers().ClearRulers(); });
     goOn([&] { setSurfacePointer(PointerDefault); });
+    goOn([&] { m_tools.Keyboard().RunHeldKey(); });
 }
 
 void GestureController::clickOnControl(int Shift)

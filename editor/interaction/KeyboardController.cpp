@@ -23,6 +23,7 @@
 #include "editor/interaction/InPlaceEditor.h"
 #include "editor/interaction/DrawingHidden.h"
 #include "editor/interaction/EditingRules.h"
+#include "editor/interaction/GestureController.h"
 #include "editor/interaction/HandlerFilter.h"
 #include "editor/foundation/EditorOptions.h"
 
@@ -52,6 +53,16 @@ bool isArrow(int key)
     return key >= interaction::KeyLeft && key <= interaction::KeyDown;
 }
 
+// A key that changes the report: Delete, the arrows (moving and sizing),
+// and any key with Ctrl (cut, paste, undo and the other commands).
+bool editsTheReport(int key, int shift)
+{
+    if (key == 0 || key == DesignInput::KeyCode(Qt::Key_Shift) || key == DesignInput::KeyCode(Qt::Key_Control) ||
+        key == DesignInput::KeyCode(Qt::Key_Alt))
+        return false;
+    return key == KeyDelete || isArrow(key) || (shift & CtrlBit) != 0;
+}
+
 } // namespace
 
 void KeyboardController::installKeyPreview()
@@ -59,6 +70,8 @@ void KeyboardController::installKeyPreview()
     // The window's key preview: key events of its widgets, before they get them.
     qApp->installEventFilter(new HandlerFilter(m_tools.Context(), [this](QObject* watched, QEvent* event) {
         const QEvent::Type type = event->type();
+        if (type == QEvent::ShortcutOverride)
+            return heldShortcut(watched, event);
         return (type == QEvent::KeyPress || type == QEvent::KeyRelease) && keyEvent(watched, event);
     }));
     // Key moves never stay unwritten when the focus leaves the window.
@@ -91,6 +104,8 @@ bool KeyboardController::keyEvent(QObject* watched, QEvent* event)
     auto* key = static_cast<QKeyEvent*>(event);
     int keyCode = DesignInput::KeyCode(key->key());
     int shift = DesignInput::ShiftCode(key->modifiers());
+    if (holdDuringGesture(event->type() == QEvent::KeyPress, keyCode, shift, key->isAutoRepeat()))
+        return true;
     if (event->type() == QEvent::KeyRelease) {
         // The platform's auto-repeat ends each repetition with a release.
         if (key->isAutoRepeat())
@@ -114,6 +129,55 @@ bool KeyboardController::keyEvent(QObject* watched, QEvent* event)
             return true;
     }
     return false;
+}
+
+// --- Keys during a mouse gesture ----------------------------------------------------------
+
+bool KeyboardController::heldShortcut(QObject* watched, QEvent* event)
+{
+    // The main window's accelerators would edit the report under the drag:
+    // the key comes here as a key press instead, and waits with the others
+    // (only the keys the window handles itself run at the release).
+    if (!m_tools.Gestures().LeftButtonDown() || !insideWindow(watched) || m_window.IsUnloaded())
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!editsTheReport(DesignInput::KeyCode(key->key()), DesignInput::ShiftCode(key->modifiers())))
+        return false;
+    event->accept();
+    return true;
+}
+
+bool KeyboardController::holdDuringGesture(bool press, int keyCode, int shift, bool autoRepeat)
+{
+    if (press && m_tools.Gestures().LeftButtonDown() && editsTheReport(keyCode, shift)) {
+        // A key that edits while the button is down would change what the
+        // drag is about to write: it waits for the release. Its repeats
+        // are one key.
+        if (!autoRepeat || m_heldKey.code != keyCode)
+            m_heldKey = HeldKey{keyCode, shift, false};
+        return true;
+    }
+    if (!press && m_heldKey.code != 0 && keyCode == m_heldKey.code) {
+        if (!autoRepeat)
+            m_heldKey.released = true;
+        return true;
+    }
+    return false;
+}
+
+void KeyboardController::RunHeldKey()
+{
+    const HeldKey held = std::exchange(m_heldKey, HeldKey{});
+    if (held.code == 0 || m_window.IsUnloaded())
+        return;
+    int keyCode = held.code;
+    int shift = held.shift;
+    Form_KeyDown(keyCode, shift);
+    if (held.released) {
+        keyCode = held.code;
+        shift = held.shift;
+        Form_KeyUp(keyCode, shift);
+    }
 }
 
 // --- Press --------------------------------------------------------------------------------

@@ -32,9 +32,16 @@ public:
     // nothing when no key move is pending.
     void CommitKeyMoves();
     bool KeyMovesPending() const { return m_keyMovesPending; }
+    // Runs the key that edits which was pressed while a mouse gesture ran,
+    // now that the gesture has ended (its release too, when it came).
+    void RunHeldKey();
 
 private:
     bool keyEvent(QObject* watched, QEvent* event);
+    bool heldShortcut(QObject* watched, QEvent* event);
+    // True: the key is kept for the end of the gesture (or is the release
+    // of one kept).
+    bool holdDuringGesture(bool press, int keyCode, int shift, bool autoRepeat);
     void moveByKey(int KeyCode, int Shift);
     void writeKeyMoves();
     bool insideWindow(const QObject* object) const;
@@ -44,6 +51,13 @@ private:
     DesignerWindow& m_window;
     qint16 m_lastKeyDown = 0;
     bool m_keyMovesPending = false;
+    // The last key that edits pressed during a gesture.
+    struct HeldKey {
+        int code = 0;
+        int shift = 0;
+        bool released = false;
+    };
+    HeldKey m_heldKey;
 };
 
 } // namespace interaction

@@ -16,6 +16,7 @@
 #include "editor/interaction/SelectionTool.h"
 #include "common/engine/EngineTypes.h"
 
+#include <QApplication>
 #include <QLocale>
 #include <QTest>
 
@@ -250,6 +251,146 @@ TEST(Gestures, TheBandBarSetsTheHeightAndAnUnmovedPressChangesNothing)
     e.Document().RunUndoAction(UndoActionUndo);
     EXPECT_EQ(e.Document().Report()->Sections()->Item(12)->GetProperty("Height", false).toInt(), 1500);
 }
+
+// Where a drag of the detail band's lower edge ends, in window pixels,
+// and how: with Shift held, with Esc pressed before the release.
+struct BandBarEnd {
+    const char* name;
+    // The end from the edge's window point and the window's size.
+    QPoint (*end)(QPoint edge, QSize window);
+    Qt::KeyboardModifiers modifiers;
+    bool escape;
+};
+
+class BandBarEnds : public ::testing::TestWithParam<BandBarEnd> {};
+
+TEST_P(BandBarEnds, UndoPutsEveryBandsHeightBackAndRedoTheHeightWritten)
+{
+    const BandBarEnd& c = GetParam();
+    Gestures f;
+    frmReportEditor& e = *f.editor;
+    engine::ReportSections* sections = e.Document().Report()->Sections();
+    const auto heights = [&] {
+        QList<int> all;
+        for (int band : {0, 12, 24})
+            all << sections->Item(band)->GetProperty("Height", false).toInt();
+        return all;
+    };
+    const QList<int> before = heights();
+    const double edge = e.TablSectionCtrl(12)->SectionHeight() - 30;
+    const QPoint from = f.at(12, 6000, edge);
+    f.move(f.at(12, 6000, edge - 150));
+    f.move(from);
+    ASSERT_EQ(e.TablSectionCtrl(12)->ResizeMode(), 2);
+    const QPoint to = c.end(from, e.size());
+    f.press(from, c.modifiers);
+    f.move(from + QPoint(0, -4));
+    f.move(to);
+    if (c.escape)
+        QTest::keyClick(&e, Qt::Key_Escape, c.modifiers);
+    f.release(to, c.modifiers);
+    const QList<int> written = heights();
+    // The band never ends lower than its controls reach (300 + 600).
+    EXPECT_GE(written[1], 900);
+    for (const int index : {f.a, f.b})
+        EXPECT_EQ(f.control(index)->SectionType(), 12);
+    while (e.Document().CanUndo())
+        e.Document().RunUndoAction(UndoActionUndo);
+    EXPECT_EQ(heights(), before);
+    EXPECT_EQ(e.TablSectionCtrl(12)->SectionHeight(), before[1]);
+    while (e.Document().CanRedo())
+        e.Document().RunUndoAction(UndoActionRedo);
+    EXPECT_EQ(heights(), written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, BandBarEnds,
+    ::testing::Values(
+        BandBarEnd{"AboveTheWindow", [](QPoint p, QSize) { return QPoint(p.x(), -40); }, Qt::NoModifier, false},
+        BandBarEnd{"AboveTheWindowWithShift", [](QPoint p, QSize) { return QPoint(p.x(), -40); }, Qt::ShiftModifier, false},
+        BandBarEnd{"LeftOfTheWindowWithShift", [](QPoint p, QSize) { return QPoint(-80, p.y() - 60); }, Qt::ShiftModifier, false},
+        BandBarEnd{"RightOfTheWindow", [](QPoint p, QSize w) { return QPoint(w.width() + 80, p.y() - 70); }, Qt::NoModifier, false},
+        BandBarEnd{"BelowTheWindow", [](QPoint p, QSize w) { return QPoint(p.x(), w.height() + 80); }, Qt::NoModifier, false},
+        BandBarEnd{"AboveTheBandWithEsc", [](QPoint p, QSize) { return p - QPoint(0, 90); }, Qt::NoModifier, true},
+        BandBarEnd{"LeftOfTheWindowWithShiftAndEsc", [](QPoint p, QSize) { return QPoint(-80, p.y() - 60); }, Qt::ShiftModifier, true}),
+    [](const ::testing::TestParamInfo<BandBarEnd>& info) { return std::string(info.param.name); });
+
+// Everything a report holds that a gesture or a key could change.
+QString reportState(frmReportEditor& e)
+{
+    QString state;
+    for (engine::ReportControl* c : *e.Document().Report()->Controls())
+        state += c->xmlStream();
+    for (int band : {0, 12, 24})
+        state += QString::number(e.Document().Report()->Sections()->Item(band)->GetProperty("Height", false).toInt()) + QLatin1Char(' ');
+    return state;
+}
+
+// A drag that starts with label a selected: where it is pressed, where it
+// goes, and whether the press is on a's right handle (hovered first).
+struct KeyDuringDrag {
+    const char* name;
+    QPoint (*from)(Gestures& f);
+    QPoint (*to)(Gestures& f);
+    bool writes; // whether the drag changes the report (a rubber band selects)
+};
+
+class KeysDuringDrags : public ::testing::TestWithParam<KeyDuringDrag> {};
+
+TEST_P(KeysDuringDrags, DeleteWaitsForTheReleaseAndEveryUndoStepChangesTheReport)
+{
+    const KeyDuringDrag& c = GetParam();
+    Gestures f;
+    frmReportEditor& e = *f.editor;
+    f.click(f.middle(f.a));
+    ASSERT_EQ(f.selected(), QList<int>{f.a});
+    const QString start = reportState(e);
+    const QPoint from = c.from(f);
+    const QPoint to = c.to(f);
+    f.move(from + QPoint(0, -3));
+    f.move(from);
+    f.press(from);
+    f.move((from + to) / 2);
+    f.move(to);
+    f.host.calls.clear();
+    // Where a key reaches the window: its focus widget.
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus && e.isAncestorOf(focus) ? focus : &e, Qt::Key_Delete);
+    // Nothing is deleted under the drag.
+    EXPECT_EQ(f.host.count("DeleteSelection"), 0);
+    EXPECT_EQ(reportState(e), start);
+    f.release(to);
+    // The drag ended and wrote what it did, then the key ran once; no
+    // outline stays.
+    EXPECT_EQ(f.host.count("DeleteSelection"), 1);
+    EXPECT_EQ(reportState(e) != start, c.writes);
+    EXPECT_FALSE(e.movCtrl()->HasControls());
+    EXPECT_FALSE(e.picResizeHorz(0)->isVisible());
+    for (const QWidget* band : e.findChildren<QWidget*>(QStringLiteral("rubberBand")))
+        EXPECT_FALSE(band->isVisible());
+    // Each step undone changes the report, and the last brings back its start.
+    int steps = 0;
+    while (e.Document().CanUndo() && steps < 10) {
+        const QString before = reportState(e);
+        e.Document().RunUndoAction(UndoActionUndo);
+        EXPECT_NE(reportState(e), before) << "step " << steps;
+        ++steps;
+    }
+    EXPECT_EQ(reportState(e), start);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drags, KeysDuringDrags,
+    ::testing::Values(
+        KeyDuringDrag{"Move", [](Gestures& f) { return f.middle(f.a); },
+                      [](Gestures& f) { return f.middle(f.a) + QPoint(40, 12); }, true},
+        KeyDuringDrag{"Resize", [](Gestures& f) { return f.on(f.a, f.control(f.a)->ControlWidth(), 300); },
+                      [](Gestures& f) { return f.on(f.a, f.control(f.a)->ControlWidth(), 300) + QPoint(-30, 0); }, true},
+        KeyDuringDrag{"BandBar", [](Gestures& f) { return f.at(12, 6000, f.editor->TablSectionCtrl(12)->SectionHeight() - 30); },
+                      [](Gestures& f) { return f.at(12, 6000, f.editor->TablSectionCtrl(12)->SectionHeight() + 300); }, true},
+        KeyDuringDrag{"RubberBand", [](Gestures& f) { return f.at(12, 150, 150); },
+                      [](Gestures& f) { return f.at(12, 2400, 1200); }, false}),
+    [](const ::testing::TestParamInfo<KeyDuringDrag>& info) { return std::string(info.param.name); });
 
 TEST(Gestures, RulerStripsSelectWhatCrossesThem)
 {

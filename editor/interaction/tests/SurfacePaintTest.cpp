@@ -5,6 +5,8 @@
 #include "editor/interaction/tests/DesignerFixture.h"
 #include "editor/interaction/tests/SurfaceScene.h"
 
+#include "common/engine/EngineTypes.h"
+#include "common/engine/Report.h"
 #include "common/engine/ReportControl.h"
 #include "common/controls/zcResize.h"
 #include "editor/design/DesignControlLayer.h"
@@ -180,6 +182,79 @@ TEST(SurfacePaint, TheSurfaceShowsEveryControlAsItPaintsAlone)
 
 // The layer lies over the bands and under whatever the window shows over
 // the controls; it takes no input.
+// Dark pixels of the surface inside a control's box.
+int inkOf(frmReportEditor& e, const TablControl* control)
+{
+    const QImage shot = e.picReport()->grab().toImage();
+    const QRect box = QRect(control->pos(), control->size()) & shot.rect();
+    int ink = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            ink += qGray(shot.pixel(x, y)) < 96;
+    return ink;
+}
+
+// A rich-text field shows its text as a page prints it, laid out for the
+// field's size: when opened, after a move (without laying it out again) and
+// after a resize by a grab handle (laid out for the new width).
+TEST(SurfacePaint, ARichTextFieldShowsItsTextThroughAMoveAndAResize)
+{
+    DesignerFixture f;
+    frmReportEditor& e = *f.editor;
+    engine::ReportControl* rich = e.Document().Report()->AddControl(24, engine::ControlTypeRichText);
+    rich->SetProperty("Left", 600);
+    rich->SetProperty("Top", 300);
+    rich->SetProperty("Width", 4000);
+    rich->SetProperty("Height", 600);
+    rich->SetProperty("ValueSource",
+                      QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Tahoma;}}\\f0\\fs20 Danke f\\'fcr Ihre \\b Bestellungen\\b0 .\\par}"));
+    const int index = e.CreateDesignControl(rich)->Index();
+    TablControl* field = f.control(index);
+    QApplication::processEvents();
+    const int opened = inkOf(e, field);
+    EXPECT_GT(opened, 40);
+
+    // The engine's own picture of the text, shown in the field's box.
+    const QImage engineShown = rich->Image();
+    ASSERT_FALSE(engineShown.isNull());
+    EXPECT_EQ(engineShown.size(), QSize(267, 40));
+
+    const qint64 laidOut = field->Image().cacheKey();
+    f.drag(f.on(index, 2000, 300), f.on(index, 2000, 300) + QPoint(30, 6));
+    EXPECT_NE(rich->GetProperty("Left").toInt(), 600);
+    // Measured without the grab handles of the selection.
+    e.Tools().Selection().SelectControls(false, -1);
+    QApplication::processEvents();
+    EXPECT_EQ(inkOf(e, field), opened);
+    f.click(f.on(index, 2000, 300));
+    EXPECT_EQ(field->Image().cacheKey(), laidOut);
+
+    // Narrower than the text's line: it wraps onto a second line.
+    const QPoint handle = f.on(index, field->ControlWidth(), 300);
+    f.move(handle + QPoint(-2, 0));
+    f.move(handle);
+    f.press(handle);
+    f.move(handle - QPoint(100, 0));
+    f.move(handle - QPoint(200, 0));
+    f.release(handle - QPoint(200, 0));
+    EXPECT_LT(rich->GetProperty("Width").toInt(), 1500);
+    QApplication::processEvents();
+    EXPECT_NE(field->Image().cacheKey(), laidOut);
+    e.Tools().Selection().SelectControls(false, -1);
+    QApplication::processEvents();
+    EXPECT_GT(inkOf(e, field), opened / 2);
+    const QImage wrapped = rich->Image();
+    int rowsWithInk = 0;
+    for (int y = 0; y < wrapped.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < wrapped.width() && !ink; ++x)
+            ink = qAlpha(wrapped.pixel(x, y)) > 128;
+        rowsWithInk += ink;
+    }
+    // Two lines of ten-point text, not one.
+    EXPECT_GT(rowsWithInk, 16);
+}
+
 TEST(SurfacePaint, TheLayerLiesRightAboveTheBands)
 {
     DesignerFixture f;
