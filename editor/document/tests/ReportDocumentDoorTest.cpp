@@ -368,16 +368,13 @@ TEST(ReportDocumentUndo, UndoneToTheStartTheReportSavesAsOpened)
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
         const QByteArray text = saved.readAll();
         if (text != expected) {
-            // The first line that differs.
-            const QList<QByteArray> a = expected.split('\n');
-            const QList<QByteArray> b = text.split('\n');
-            for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
-                if (a[i] != b[i]) {
-                    ADD_FAILURE() << "was: " << a[i].trimmed().toStdString() << "\nnow: " << b[i].trimmed().toStdString();
-                    break;
-                }
-            if (a.size() != b.size())
-                ADD_FAILURE() << "lines " << a.size() << " -> " << b.size();
+            // Where the two first differ.
+            qsizetype at = 0;
+            while (at < expected.size() && at < text.size() && expected[at] == text[at])
+                ++at;
+            const qsizetype from = std::max<qsizetype>(0, at - 60);
+            ADD_FAILURE() << "was: ..." << expected.mid(from, 140).toStdString() << "\nnow: ..."
+                          << text.mid(from, 140).toStdString();
         }
     }
 }
