@@ -238,7 +238,7 @@ public:
     // property's default); names outside the property table count as held.
     static bool heldAbsent(const engine::PropertyBag& held, engine::ObjectKind kind, const QString& name);
     void dropRestoredDefault(const UndoRecord& record, const engine::PropertyBag& held, engine::ObjectKind kind,
-                             const std::function<void(const engine::PropertyDef&)>& drop);
+                             const std::function<void(const engine::PropertyDef&)>& drop, bool derived = false);
     bool CanUndo() const;
     bool CanRedo();
     // Replays the last group (undo) or the next one (redo).

@@ -144,19 +144,24 @@ void ReportDocument::ReplayPropertyChange(const UndoRecord& record, const QVaria
             for (const int band : bands)
                 if (engine::ReportSection* section = m_report->Sections()->Item(band))
                     dropRestoredDefault(record, section->properties(), engine::ObjectKind::Section,
-                                        [&](const engine::PropertyDef& def) { section->properties().remove(def.attribute); });
+                                        [&](const engine::PropertyDef& def) { section->properties().remove(def.attribute); },
+                                        band == LayoutBand && record.PropertyName.compare(QLatin1String("Height"), Qt::CaseInsensitive) == 0);
         }
     }
 }
 
 void ReportDocument::dropRestoredDefault(const UndoRecord& record, const engine::PropertyBag& held, engine::ObjectKind kind,
-                                         const std::function<void(const engine::PropertyDef&)>& drop)
+                                         const std::function<void(const engine::PropertyDef&)>& drop, bool derived)
 {
     // Undone to the value it read while it held none, the object holds none
     // again: the value it reads stays, the file it saves is as it was.
     const engine::PropertyDef* def = engine::findProperty(kind, record.PropertyName);
     const QVariant* stored = def ? held.find(def->attribute) : nullptr;
-    if (!stored || document::valuesDiffer(*stored, record.OldValue) || document::valuesDiffer(def->defaultValue, record.OldValue))
+    if (!stored || document::valuesDiffer(def->defaultValue, record.OldValue))
+        return;
+    // The page layout band's height is the printable page whatever is written
+    // (its door writes that): held or not, the band shows the same.
+    if (!derived && document::valuesDiffer(*stored, record.OldValue))
         return;
     drop(*def);
 }

@@ -333,6 +333,9 @@ TEST(ReportDocumentUndo, UndoneToTheStartTheReportSavesAsOpened)
                                               std::pair{"BackColor", QVariant::fromValue<qint32>(255)}})
             edits.push_back({QStringLiteral("band %1 %2").arg(band).arg(property), band, QString(), QString::fromLatin1(property), value});
     }
+    edits.push_back({QStringLiteral("page layout band Height"), engine::SectionCount - 1, QString(), QStringLiteral("Height"),
+                     QVariant::fromValue<qint32>(5000)});
+    edits.push_back({QStringLiteral("top margin on a band"), 12, QString(), QStringLiteral("TopMargin"), QVariant::fromValue<qint32>(2000)});
     QSet<int> types;
     for (const engine::ReportControl* control : base.report()->Controls()->items()) {
         if (types.contains(control->controlType()))
