@@ -140,6 +140,8 @@ void frmReportEditor::ControlRenamed(const QString& oldName, const QString& name
 
 void frmReportEditor::ControlNameNotUnique()
 {
+    if (m_nameRefusalsGathered > 0)
+        return;
     UtilityGlobal::ShowMessageBox(foundation::ResText(QStringLiteral("idErrNameNoUnique")),
                                   UtilityGlobal::mbExclamation | UtilityGlobal::mbOKOnly, foundation::ProgramFileDescription());
 }

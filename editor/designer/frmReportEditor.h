@@ -257,6 +257,22 @@ public:
     QWidget* picResizeRect() const override { return m_picResizeRect; }
     // The frame that marks a control (the search's find), on the surface.
     QWidget* shpHighlight() const { return m_shpHighlight; }
+    // While one is held, a refused name is not told in a box of its own:
+    // its holder (search and replace) names every refusal in one summary.
+    class NameRefusalsGathered {
+    public:
+        explicit NameRefusalsGathered(frmReportEditor& editor) : m_editor(&editor) { ++editor.m_nameRefusalsGathered; }
+        ~NameRefusalsGathered()
+        {
+            if (m_editor)
+                --m_editor->m_nameRefusalsGathered;
+        }
+        NameRefusalsGathered(const NameRefusalsGathered&) = delete;
+        NameRefusalsGathered& operator=(const NameRefusalsGathered&) = delete;
+
+    private:
+        QPointer<frmReportEditor> m_editor;
+    };
 
     // --- Property doors (report, band, control): the document's -----------
     // The band door as the tools write a band's height.
@@ -433,6 +449,7 @@ private:
     std::array<QWidget*, 4> m_picResizeHorz{};
     QWidget* m_picResizeRect = nullptr;
     QWidget* m_shpHighlight = nullptr;
+    int m_nameRefusalsGathered = 0;
     movControl* m_movCtrl = nullptr;
     zcResize* m_zcResize = nullptr;
     zcResize* m_zcPageResize = nullptr;

@@ -41,6 +41,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -290,8 +291,16 @@ void frmSearchReplace::RunSearch()
     goOn([&] {
         go = go && ((editor->ControlCount() > 0 && !onlyMarked) || (editor->SelCount() > 0 && onlyMarked));
     });
+    // Only what the report took is counted; what it refused is named.
     int replaced = 0;
     bool replacedAll = false;
+    QStringList refused;
+    int refusedCount = 0;
+    // A refused name is told with the other refusals, not in a box of its own
+    // per find: "Replace all" would stop at each.
+    std::optional<frmReportEditor::NameRefusalsGathered> gathered;
+    if (editor)
+        gathered.emplace(*editor);
     if (go) {
         m_pgbSearch->setMaximum(int(controls.size()));
         const bool whole = shell::GetCheckValue(m_chkCompareWhole);
@@ -426,10 +435,16 @@ void frmSearchReplace::RunSearch()
                 askedForAll = askedForAll || m_state == ReplaceAll;
                 if (m_state == Replace || m_state == ReplaceAll) {
                     const QString controlName = control->GetProperty(QStringLiteral("Name")).toString();
-                    goOn([&] {
-                        editor->Document().SetControlProps(name, true, controlName, match.newValue);
-                        ++replaced;
-                    });
+                    ReportDocument::ControlWrites writes;
+                    writes.refused = 1;
+                    goOn([&] { writes = editor->Document().SetControlProps(name, true, controlName, match.newValue); });
+                    replaced += writes.written;
+                    if (writes.refused > 0) {
+                        if (m_state == ReplaceAll)
+                            noteRefusal(refused, refusedCount, controlName, name, match.newValue);
+                        else
+                            goOn([&] { tellRefused(controlName, name, match.newValue); });
+                    }
                     replacedAll = replacedAll || m_state == ReplaceAll;
                 }
             }
@@ -440,10 +455,57 @@ void frmSearchReplace::RunSearch()
     // "Replace all" runs on without showing the finds: it tells what it did.
     if (replacedAll && m_state != Stop)
         goOn([&] {
-            const QString text = foundation::ResText(QLatin1String(replaced == 1 ? "idReplacedOne" : "idReplacedMany"));
-            UtilityGlobal::ShowMessageBox(text.arg(replaced), 64, windowTitle());
+            QString text = foundation::ResText(QLatin1String(replaced == 1 ? "idReplacedOne" : "idReplacedMany")).arg(replaced);
+            if (refusedCount > 0)
+                text += QStringLiteral("\n\n") + refusalText(refused, refusedCount);
+            UtilityGlobal::ShowMessageBox(text, refusedCount > 0 ? UtilityGlobal::mbExclamation : UtilityGlobal::mbInformation,
+                                          windowTitle());
         });
+    gathered.reset();
     tidyUp();
+}
+
+void frmSearchReplace::noteRefusal(QStringList& lines, int& count, const QString& control, const QString& property,
+                                   const QString& value)
+{
+    ++count;
+    // The summary names the first ones; a report of thousands is told by
+    // their number.
+    if (lines.size() >= MaxRefusalsNamed)
+        return;
+    QString caption = property;
+    const vb::ResumeNext goOn(QStringLiteral("frmSearchReplace.RunSearch"));
+    goOn([&] {
+        const QString desc = catalog::GetCatalogAttribute(QStringLiteral("property"), property, QStringLiteral("desc"));
+        if (!desc.isEmpty())
+            caption = desc;
+    });
+    // One line each: a value of many lines or thousands of characters is
+    // shown by its start.
+    QString shown = value;
+    shown.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    constexpr qsizetype MaxShown = 60;
+    if (shown.size() > MaxShown)
+        shown = shown.left(MaxShown) + QChar(0x2026);
+    lines << foundation::ResText(QStringLiteral("idReplaceRefusedLine")).arg(control, caption, shown);
+}
+
+QString frmSearchReplace::refusalText(const QStringList& lines, int count)
+{
+    QString text = foundation::ResText(QLatin1String(count == 1 ? "idReplaceRefusedOne" : "idReplaceRefusedMany")).arg(count);
+    for (const QString& line : lines)
+        text += QLatin1Char('\n') + line;
+    if (count > lines.size())
+        text += QLatin1Char('\n') + foundation::ResText(QStringLiteral("idReplaceRefusedMore")).arg(count - lines.size());
+    return text;
+}
+
+void frmSearchReplace::tellRefused(const QString& control, const QString& property, const QString& value)
+{
+    QStringList lines;
+    int count = 0;
+    noteRefusal(lines, count, control, property, value);
+    UtilityGlobal::ShowMessageBox(refusalText(lines, count), UtilityGlobal::mbExclamation, windowTitle());
 }
 
 void frmSearchReplace::tidyUp()

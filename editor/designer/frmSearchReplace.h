@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QStringList>
 
 class frmReportEditor;
 class QEventLoop;
@@ -80,6 +81,14 @@ private:
     void answer(int state);
     void cmdCancel_Click();
     void tidyUp();
+    // The refusals of one "Replace all": counted, and the first ones named
+    // (control, property, the value refused).
+    static constexpr int MaxRefusalsNamed = 20;
+    static void noteRefusal(QStringList& lines, int& count, const QString& control, const QString& property,
+                            const QString& value);
+    static QString refusalText(const QStringList& lines, int count);
+    // A single replacement the report refused, told at once.
+    void tellRefused(const QString& control, const QString& property, const QString& value);
 
     QPointer<frmReportEditor> m_editor;
     bool m_loaded = false;

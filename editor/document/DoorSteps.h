@@ -6,6 +6,7 @@
 #include "common/vb/Variant.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <string_view>
@@ -14,6 +15,15 @@ namespace document {
 
 // Two values differ unless they compare equal; a comparison with Null never
 // counts as a difference, and values that cannot be compared differ.
+// The band properties that belong to a whole group level: its header and
+// its footer hold the same value.
+inline bool isGroupProperty(const QString& upper)
+{
+    static const QStringList names = {"ISGROUP", "VALUESOURCE", "SORTINGDESC", "GROUPHEADER",
+                                      "GROUPFOOTER", "GROUPBY", "GROUPINTERVAL", "KEEPTOGETHER"};
+    return names.contains(upper);
+}
+
 inline bool valuesDiffer(const QVariant& a, const QVariant& b)
 {
     try {

@@ -1,6 +1,9 @@
 #include "editor/document/ReportDocument.h"
 
 #include "common/engine/PropertyBag.h"
+#include "common/engine/PropertyTable.h"
+
+#include "common/engine/PropertyBag.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportEngine.h"
 #include "common/vb/ResumeNext.h"
@@ -280,13 +283,20 @@ bool ReportDocument::RoomForUndo(qsizetype changes)
     return true;
 }
 
+bool ReportDocument::heldAbsent(const engine::PropertyBag& held, engine::ObjectKind kind, const QString& name)
+{
+    const engine::PropertyDef* def = engine::findProperty(kind, name);
+    return def && !held.find(def->attribute);
+}
+
 void ReportDocument::AddUndoCommand(qint32 CommandType, const QString& ControlName, qint32 SectionType,
-                                    const QString& PropertyName, const QVariant& OldValue, const QVariant& NewValue)
+                                    const QString& PropertyName, const QVariant& OldValue, const QVariant& NewValue,
+                                    bool OldAbsent)
 {
     // A replay records nothing: it tells the state once, at its end.
     if (m_undo.Suspended())
         return;
-    m_undo.AddUndoCommand(CommandType, ControlName, SectionType, PropertyName, OldValue, NewValue);
+    m_undo.AddUndoCommand(CommandType, ControlName, SectionType, PropertyName, OldValue, NewValue, OldAbsent);
     Q_EMIT UndoStateChanged();
 }
 

@@ -38,8 +38,11 @@ class Error;
 }
 
 namespace engine {
+class PropertyBag;
+struct PropertyDef;
 class Report;
 class ReportControl;
+enum class ObjectKind;
 } // namespace engine
 
 namespace document {
@@ -241,7 +244,13 @@ public:
     // on without undo is not asked about again.
     bool RoomForUndo(qsizetype changes);
     void AddUndoCommand(qint32 CommandType, const QString& ControlName, qint32 SectionType,
-                        const QString& PropertyName, const QVariant& OldValue, const QVariant& NewValue);
+                        const QString& PropertyName, const QVariant& OldValue, const QVariant& NewValue,
+                        bool OldAbsent = false);
+    // Whether the object does not hold the property itself (it reads the
+    // property's default); names outside the property table count as held.
+    static bool heldAbsent(const engine::PropertyBag& held, engine::ObjectKind kind, const QString& name);
+    void dropRestoredDefault(const UndoRecord& record, const engine::PropertyBag& held, engine::ObjectKind kind,
+                             const std::function<void(const engine::PropertyDef&)>& drop, bool derived = false);
     bool CanUndo() const;
     bool CanRedo();
     // Replays the last group (undo) or the next one (redo).
@@ -298,10 +307,20 @@ public:
     // records in the current group and tells that the preview is out of
     // date (PreviewOutdated), whatever it wrote.
     QVariant ControlProps(const QString& sPropName, bool bOnlyFirstControl, const QString& sControlName) const;
-    void SetControlProps(const QString& sPropName, bool bOnlyFirstControl, const QString& sControlName,
-                         const QVariant& vNewValue);
+    // What one write did to a control: the value went in (and was recorded),
+    // the control held it already, or the report refused it (a name another
+    // control bears, a value the property cannot take, no such control).
+    enum class ControlWrite { Written, Unchanged, Refused };
+    // The controls of one write through the door, by what it did to each.
+    struct ControlWrites {
+        int written = 0;
+        int unchanged = 0;
+        int refused = 0;
+    };
+    ControlWrites SetControlProps(const QString& sPropName, bool bOnlyFirstControl, const QString& sControlName,
+                                  const QVariant& vNewValue);
     // Writes one control's property (told by the control's name).
-    void SetControlProperty(engine::ReportControl* control, const QString& PropertyName, QVariant NewValue);
+    ControlWrite SetControlProperty(engine::ReportControl* control, const QString& PropertyName, QVariant NewValue);
     // The name of the undo record that keeps a control's embedded picture
     // (its bytes) when a chosen file replaces it; no property of the report.
     static inline const QString EmbeddedPictureRecord = QStringLiteral("(EmbeddedPicture)");

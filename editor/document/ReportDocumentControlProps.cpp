@@ -138,30 +138,39 @@ QVariant ReportDocument::ControlProps(const QString& sPropName, bool bOnlyFirstC
     return ControlProps(sPropName, std::vector<const engine::ReportControl*>(selected.begin(), selected.end()));
 }
 
-void ReportDocument::SetControlProps(const QString& sPropName, bool bOnlyFirstControl, const QString& sControlName,
-                                     const QVariant& vNewValue)
+ReportDocument::ControlWrites ReportDocument::SetControlProps(const QString& sPropName, bool bOnlyFirstControl,
+                                                             const QString& sControlName, const QVariant& vNewValue)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetControlProps"));
+    ControlWrites writes;
+    const auto write = [&](engine::ReportControl* control) {
+        ControlWrite done = ControlWrite::Refused;
+        goOn([&] { done = SetControlProperty(control, sPropName, vNewValue); });
+        ++(done == ControlWrite::Written ? writes.written : done == ControlWrite::Unchanged ? writes.unchanged : writes.refused);
+    };
     if (m_report && !sControlName.isEmpty()) {
-        goOn([&] { SetControlProperty(m_report->Controls()->Item(sControlName), sPropName, vNewValue); });
+        write(m_report->Controls()->Item(sControlName));
     } else if (m_report && bOnlyFirstControl) {
         if (engine::ReportControl* first = FirstSelectedControl())
-            goOn([&] { SetControlProperty(first, sPropName, vNewValue); });
+            write(first);
     } else if (m_report) {
         for (engine::ReportControl* control : SelectedControls())
-            goOn([&] { SetControlProperty(control, sPropName, vNewValue); });
+            write(control);
     }
     // What the preview shows is repainted after any write through this door.
     Q_EMIT PreviewOutdated(false);
+    return writes;
 }
 
-void ReportDocument::SetControlProperty(engine::ReportControl* control, const QString& PropertyName, QVariant NewValue)
+ReportDocument::ControlWrite ReportDocument::SetControlProperty(engine::ReportControl* control, const QString& PropertyName,
+                                                               QVariant NewValue)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetControlProperty"));
     if (!m_report || !control)
-        return;
+        return ControlWrite::Refused;
     const QString upper = upperPropertyName(PropertyName);
     const QVariant oldValue = control->GetProperty(PropertyName);
+    const bool oldAbsent = heldAbsent(control->properties(), engine::ObjectKind::Control, PropertyName);
     NewValue = document::inKindOf(NewValue, oldValue);
     bool rebuild = false;
     bool forced = false;
@@ -176,7 +185,7 @@ void ReportDocument::SetControlProperty(engine::ReportControl* control, const QS
             rebuild = true;
         } else {
             Q_EMIT ControlNameNotUnique();
-            NewValue = oldValue;
+            return ControlWrite::Refused;
         }
     } else if (upper == QLatin1String("CONTROLTYPE")) {
         goOn([&] { convertControlType(*control, vb::CLng(NewValue), pendingSourceDocument); });
@@ -203,7 +212,7 @@ void ReportDocument::SetControlProperty(engine::ReportControl* control, const QS
         // control bold by its weight alone is made not bold by "no".
         if (isBoldProperty(upper) && !m_undo.Suspended())
             goOn([&] { followBold(*control, upper); });
-        return;
+        return ControlWrite::Unchanged;
     }
     // A chosen file takes the place of the picture the control holds: its
     // bytes go into the history first, so that an undo gives it back (the
@@ -211,7 +220,12 @@ void ReportDocument::SetControlProperty(engine::ReportControl* control, const QS
     if (upper == QLatin1String("PICTURE") && !m_undo.Suspended() && !control->picture().isNull())
         AddUndoCommand(UndoPropertyChange, control->name(), control->sectionType(), EmbeddedPictureRecord,
                        control->picture().bytes(), QByteArray());
-    goOn([&] { control->SetProperty(PropertyName, NewValue); });
+    // A value the control does not take is neither recorded nor told: the
+    // history would undo and redo a change that never was.
+    bool taken = false;
+    goOn([&] { taken = control->SetProperty(PropertyName, NewValue); });
+    if (!taken)
+        return ControlWrite::Refused;
     // A new place is all a view has to show again; an undo of a move puts
     // back thousands of them.
     if (upper == QLatin1String("LEFT") || upper == QLatin1String("TOP"))
@@ -240,7 +254,7 @@ void ReportDocument::SetControlProperty(engine::ReportControl* control, const QS
             control->SetImage(picture);
         });
     }
-    AddUndoCommand(UndoPropertyChange, control->name(), control->sectionType(), PropertyName, oldValue, NewValue);
+    AddUndoCommand(UndoPropertyChange, control->name(), control->sectionType(), PropertyName, oldValue, NewValue, oldAbsent);
     // Bold is one fact kept in two properties (the page prints a control
     // bold when either says so): the other follows, in the same undo step
     // and recorded, so that an undo gives back both exactly. A replay puts
@@ -250,6 +264,7 @@ void ReportDocument::SetControlProperty(engine::ReportControl* control, const QS
     noteUpperControl(control->name(), upper);
     if (rebuild)
         previewRebuildNeeded();
+    return ControlWrite::Written;
 }
 
 void ReportDocument::followBold(engine::ReportControl& control, const QString& written)

@@ -5,6 +5,9 @@
 
 #include "editor/document/ReportDocument.h"
 
+#include "common/engine/PropertyBag.h"
+#include "common/engine/PropertyTable.h"
+
 #include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
 #include "common/utility/UtilityFiles.h"
@@ -91,6 +94,7 @@ void ReportDocument::SetProperties(const QString& sPropName, QVariant vNewValue)
     // the grid showed ("Width" is the report width, "FontWeight" the bold
     // flag as a weight, "ShowPreviewMargins" the registry value).
     const QVariant oldValue = Properties(sPropName);
+    const bool oldAbsent = heldAbsent(m_report->properties(), engine::ObjectKind::Report, sPropName);
     vNewValue = document::inKindOf(vNewValue, oldValue);
     QVariant recorded = vNewValue;
     ReportRow row;
@@ -150,7 +154,7 @@ void ReportDocument::SetProperties(const QString& sPropName, QVariant vNewValue)
 
     if (row.restack)
         goOn([&] { Q_EMIT LayoutChanged(); });
-    AddUndoCommand(UndoPropertyChange, QString(), -1, sPropName, oldValue, recorded);
+    AddUndoCommand(UndoPropertyChange, QString(), -1, sPropName, oldValue, recorded, oldAbsent);
     noteReport(sPropName);
     if (row.rebuild)
         outdatePages();

@@ -5,6 +5,9 @@
 
 #include "editor/document/ReportDocument.h"
 
+#include "common/engine/PropertyBag.h"
+#include "common/engine/PropertyTable.h"
+
 #include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
@@ -31,12 +34,7 @@ bool isPageSetting(const QString& upper)
     return names.contains(upper);
 }
 
-bool isGroupProperty(const QString& upper)
-{
-    static const QStringList names = {"ISGROUP", "VALUESOURCE", "SORTINGDESC", "GROUPHEADER",
-                                      "GROUPFOOTER", "GROUPBY", "GROUPINTERVAL", "KEEPTOGETHER"};
-    return names.contains(upper);
-}
+using document::isGroupProperty;
 
 bool marksRebuild(const QString& upper)
 {
@@ -77,10 +75,11 @@ QVariant ReportDocument::SectionProps(int Index, const QString& sPropName)
                 result = QString();
                 return;
             }
-            // A band without a name takes its description, quietly.
-            if (vb::CStr(section->GetProperty(sPropName, false)).isEmpty())
-                section->SetProperty(sPropName, false, bandDescription(Index));
+            // A band without a name shows its description; the read leaves
+            // the report as it is (saved, it would hold a name it never had).
             result = section->GetProperty(sPropName, false);
+            if (vb::CStr(result).isEmpty())
+                result = bandDescription(Index);
         } else if (upper == QLatin1String("REPORTHEIGHT")) {
             result = QVariant::fromValue<qint32>(pageHeightInsideMargins(*m_report));
         } else if (isGroupProperty(upper) && upper != QLatin1String("ISGROUP")) {
@@ -159,10 +158,11 @@ void ReportDocument::SetSectionProps(int Index, const QString& sPropName, const 
         if (isPageSetting(upper)) {
             QVariant oldValue;
             goOn([&] { oldValue = m_report->GetProperty(sPropName); });
+            const bool oldAbsent = heldAbsent(m_report->properties(), engine::ObjectKind::Report, sPropName);
             goOn([&] { m_report->SetProperty(sPropName, vNewValue); });
             rebuild = true;
             resizeLayoutBandToPage();
-            AddUndoCommand(UndoPropertyChange, QString(), -1, sPropName, oldValue, vNewValue);
+            AddUndoCommand(UndoPropertyChange, QString(), -1, sPropName, oldValue, vNewValue, oldAbsent);
         } else if (isGroupProperty(upper)) {
             rebuild = setGroupProperty(Index, sPropName, vNewValue);
         } else {
@@ -204,6 +204,7 @@ bool ReportDocument::setGroupProperty(int Index, const QString& sPropName, const
     const QVariant oldValue = headerSection->GetProperty(sPropName, false);
     if (!valuesDiffer(vNewValue, oldValue))
         return false;
+    const bool oldAbsent = heldAbsent(headerSection->properties(), engine::ObjectKind::Section, sPropName);
 
     const auto controlCount = [&](const engine::ReportSection* section) {
         qint32 count = 0;
@@ -251,7 +252,7 @@ bool ReportDocument::setGroupProperty(int Index, const QString& sPropName, const
 
     Q_EMIT GroupLevelChanged(header, sPropName, vNewValue);
 
-    AddUndoCommand(UndoPropertyChange, QString(), header, sPropName, oldValue, vNewValue);
+    AddUndoCommand(UndoPropertyChange, QString(), header, sPropName, oldValue, vNewValue, oldAbsent);
     for (const QString& name : removed)
         Q_EMIT ControlRemoved(name);
 
@@ -301,6 +302,7 @@ bool ReportDocument::setBandProperty(int Index, const QString& sPropName, QVaria
         return false;
     const QString upper = sPropName.toUpper();
     const QVariant oldValue = section->GetProperty(sPropName, false);
+    const bool oldAbsent = heldAbsent(section->properties(), engine::ObjectKind::Section, sPropName);
     vNewValue = document::inKindOf(vNewValue, oldValue);
     if (upper == QLatin1String("HEIGHT") && Index != LayoutBand && !m_undo.Suspended() && BandShown(Index)) {
         // A band too low for its controls takes the height they need in
@@ -340,7 +342,7 @@ bool ReportDocument::setBandProperty(int Index, const QString& sPropName, QVaria
         goOn([&] { Q_EMIT SectionPropertyChanged(Index, sPropName, vNewValue); });
         rebuild = marksRebuild(upper);
     }
-    AddUndoCommand(UndoPropertyChange, QString(), Index, sPropName, oldValue, vNewValue);
+    AddUndoCommand(UndoPropertyChange, QString(), Index, sPropName, oldValue, vNewValue, oldAbsent);
     return rebuild;
 }
 

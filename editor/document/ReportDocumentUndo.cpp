@@ -4,9 +4,13 @@
 
 #include "editor/document/ReportDocument.h"
 
+#include "common/engine/PropertyBag.h"
+#include "common/engine/PropertyTable.h"
+
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
+#include "common/engine/ReportSection.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "editor/document/DoorSteps.h"
@@ -119,12 +123,47 @@ void ReportDocument::ReplayPropertyChange(const UndoRecord& record, const QVaria
         if (record.PropertyName.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0)
             name = vb::CStr(undo ? record.NewValue : record.OldValue);
         // A control that is gone takes no value.
-        if (engine::ReportControl* control = m_report ? m_report->Controls()->Item(name) : nullptr)
+        if (engine::ReportControl* control = m_report ? m_report->Controls()->Item(name) : nullptr) {
             SetControlProperty(control, record.PropertyName, value);
-    } else if (record.SectionType == -1)
+            if (undo && record.OldAbsent)
+                dropRestoredDefault(record, control->properties(), engine::ObjectKind::Control,
+                                    [&](const engine::PropertyDef& def) { control->SetProperty(def, QVariant()); });
+        }
+    } else if (record.SectionType == -1) {
         SetProperties(record.PropertyName, value);
-    else
+        if (undo && record.OldAbsent && m_report)
+            dropRestoredDefault(record, m_report->properties(), engine::ObjectKind::Report,
+                                [&](const engine::PropertyDef& def) { m_report->properties().remove(def.attribute); });
+    } else {
         SetSectionProps(record.SectionType, record.PropertyName, value);
+        if (undo && record.OldAbsent && m_report) {
+            // A property of a group level is held by its header and its footer.
+            std::vector<int> bands{record.SectionType};
+            if (engine::isGroupHeader(record.SectionType) && document::isGroupProperty(record.PropertyName.toUpper()))
+                bands.push_back(engine::partnerSection(record.SectionType));
+            for (const int band : bands)
+                if (engine::ReportSection* section = m_report->Sections()->Item(band))
+                    dropRestoredDefault(record, section->properties(), engine::ObjectKind::Section,
+                                        [&](const engine::PropertyDef& def) { section->properties().remove(def.attribute); },
+                                        band == LayoutBand && record.PropertyName.compare(QLatin1String("Height"), Qt::CaseInsensitive) == 0);
+        }
+    }
+}
+
+void ReportDocument::dropRestoredDefault(const UndoRecord& record, const engine::PropertyBag& held, engine::ObjectKind kind,
+                                         const std::function<void(const engine::PropertyDef&)>& drop, bool derived)
+{
+    // Undone to the value it read while it held none, the object holds none
+    // again: the value it reads stays, the file it saves is as it was.
+    const engine::PropertyDef* def = engine::findProperty(kind, record.PropertyName);
+    const QVariant* stored = def ? held.find(def->attribute) : nullptr;
+    if (!stored || document::valuesDiffer(def->defaultValue, record.OldValue))
+        return;
+    // The page layout band's height is the printable page whatever is written
+    // (its door writes that): held or not, the band shows the same.
+    if (!derived && document::valuesDiffer(*stored, record.OldValue))
+        return;
+    drop(*def);
 }
 
 void ReportDocument::replayPlace(engine::ReportControl& control, const document::GeometrySide& side, const QVariant& value)

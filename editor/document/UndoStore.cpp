@@ -93,7 +93,8 @@ void UndoStore::openGroup()
 }
 
 bool UndoStore::AddUndoCommand(qint32 commandType, const QString& controlName, qint32 sectionType,
-                               const QString& propertyName, const QVariant& oldValue, const QVariant& newValue)
+                               const QString& propertyName, const QVariant& oldValue, const QVariant& newValue,
+                               bool oldAbsent)
 {
     if (m_suspended || m_withoutUndo)
         return false;
@@ -135,7 +136,7 @@ bool UndoStore::AddUndoCommand(qint32 commandType, const QString& controlName, q
     std::vector<UndoRecord>& current = *mergeCandidates();
     if (commandType == UndoPropertyChange && !propertyName.isEmpty())
         m_mergeIndex.insert(MergeKey{controlName, sectionType, propertyName}, current.size());
-    current.push_back(UndoRecord{commandType, controlName, sectionType, propertyName, oldValue, newValue});
+    current.push_back(UndoRecord{commandType, controlName, sectionType, propertyName, oldValue, newValue, oldAbsent});
     return true;
 }
 
@@ -148,7 +149,7 @@ void UndoStore::AddPropertyChanges(std::vector<UndoRecord>&& records, bool uniqu
     if (!unique || (!m_groupWanted && !m_groups[size_t(m_currentGroup)].empty())) {
         // Some may merge with records before them: one by one.
         for (const UndoRecord& r : records)
-            AddUndoCommand(r.CommandType, r.ControlName, r.SectionType, r.PropertyName, r.OldValue, r.NewValue);
+            AddUndoCommand(r.CommandType, r.ControlName, r.SectionType, r.PropertyName, r.OldValue, r.NewValue, r.OldAbsent);
         return;
     }
     // Nothing to merge with: only the changes that change something stay.

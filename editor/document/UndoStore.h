@@ -48,6 +48,9 @@ struct UndoRecord {
     QString PropertyName;     // type 1 only
     QVariant OldValue;
     QVariant NewValue;
+    // The report did not hold the property itself before the change (it read
+    // its default): undone, it holds none again, so that it saves as it was.
+    bool OldAbsent = false;
 };
 
 enum UndoAction : qint32 { UndoActionUndo = 1, UndoActionRedo = 2 };
@@ -104,7 +107,8 @@ public:
     // newest value is taken, and a record that ends where it began is
     // dropped; a merged change to Null leaves the record as it was.
     bool AddUndoCommand(qint32 commandType, const QString& controlName, qint32 sectionType,
-                        const QString& propertyName, const QVariant& oldValue, const QVariant& newValue);
+                        const QString& propertyName, const QVariant& oldValue, const QVariant& newValue,
+                        bool oldAbsent = false);
     // Records the property changes of one write over many objects as
     // AddUndoCommand would one after the other; `unique`: no two of them
     // name the same property of the same object. A unique batch that opens

@@ -15,6 +15,7 @@
 #include "common/engine/Report.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Units.h"
+#include "editor/design/DesignControlSettings.h"
 #include "editor/design/RectMarker.h"
 #include "editor/designer/frmReportEditor.h"
 #include "editor/foundation/UiTexts.h"
@@ -88,6 +89,9 @@ void frmMainFrame::createReportTabs(QWidget* centre)
     m_rcmTabStrip = new RectMarker(m_picTabStrip);
     // The frame is drawn over the area and lets every click through.
     m_rcmTabStrip->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Loaded with the window, the marker takes its look (raised) and from
+    // then on draws its frame at each new size.
+    m_rcmTabStrip->ReadProperties(DesignControlSettings{});
     connect(m_tbsReports, &TabStrip::Click, this, &frmMainFrame::tbsReports_Click);
     connect(m_tbsReports, &TabStrip::MouseDown, this, &frmMainFrame::tbsReports_MouseDown);
     m_picTabStrip->installEventFilter(new TabAreaEvents(

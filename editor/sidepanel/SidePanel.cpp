@@ -169,8 +169,13 @@ SidePanel::SidePanel(QWidget* parent) : QWidget(parent)
         area->installEventFilter(this);
     }
 
-    connect(m_tbsProps, &QTabBar::tabBarClicked, this, [this](int index) { tabClicked(m_tbsProps, index); });
-    connect(m_tbsObjects, &QTabBar::tabBarClicked, this, [this](int index) { tabClicked(m_tbsObjects, index); });
+    // A tab chosen by the user (click, keys, wheel) is handled once the strip
+    // has selected it: the page then shown (the program's page for lack of a
+    // report) selects its own tab last. Handled at the press, before the
+    // strip's own selection, the clicked tab stayed selected over that page.
+    // The selections the panel makes itself are silent.
+    connect(m_tbsProps, &QTabBar::currentChanged, this, [this](int index) { tabClicked(m_tbsProps, index); });
+    connect(m_tbsObjects, &QTabBar::currentChanged, this, [this](int index) { tabClicked(m_tbsObjects, index); });
 }
 
 void SidePanel::SetReportWindowActive(std::function<bool()> query)
@@ -299,8 +304,10 @@ void SidePanel::selectTab(QTabBar* strip, int groupBits)
     // A group with several bits has no tab of its own: the selection stays.
     const QString key = QStringLiteral("T%1").arg(groupBits);
     const int index = tabIndex(strip, key);
-    if (index >= 0 && strip->currentIndex() != index)
+    if (index >= 0 && strip->currentIndex() != index) {
+        const QSignalBlocker quiet(strip);
         strip->setCurrentIndex(index);
+    }
 }
 
 int SidePanel::tabIndex(const QTabBar* strip, const QString& key)

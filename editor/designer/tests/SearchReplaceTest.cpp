@@ -26,6 +26,7 @@
 #include "editor/shell/CheckValues.h"
 #include "editor/foundation/EditorOptions.h"
 #include "editor/foundation/UiTexts.h"
+#include "editor/catalog/PropertyCatalog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -260,6 +261,63 @@ TEST(SearchDialog, AFindIsSelectedAndReplaceAllTellsTheCount)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].args.value(0).toString(), foundation::ResText(QStringLiteral("idReplacedMany")).arg(3)) << "the captions and the rectangle's name";
     EXPECT_FALSE(boxes[0].args.value(0).toString().isEmpty());
+}
+
+// Names the report refuses (taken by another control) are neither counted
+// nor told one box per find: "Replace all" counts what the report took and
+// names what it refused in its one summary, "Replace" tells its one refusal;
+// in the language chosen. The refusal leaves nothing in the history: the one
+// step undone gives back the names the report held.
+TEST(SearchDialog, RefusedReplacementsAreNamedAndNotCounted)
+{
+    struct Case {
+        const char* name;
+        int language;
+        bool all;
+        const char* box;
+    };
+    const Case cases[] = {
+        {"German, replace all", 1, true,
+         "1 Wert wurde ersetzt.\n\n1 Wert hat der Bericht nicht angenommen; er behält seinen alten Wert (ein Name muss "
+         "eindeutig sein und darf nicht leer sein):\nKopfErste, %1: „Erste“"},
+        {"English, replace all", 2, true,
+         "1 value was replaced.\n\nThe report did not accept 1 value; it keeps its old value (a name must be unique and "
+         "must not be empty):\nKopfErste, %1: “Erste”"},
+        {"German, replace", 1, false,
+         "1 Wert hat der Bericht nicht angenommen; er behält seinen alten Wert (ein Name muss eindeutig sein und darf "
+         "nicht leer sein):\nKopfErste, %1: „Erste“"},
+        {"English, replace", 2, false,
+         "The report did not accept 1 value; it keeps its old value (a name must be unique and must not be empty):\n"
+         "KopfErste, %1: “Erste”"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(foundation::TheUiTexts().LoadText(
+            UtilityGlobal::LoadResourceText(ResourceUiTexts, QStringLiteral("XML"), c.language)));
+        Search s;
+        s.add(100, "KopfErste", 600, {});
+        s.add(100, "KopfNeu", 1200, {});
+        s.dialog.reset();
+        s.f.dialogs.calls.clear();
+        s.load();
+        s.script = c.all ? decltype(s.script){replaceAll} : decltype(s.script){replace, replace};
+        s.run("Kopf");
+        EXPECT_EQ(s.shown.size(), c.all ? 1 : 2);
+        EXPECT_TRUE(s.control("KopfErste"));
+        EXPECT_TRUE(s.control("Neu"));
+        EXPECT_FALSE(s.control("KopfNeu"));
+        const auto boxes = s.f.dialogs.callsOf(QStringLiteral("MessageBox"));
+        ASSERT_EQ(boxes.size(), 1u);
+        const QString caption = catalog::GetCatalogAttribute(QStringLiteral("property"), QStringLiteral("Name"), QStringLiteral("desc"));
+        EXPECT_EQ(boxes[0].args.value(0).toString(), QString::fromUtf8(c.box).arg(caption.isEmpty() ? QStringLiteral("Name") : caption));
+        EXPECT_EQ(boxes[0].args.value(1).toInt(), int(UtilityGlobal::mbExclamation));
+        s.dialog->close();
+        s.editor->Document().RunUndoAction(UndoActionUndo);
+        EXPECT_TRUE(s.control("KopfErste"));
+        EXPECT_TRUE(s.control("KopfNeu"));
+        EXPECT_TRUE(s.control("Erste"));
+    }
+    ASSERT_TRUE(foundation::LoadLanguageDocuments());
 }
 
 TEST(SearchDialog, F3ContinuesOnlyWhileAFindWaits)

@@ -4,11 +4,17 @@
 
 #include "DocumentFixture.h"
 
+#include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportSection.h"
 #include "common/utility/UtilityRegistry.h"
 #include "common/vb/Variant.h"
 
+#include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -292,4 +298,86 @@ TEST(ReportDocumentFields, FieldsAndRecordSourcesOfTheReport)
     d.doc.SetProperties(QStringLiteral("Connection"), second);
     EXPECT_FALSE(d.doc.RecordSourcesValid());
     EXPECT_TRUE(d.doc.RecordSources().contains(QStringLiteral("extra")));
+}
+
+// Undone all the way, a report saves as opening and saving it without an
+// edit does: a value it read as a default (a band's name, a tag, the
+// password, the editor's visibility of a control) is not left written into
+// it. Over the report, every band of the sample and a control of every type
+// it holds, and the reads of every band's name on the way.
+TEST(ReportDocumentUndo, UndoneToTheStartTheReportSavesAsOpened)
+{
+    DocumentFixture base;
+    ASSERT_TRUE(base.openSample());
+    const QString basePath = base.dir.filePath("base.tlp");
+    ASSERT_TRUE(base.doc.SaveTo(basePath, false));
+    QFile baseFile(basePath);
+    ASSERT_TRUE(baseFile.open(QIODevice::ReadOnly));
+    const QByteArray expected = baseFile.readAll();
+
+    struct Edit {
+        QString what;
+        int band; // -1 the report, -2 a control
+        QString control;
+        QString property;
+        QVariant value;
+    };
+    std::vector<Edit> edits;
+    for (const char* property : {"Password", "Tag", "Name"})
+        edits.push_back({QStringLiteral("report ") + property, -1, QString(), QString::fromLatin1(property), QStringLiteral("x")});
+    for (int band = 0; band < engine::SectionCount; ++band) {
+        if (!base.report()->Sections()->Item(band))
+            continue;
+        for (const auto& [property, value] : {std::pair{"Name", QVariant(QStringLiteral("Band x"))},
+                                              std::pair{"Tag", QVariant(QStringLiteral("x"))},
+                                              std::pair{"BackColor", QVariant::fromValue<qint32>(255)}})
+            edits.push_back({QStringLiteral("band %1 %2").arg(band).arg(property), band, QString(), QString::fromLatin1(property), value});
+    }
+    edits.push_back({QStringLiteral("page layout band Height"), engine::SectionCount - 1, QString(), QStringLiteral("Height"),
+                     QVariant::fromValue<qint32>(5000)});
+    edits.push_back({QStringLiteral("top margin on a band"), 12, QString(), QStringLiteral("TopMargin"), QVariant::fromValue<qint32>(2000)});
+    QSet<int> types;
+    for (const engine::ReportControl* control : base.report()->Controls()->items()) {
+        if (types.contains(control->controlType()))
+            continue;
+        types.insert(control->controlType());
+        for (const auto& [property, value] : {std::pair{"Tag", QVariant(QStringLiteral("x"))},
+                                              std::pair{"VisibleInEditor", QVariant(false)},
+                                              std::pair{"PrintCondition", QVariant(QStringLiteral("=1"))}})
+            edits.push_back({QStringLiteral("type %1 %2").arg(control->controlType()).arg(property), -2, control->name(),
+                             QString::fromLatin1(property), value});
+    }
+    ASSERT_GE(types.size(), 4);
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what.toStdString());
+        DocumentFixture f;
+        ASSERT_TRUE(f.openSample());
+        // What the grid reads of each band on the way leaves it as it is.
+        for (int band = 0; band < engine::SectionCount; ++band)
+            f.doc.SectionProps(band, QStringLiteral("Name"));
+        f.doc.InitNewUndoGroup();
+        if (edit.band == -1)
+            f.doc.SetProperties(edit.property, edit.value);
+        else if (edit.band == -2)
+            f.doc.SetControlProps(edit.property, false, edit.control, edit.value);
+        else
+            f.doc.SetSectionProps(edit.band, edit.property, edit.value);
+        ASSERT_TRUE(f.doc.CanUndo());
+        for (int step = 0; step < 50 && f.doc.CanUndo(); ++step)
+            f.doc.RunUndoAction(UndoActionUndo);
+        const QString path = f.dir.filePath("undone.tlp");
+        ASSERT_TRUE(f.doc.SaveTo(path, false));
+        QFile saved(path);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        const QByteArray text = saved.readAll();
+        if (text != expected) {
+            // Where the two first differ.
+            qsizetype at = 0;
+            while (at < expected.size() && at < text.size() && expected[at] == text[at])
+                ++at;
+            const qsizetype from = std::max<qsizetype>(0, at - 60);
+            ADD_FAILURE() << "was: ..." << expected.mid(from, 140).toStdString() << "\nnow: ..."
+                          << text.mid(from, 140).toStdString();
+        }
+    }
 }

@@ -72,12 +72,13 @@ TEST(SectionDocumentDoor, GroupPropertiesPairHeaderAndFooter)
 }
 
 
+// The read leaves the report as it is: saved, it holds no name it never had.
 TEST(SectionDocumentDoor, AnEmptyNameReadsAsTheDescriptionWithoutARecord)
 {
     GroupedDocument d(0);
     d.section(12)->SetProperty(QStringLiteral("Name"), false, QString());
     EXPECT_EQ(d.doc.SectionProps(12, QStringLiteral("name")).toString(), description(12));
-    EXPECT_EQ(d.value(12, "Name").toString(), description(12));
+    EXPECT_EQ(d.value(12, "Name").toString(), QString());
     EXPECT_TRUE(d.records().empty());
     EXPECT_EQ(d.doc.SectionProps(12, QStringLiteral("ReportHeight")), QVariant::fromValue<qint32>(
         d.report()->PageHeight() - vb::CLng(d.report()->GetProperty(QStringLiteral("TopMargin"))) -

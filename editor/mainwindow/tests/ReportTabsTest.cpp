@@ -10,6 +10,7 @@
 #include "common/controls/TabStrip.h"
 #include "common/controls/cZCMenuBar.h"
 #include "common/engine/Report.h"
+#include "common/vb/Colors.h"
 #include "common/vb/Units.h"
 #include "editor/design/RectMarker.h"
 #include "editor/interaction/DesignerTools.h"
@@ -314,6 +315,30 @@ TEST_F(ReportTabsTest, TheAreaIsAsHighAsTheRowOfTabsAndFourPixels)
         EXPECT_EQ(tabs()->Width(), area->width() * tpp + 120) << height;
         EXPECT_EQ(tabs()->Top() + tabs()->Height(), area->height() * tpp) << height;
         EXPECT_EQ(m_main->rcmTabStrip()->geometry(), area->rect()) << height;
+    }
+}
+
+// The tab area shows its raised frame: light left and top, dark right and
+// bottom, over the strip, at every height the area is laid out to.
+TEST_F(ReportTabsTest, TheAreaShowsItsFrame)
+{
+    openReports(2);
+    QWidget* area = m_main->picTabStrip();
+    for (int width : {0, 80}) {
+        SCOPED_TRACE(width);
+        area->resize(area->width() - width, area->height());
+        QApplication::processEvents();
+        const QImage shot = area->grab().toImage();
+        const int w = shot.width();
+        const int h = shot.height();
+        ASSERT_GT(w, 20);
+        ASSERT_GT(h, 4);
+        const QRgb light = vb::oleToColor(0x80000014).rgb();
+        const QRgb dark = vb::oleToColor(0x80000010).rgb();
+        EXPECT_EQ(shot.pixel(0, h / 2), light) << "left";
+        EXPECT_EQ(shot.pixel(w / 2, 0), light) << "top";
+        EXPECT_EQ(shot.pixel(w - 1, h / 2), dark) << "right";
+        EXPECT_EQ(shot.pixel(w / 2, h - 1), dark) << "bottom";
     }
 }
 

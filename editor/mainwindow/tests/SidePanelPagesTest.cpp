@@ -20,7 +20,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTabBar>
 #include <QTreeWidget>
+
+#include <functional>
 
 namespace {
 
@@ -151,4 +154,49 @@ TEST_F(SidePanelPagesTest, LibraryToolbarStoresTheSelectedControlOfTheActiveWind
     panel->tvwObjectList()->setCurrentItem(folder);
     click(panel->tlbObjects(), "DEL");
     EXPECT_FALSE(library.Folder(newCollection));
+}
+
+// With no report open the properties pane shows the program's page: its
+// tab stays selected whichever way the user chooses "Eigenschaften" (a click,
+// the arrow keys). With a report open the same ways show the report's page.
+TEST_F(SidePanelPagesTest, TheChosenPropertiesTabFollowsThePageShown)
+{
+    QTabBar* strip = m_main->sidePanel()->tbsProps();
+    const auto keyOf = [strip](int index) { return strip->tabData(index).toString(); };
+    const auto indexOf = [&](const char* key) {
+        for (int i = 0; i < strip->count(); ++i)
+            if (keyOf(i) == QLatin1String(key))
+                return i;
+        return -1;
+    };
+    const auto clickTab = [&](const char* key) {
+        clickInWindow(strip->mapTo(m_main.get(), strip->tabRect(indexOf(key)).center()));
+        QTest::qWait(20);
+    };
+    const auto keyToTab = [&](const char* key) {
+        strip->setFocus();
+        QTest::keyClick(strip, indexOf(key) > strip->currentIndex() ? Qt::Key_Right : Qt::Key_Left);
+        QTest::qWait(20);
+    };
+    // As the program's start: the pages saved (options, object library).
+    bool add = true, force = false, replace = false;
+    m_main->SetPanelPages(9, add, force, replace);
+    ASSERT_GE(indexOf("T1"), 0);
+    ASSERT_GE(indexOf("T2"), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip->isVisible(); }, testsupport::PatienceMs));
+    ASSERT_EQ(keyOf(strip->currentIndex()), "T1");
+    for (const auto& choose : {std::function<void(const char*)>(clickTab), std::function<void(const char*)>(keyToTab)}) {
+        choose("T2");
+        EXPECT_EQ(keyOf(strip->currentIndex()), "T1") << "no report: the program's page";
+        EXPECT_EQ(m_main->sidePanel()->GetPanelPages() & 3, 1);
+    }
+    ASSERT_TRUE(openSample());
+    for (const auto& choose : {std::function<void(const char*)>(clickTab), std::function<void(const char*)>(keyToTab)}) {
+        choose("T2");
+        EXPECT_EQ(keyOf(strip->currentIndex()), "T2");
+        EXPECT_EQ(m_main->sidePanel()->GetPanelPages() & 3, 2);
+        choose("T1");
+        EXPECT_EQ(keyOf(strip->currentIndex()), "T1");
+        EXPECT_EQ(m_main->sidePanel()->GetPanelPages() & 3, 1);
+    }
 }
