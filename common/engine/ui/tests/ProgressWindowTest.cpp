@@ -108,8 +108,10 @@ TEST_F(StatementReport, CancelStopsALongEvaluation)
     open(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
                         "SELECT i AS total, i AS highest FROM n"));
     addControl(*report.report, SectionDetail, ControlTypeTextBox, "Inner", QRect(4000, 0, 1000, 300), {{"ValueSource", "=Sum([total])"}});
+    // A sum is worked out once for its records; this one takes long for each
+    // of them.
     addControl(*report.report, SectionDetail, ControlTypeTextBox, "Outer", QRect(5000, 0, 1000, 300),
-               {{"ValueSource", "=Sum([Inner])"}, {"CanGrow", true}});
+               {{"ValueSource", "=Sum([Inner] + Len(Space(200000)))"}, {"CanGrow", true}});
     // The thread's own time: the evaluation and the cancel run on this
     // thread, and a busy machine does not stretch it.
     // The window shows once the delay has passed on the clock; by then the
@@ -137,6 +139,7 @@ TEST_F(StatementReport, CancelStopsALongEvaluation)
 // for the preview as for an export, and its Cancel stops the work at once.
 TEST_F(StatementReport, TheProgressWindowShowsAndCancelsWhileAPageIsDrawn)
 {
+    constexpr int SumsByPage = 2000;
     const testsupport::Deadline deadline(300, "a long first page");
     const char* const cases[] = {"preview", "export"};
     for (const char* c : cases) {
@@ -152,6 +155,12 @@ TEST_F(StatementReport, TheProgressWindowShowsAndCancelsWhileAPageIsDrawn)
                             "SELECT i AS total, i AS highest FROM n"));
         addControl(*report.report, SectionDetail, ControlTypeTextBox, "Inner", QRect(4000, 0, 1000, 300), {{"ValueSource", "=Sum([total])"}});
         addControl(*report.report, SectionDetail, ControlTypeTextBox, "Outer", QRect(5000, 0, 1000, 300), {{"ValueSource", "=Sum([Inner])"}});
+        // A sum over every record is worked out once for all of them, but a
+        // sum that reads the page once for each page: these make the first
+        // page long to draw.
+        for (int i = 0; i < SumsByPage; ++i)
+            addControl(*report.report, SectionDetail, ControlTypeTextBox, QStringLiteral("ByPage%1").arg(i),
+                       QRect(6000 + i % 400 * 10, i / 400 * 60, 10, 50), {{"ValueSource", QStringLiteral("=Sum([total] * [Page] + %1)").arg(i)}});
         QString label;
         qint64 cancelledAt = -1;
         const qint64 start = testsupport::threadCpuMilliseconds();
