@@ -64,6 +64,9 @@ SectionControl::SectionControl(int index, QWidget* parent)
     m_grid->lower(); // report controls placed in the area lie above it
 
     SetFlashTimer(std::make_unique<QtDesignTimer>());
+    // The bar takes the colours of its selection state from the start, so
+    // that a band never selected looks as it does after a selection ended.
+    Refresh();
 }
 
 SectionControl::~SectionControl() = default;

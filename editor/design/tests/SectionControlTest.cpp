@@ -233,3 +233,24 @@ TEST(SectionControlSettings, NewBandWithoutSettings)
 }
 
 } // namespace
+
+// A band never selected shows the raised bar that a band shows after its
+// selection ended, whichever way it was set up.
+TEST(SectionControlLook, ANeverSelectedBandShowsTheRaisedBarOfAnEndedSelection)
+{
+    SectionControl fresh{3};
+    SectionControl initialized{3};
+    initialized.InitProperties();
+    SectionControl cycled{3};
+    cycled.SetSelected(true);
+    cycled.SetSelected(false);
+    for (SectionControl* band : {&fresh, &initialized}) {
+        band->SetWidth(9000);
+        band->SetSectionHeight(1500);
+        for (int line = 1; line <= 4; ++line)
+            EXPECT_EQ(band->Frame(line).color, cycled.Frame(line).color) << "line " << line;
+        EXPECT_EQ(band->BarColor(), cycled.BarColor());
+    }
+    EXPECT_EQ(fresh.Frame(1).color, qint32(0x80000014)) << "raised: light left edge";
+    EXPECT_EQ(fresh.Frame(4).color, qint32(0x80000015));
+}
