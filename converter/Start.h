@@ -137,7 +137,8 @@ struct ReportConversion {
     // The "picture" written for the report ("#REPORT#") and each control
     // (trimmed name) whose picture is shared: embedded in the side file
     // ("picturetype" 0) under its name, or "" when it is not found, since
-    // the engine's "picturetype" 2 is an expression.
+    // the engine's "picturetype" 2 is an expression; and "" for a linked
+    // file that cannot be shown.
     QHash<QString, QString> sharedPictureTexts;
 };
 

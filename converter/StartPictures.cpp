@@ -456,7 +456,8 @@ QString LinkedFileText(const QString& targetFolder, const QString& sourceFolder,
 namespace {
 
 // An image's picture by Access's "PictureType": 1 a linked file, which the
-// report names (one that cannot be shown is named in the log); 2 a shared
+// report names (one that cannot be shown is named in the log and written as
+// none); 2 a shared
 // image of the database, which the layout keeps in its folder "images";
 // else (and for a shared one the export holds) the picture data of the
 // export. A shared picture is written embedded under recordName: its
@@ -465,12 +466,15 @@ void extractImagePicture(ReportConversion& state, msaccess::AccessApplication& a
                          const QString& recordName, const QString& control, const QString& picture, int type,
                          const std::function<QVariant()>& pictureData)
 {
+    const QString key = control.isEmpty() ? recordName : control.trimmed();
     if (type == 1) {
-        if (namesAPicture(picture))
-            checkLinkedPicture(state, texts, control, picture, ResolveLinkedFile(state.databaseFolder, picture));
+        // One the log names as staying empty is written as none, so that
+        // the print does not fail on it again at every page and preview.
+        if (namesAPicture(picture)
+            && !checkLinkedPicture(state, texts, control, picture, ResolveLinkedFile(state.databaseFolder, picture)))
+            state.sharedPictureTexts.insert(key, QString());
         return;
     }
-    const QString key = control.isEmpty() ? recordName : control.trimmed();
     QVariant data;
     if (silently([&] { data = pictureData(); }) && data.isValid() && !vb::isNull(data)) {
         extractPictureData(state, access, data, recordName, control);

@@ -165,6 +165,11 @@ void readPrinter(const QJsonObject& printer, PrintSettings& s, QStringList& prob
         {{"portrait", 1}, {"landscape", 2}}};
     if (const auto o = fields.choice("Orientation", orientations))
         s.orientation = qint16(*o);
+    // Tenths of a millimetre, as in the printer's settings.
+    if (const auto w = fields.number("PaperWidth", 0, 32767))
+        s.paperWidth = qint16(std::lround(*w));
+    if (const auto l = fields.number("PaperLength", 0, 32767))
+        s.paperLength = qint16(std::lround(*l));
     if (const auto v = fields.value("PaperSize")) {
         // Beyond the named ones, printers have codes of their own papers
         // (A6 is 70, a driver's papers follow 256): any positive code is one.
@@ -177,14 +182,14 @@ void readPrinter(const QJsonObject& printer, PrintSettings& s, QStringList& prob
                 if (name == QLatin1String(p.name))
                     s.paperSize = p.code;
         }
+        // Code 0 is, as in the lines' form, the paper of the length and
+        // width given; without both it names no paper.
+        if (!s.paperSize && v->isDouble() && v->toDouble() == 0 && s.paperWidth.value_or(0) > 0
+            && s.paperLength.value_or(0) > 0)
+            s.paperSize = kUserPaper;
         if (!s.paperSize)
             fields.refuse("PaperSize", *v);
     }
-    // Tenths of a millimetre, as in the printer's settings.
-    if (const auto w = fields.number("PaperWidth", 0, 32767))
-        s.paperWidth = qint16(std::lround(*w));
-    if (const auto l = fields.number("PaperLength", 0, 32767))
-        s.paperLength = qint16(std::lround(*l));
 }
 
 void readMargins(const QJsonObject& margins, PrintSettings& s, QStringList& problems)

@@ -355,7 +355,10 @@ TEST_F(AutomationTest, AReportOfMoreControlsThanAnIntegerHoldsConvertsWhole)
 {
     if (!QDBusConnection::sessionBus().isConnected())
         GTEST_SKIP() << "no session bus (run inside dbus-run-session)";
-    const int counts[] = {32766, 32767, 32768, 33000};
+    // The first count past an Integer, through the whole run; the order's
+    // neighbours of the bound are the sort's own test (DaoTest). Each
+    // report of this size takes seconds, so one is converted.
+    const int counts[] = {32768};
     QTemporaryDir source;
     for (const int count : counts) {
         QFile file(source.filePath(QStringLiteral("Viele%1.bas").arg(count)));

@@ -1018,7 +1018,7 @@ TEST_F(ExportFolderTest, PicturesOfTheReportFollowTheRulesOfImageControls)
         {"rptOhne", {}, false, QColor(), 0, ""},
         {"rptNone", {"Picture =\"(none)\"", "PictureType =0"}, false, QColor(), 0, ""},
         {"rptVerknuepft", {"PictureType =1", "Picture =\"logo.png\""}, false, QColor(Qt::red), 0, ""},
-        {"rptFehlt", {"PictureType =1", "Picture =\"fehlt.png\""}, false, QColor(), 2,
+        {"rptFehlt", {"PictureType =1", "Picture =\"fehlt.png\""}, false, QColor(), 0,
          "Bericht 'rptFehlt': die verknüpfte Datei 'fehlt.png' des Berichtsbildes fehlt"},
         {"rptEingebettet", {"PictureType =0", "Picture =\"blau.png\""}, true, QColor(Qt::blue), 0, ""},
         {"rptGeteilt", {"PictureType =2", "Picture =\"Firmenlogo\""}, false, QColor(Qt::green), 0, ""},
@@ -1569,6 +1569,10 @@ TEST_F(ExportFolderTest, LinkedPicturesAreTakenFromTheDatabaseFolderOrNamed)
                 continue;
             }
             EXPECT_TRUE(drawn.isNull()) << c.control;
+            // Named as staying empty, and written as none: the print does
+            // not fail on it again.
+            if (c.image)
+                EXPECT_EQ(control->GetProperty(QStringLiteral("Picture")).toString(), QString()) << c.control;
             ASSERT_EQ(naming.size(), 1) << c.control << ": " << lines.join('\n').toStdString();
             const QString start = language == 1 ? QStringLiteral("Bericht 'rptLinks': die verknüpfte Datei '%1' des Steuerelements '%2' ")
                                                 : QStringLiteral("Report 'rptLinks': the linked file '%1' of the control '%2' ");
@@ -1721,6 +1725,9 @@ TEST_F(ExportFolderTest, PaperCodeZeroIsThePaperOfItsSizeOrTheDefault)
         {"rptJsonNull", ".json",
          printSettings("rptJsonNull", R"("Orientation": "Portrait", "PaperSize": 0, "PaperLength": 0, "PaperWidth": 0)", ""),
          210, 297, true},
+        {"rptJsonNullMitGroesse", ".json",
+         printSettings("rptJsonNullMitGroesse", R"("Orientation": "Portrait", "PaperSize": 0, "PaperLength": 2100, "PaperWidth": 1480)", ""),
+         148, 210, false},
         {"rptJsonA5", ".json",
          printSettings("rptJsonA5", R"("Orientation": "Portrait", "PaperSize": "A5", "PaperLength": 0, "PaperWidth": 0)", ""),
          148, 210, false},

@@ -78,7 +78,7 @@ TEST(ConverterTexts, ApplyLanguageTexts)
         const char* text;
     } strings[] = {{2, 100, "Missing source database."},
                    {1, 100, "Herkunftsdatenbank nicht angegeben."},
-                   {2, 800, "Conversation aborted."},
+                   {2, 800, "Conversion aborted."},
                    {2, 1100, "System Databse;*.MDW;Selectino system database"},
                    {1, 400, "Keine Berichte ausgew\xC3\xA4hlt."},
                    {2, 150, ""}};

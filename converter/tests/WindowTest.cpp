@@ -453,7 +453,7 @@ TEST_F(WindowTest, WindowRunConvertsTheCheckedReports)
         const char* end;
     } cases[] = {
         {1, "Starte Konvertierung", "Berichte in der Quelle '%1': 9", "Konvertiere '%1' ...", "Konvertierung abgeschlossen."},
-        {2, "Starting conversion", "Reports in the source '%1': 9", "Converting '%1' ...", "Conversation finished."},
+        {2, "Starting conversion", "Reports in the source '%1': 9", "Converting '%1' ...", "Conversion finished."},
     };
     for (const Case& c : cases) {
         setLanguage(c.language);
@@ -630,7 +630,7 @@ TEST_F(WindowTest, EscTypedWhileALargeExportIsReadStopsTheRunThere)
         EXPECT_FALSE(lines.contains(converter::LoadLangString(2500).arg(QStringLiteral("Gross"))));
         EXPECT_FALSE(lines.contains(converter::LoadLangString(2500).arg(QStringLiteral("Klein"))));
         EXPECT_EQ(lines.mid(lines.size() - 2),
-                  (QStringList{kRule, QLatin1String(language == 1 ? "Konvertierung abgebrochen." : "Conversation aborted.")}));
+                  (QStringList{kRule, QLatin1String(language == 1 ? "Konvertierung abgebrochen." : "Conversion aborted.")}));
         EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList());
         EXPECT_FALSE(UtilityGlobal::IsKeyDown(UtilityGlobal::vkEscape));
         // The field selects its text when it gets the focus: the key typed
