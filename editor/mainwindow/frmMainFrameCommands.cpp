@@ -135,6 +135,15 @@ void frmMainFrame::ExecuteCommand(const QString& Key, bool& Checked, bool& Cance
     if (intercept)
         return;
     try {
+        // A value still being typed in the grid goes to the selection it was
+        // typed for before a command changes the report or the selection:
+        // toolbar buttons and menus take no keyboard, so the editor's own
+        // focus loss would come only after the command. A refused value stays
+        // in its editor to be put right, and the command waits for it.
+        if (m_propertyGrid && !m_propertyGrid->FinishPropertyEdit()) {
+            Cancel = true;
+            return;
+        }
         frmReportEditor* editor = activeEditor();
         // Moves made with the arrow keys are in the report before any command.
         if (editor)

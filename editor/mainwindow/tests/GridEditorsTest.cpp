@@ -7,6 +7,7 @@
 #include "DesignWindowFixture.h"
 
 #include "common/controls/FlexGrid.h"
+#include "common/controls/zcCombo.h"
 #include "common/controls/zcXPButton.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
@@ -194,6 +195,73 @@ TEST_F(GridEditorsTest, RowEditorsWriteInTheGridsFont)
         EXPECT_EQ(editor->font().family(), rows.family());
         m_main->PropertyGrid()->HidePropertyEditors(true);
         settle();
+    }
+}
+
+// A value typed into a list row of a new label and left unfinished while a
+// toolbar button runs a command that changes the selection (Undo takes the
+// label back, its band becomes the selection): the value goes to the label
+// it was typed for before the command runs, never to the band selected
+// afterwards ("BackStyle", which bands have too), and no failure is told
+// ("Alignment", which bands lack). The Undo then takes that value back
+// first; Redo brings it again.
+TEST_F(GridEditorsTest, AnUnfinishedListEditGoesToItsControlBeforeAToolbarCommand)
+{
+    constexpr int LabelTool = 1;
+    constexpr int Footer = 24;
+    for (const char* row : {"BACKSTYLE", "ALIGNMENT"}) {
+        SCOPED_TRACE(row);
+        const QString property = QLatin1String(row);
+        const auto bandStyle = [&] { return m_editor->Document().SectionProps(Footer, QStringLiteral("BackStyle")).toString(); };
+        const QString footerStyle = bandStyle();
+        clickInWindow(middleOf(*m_editor, indexOf(QStringLiteral("Titel"))));
+        settle();
+        const qsizetype before = report()->Controls()->Count();
+        chooseTool(LabelTool);
+        clickInWindow(inBand(*m_editor, Footer, QPoint(600, 8)));
+        endInPlaceEdit(*m_editor);
+        settle();
+        ASSERT_EQ(report()->Controls()->Count(), before + 1);
+        const QString added = report()->Controls()->items().back()->GetProperty(QStringLiteral("Name")).toString();
+        const auto labelValue = [&]() -> QString {
+            const engine::ReportControl* label = report()->Controls()->Item(added);
+            return label ? label->GetProperty(property).toString() : QStringLiteral("(gone)");
+        };
+        const QString labelBefore = labelValue();
+
+        ASSERT_TRUE(clickGridValue(property));
+        zcCombo* combo = m_main->PropertyGrid()->cboProperty();
+        ASSERT_TRUE(combo->isVisible());
+        QString typed;
+        for (int i = 0; i < combo->count() && typed.isEmpty(); ++i)
+            if (combo->itemText(i) != combo->currentText())
+                typed = combo->itemText(i);
+        ASSERT_FALSE(typed.isEmpty());
+        QLineEdit* line = combo->lineEdit();
+        ASSERT_TRUE(line && line->hasFocus());
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(line, typed);
+        QApplication::processEvents();
+
+        clickButton(m_main->tlbMain(0), QStringLiteral("UNDO"));
+        settle();
+        // Whatever is clicked next finds nothing left to write.
+        clickInWindow(centreOf(m_main->flxProperties()->viewport()));
+        settle();
+
+        EXPECT_EQ(bandStyle(), footerStyle) << "the band selected after the command took the value";
+        EXPECT_EQ(labelValue(), labelBefore) << "Undo took back the label's new value, not the label";
+        EXPECT_EQ(m_dialogs.callsOf(QStringLiteral("ShowMessageBox")).size(), 0u);
+        EXPECT_EQ(errorBoxes(), QStringList());
+        clickButton(m_main->tlbMain(0), QStringLiteral("REDO"));
+        settle();
+        EXPECT_NE(labelValue(), labelBefore);
+        EXPECT_EQ(bandStyle(), footerStyle);
+        // The label goes again for the next row.
+        clickButton(m_main->tlbMain(0), QStringLiteral("UNDO"));
+        clickButton(m_main->tlbMain(0), QStringLiteral("UNDO"));
+        settle();
+        ASSERT_EQ(report()->Controls()->Count(), before);
     }
 }
 
