@@ -71,6 +71,9 @@ public:
     void SetFont(const QFont& font);
     QFont Font() const { return m_captionFont; }
     qint32 ResizeMode() const { return m_resizeMode; }
+    // A gesture ended: the edge counts again only once the pointer moves
+    // over the band, so a press on a control is never taken for a resize.
+    void ForgetResizeZone();
     bool ShowGrid() const { return m_showGrid; }
     void SetShowGrid(bool value);
     float Width() const;

@@ -125,6 +125,18 @@ bool SectionControl::UpdateResizeCursor(Surface target, double, double y)
     return m_resizeMode != 0;
 }
 
+void SectionControl::ForgetResizeZone()
+{
+    if (m_resizeMode == 0)
+        return;
+    m_resizeMode = 0;
+    for (CursorState* state : {&m_bandCursor, &m_headerCursor, &m_areaCursor}) {
+        state->id = 0;
+        state->custom = false;
+    }
+    applyCursors();
+}
+
 int SectionControl::ShownCursorId(Surface surface) const
 {
     const CursorState& state = surface == Surface::Band ? m_bandCursor

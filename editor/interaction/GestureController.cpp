@@ -649,6 +649,7 @@ void GestureController::TablSectionCtrl_MouseUp(int Index, int Button, int Shift
     goOn([&] { m_window.movCtrl()->Clear(); });
     m_handleBits = 0;
     goOn([&] { m_tools.Rulers().ClearRulers(); });
+    goOn([&] { forgetResizeZones(); });
     goOn([&] { setSurfacePointer(PointerDefault); });
     goOn([&] { m_tools.Keyboard().RunHeldKey(); });
 }
@@ -674,8 +675,19 @@ void GestureController::abandonGesture()
     goOn([&] { m_window.picResizeRect()->hide(); });
     goOn([&] { m_window.movCtrl()->Clear(); });
     goOn([&] { m_tools.Rulers().ClearRulers(); });
+    goOn([&] { forgetResizeZones(); });
     goOn([&] { setSurfacePointer(PointerDefault); });
     goOn([&] { m_tools.Keyboard().RunHeldKey(); });
+}
+
+void GestureController::forgetResizeZones()
+{
+    // Moves over a design control never reach its band, so an edge state
+    // left from the gesture would turn the next press on a control into a
+    // band resize.
+    for (int index = 0; index < engine::SectionCount; ++index)
+        if (SectionControl* band = m_window.TablSectionCtrl(index))
+            band->ForgetResizeZone();
 }
 
 void GestureController::clickOnControl(int Shift)

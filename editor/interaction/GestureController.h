@@ -76,6 +76,7 @@ private:
     // A press that failed, or whose release never came, leaves no gesture
     // open: the button counts as up and nothing is moved or drawn.
     void abandonGesture();
+    void forgetResizeZones();
     void panSurface(QPoint globalPos);
     void panMove(QPoint globalPos);
     void panEnd();

@@ -315,6 +315,59 @@ INSTANTIATE_TEST_SUITE_P(
         BandBarEnd{"LeftOfTheWindowWithShiftAndEsc", [](QPoint p, QSize) { return QPoint(-80, p.y() - 60); }, Qt::ShiftModifier, true}),
     [](const ::testing::TestParamInfo<BandBarEnd>& info) { return std::string(info.param.name); });
 
+// However a drag of the band's edge ends, the next press on a control of
+// that band is a press on the control: it selects it and drags it, and a
+// Delete pressed during that drag deletes it, not what was selected before.
+class BandBarEndsThenControls : public ::testing::TestWithParam<BandBarEnd> {};
+
+TEST_P(BandBarEndsThenControls, APressOnAControlSelectsAndMovesIt)
+{
+    const BandBarEnd& c = GetParam();
+    Gestures f;
+    frmReportEditor& e = *f.editor;
+    f.click(f.middle(f.c));
+    ASSERT_EQ(f.selected(), QList<int>{f.c});
+    const double edge = e.TablSectionCtrl(12)->SectionHeight() - 30;
+    const QPoint from = f.at(12, 6000, edge);
+    f.move(f.at(12, 6000, edge - 150));
+    f.move(from);
+    ASSERT_EQ(e.TablSectionCtrl(12)->ResizeMode(), 2);
+    const QPoint to = c.end(from, e.size());
+    f.press(from, c.modifiers);
+    f.move(from + QPoint(0, -4));
+    f.move(to);
+    if (c.escape)
+        QTest::keyClick(&e, Qt::Key_Escape, c.modifiers);
+    f.release(to, c.modifiers);
+    // Straight onto the controls: the band's own surface sees no move.
+    f.click(f.middle(f.a));
+    EXPECT_EQ(f.selected(), QList<int>{f.a});
+    const int left = f.prop(f.b, "Left");
+    const QPoint start = f.middle(f.b);
+    f.move(start);
+    f.press(start);
+    f.move(start + QPoint(20, 0));
+    f.move(start + QPoint(40, 0));
+    f.host.calls.clear();
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus && e.isAncestorOf(focus) ? focus : &e, Qt::Key_Delete);
+    f.release(start + QPoint(40, 0));
+    EXPECT_EQ(f.selected(), QList<int>{f.b}) << "the dragged control is what Delete deletes";
+    EXPECT_EQ(f.host.count("DeleteSelection"), 1);
+    EXPECT_GT(f.prop(f.b, "Left"), left) << "the control moved";
+    EXPECT_FALSE(e.picResizeHorz(0)->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, BandBarEndsThenControls,
+    ::testing::Values(
+        BandBarEnd{"InTheBand", [](QPoint p, QSize) { return p + QPoint(0, 60); }, Qt::NoModifier, false},
+        BandBarEnd{"InTheBandWithEsc", [](QPoint p, QSize) { return p + QPoint(0, 60); }, Qt::NoModifier, true},
+        BandBarEnd{"AboveTheBandWithEsc", [](QPoint p, QSize) { return p - QPoint(0, 90); }, Qt::NoModifier, true},
+        BandBarEnd{"AboveTheWindow", [](QPoint p, QSize) { return QPoint(p.x(), -40); }, Qt::NoModifier, false},
+        BandBarEnd{"BelowTheWindowWithShiftAndEsc", [](QPoint p, QSize w) { return QPoint(p.x(), w.height() + 80); }, Qt::ShiftModifier, true}),
+    [](const ::testing::TestParamInfo<BandBarEnd>& info) { return std::string(info.param.name); });
+
 // Everything a report holds that a gesture or a key could change.
 QString reportState(frmReportEditor& e)
 {
