@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <zip.h>
@@ -39,50 +38,200 @@ bool isLink(zip_t* archive, zip_uint64_t index)
 }
 
 // Whether the stored name stays inside the destination folder.
-bool staysInside(const QString& name)
+bool staysInside(QStringView name)
 {
-    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')))
+    if (name.isEmpty() || name.startsWith(u'/') || name.startsWith(u'\\'))
         return false;
-    if (name.size() >= 2 && name.at(1) == QLatin1Char(':'))
+    if (name.size() >= 2 && name.at(1) == u':')
         return false;
-    const QStringList elements = name.split(QRegularExpression(QStringLiteral("[/\\\\]")));
-    return !elements.contains(QStringLiteral(".."));
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= name.size(); ++i) {
+        if (i < name.size() && name.at(i) != u'/' && name.at(i) != u'\\')
+            continue;
+        if (name.sliced(start, i - start) == u"..")
+            return false;
+        start = i + 1;
+    }
+    return true;
 }
 
-// A name with control characters (a line break, a tab, an escape), or with
-// invisible format and separator characters (a right-to-left override that
-// shows "invoice\u202Egpj.msi" as "invoicemsi.jpg", a zero-width space, a
-// line separator), shows as something else wherever it is listed or
-// chosen: no entry has one.
 // Characters that a listing shows as nothing at all (Unicode's default
-// ignorable code points of the first plane): a joiner, a variation
-// selector, a Hangul filler, a Mongolian or Khmer mark without a shape.
-bool ignorableWhenShown(char16_t c)
+// ignorable code points that are no format characters): a joiner, a
+// variation selector, a Hangul filler, a Mongolian or Khmer mark without a
+// shape, a tag.
+bool ignorableWhenShown(char32_t c)
 {
     return c == 0x034F || c == 0x061C || c == 0x115F || c == 0x1160 || c == 0x17B4 || c == 0x17B5
         || (c >= 0x180B && c <= 0x180F) || c == 0x3164 || (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFFA0
-        || (c >= 0xFFF0 && c <= 0xFFF8);
+        || (c >= 0xFFF0 && c <= 0xFFF8) || (c >= 0xE0000 && c <= 0xE0FFF);
 }
 
-bool hasControlCharacters(const QString& name)
+// A control character (a line break, a tab, an escape), or an invisible
+// format or separator character (a right-to-left override that shows
+// "invoice\u202Egpj.msi" as "invoicemsi.jpg", a zero-width space, a line
+// separator).
+bool invisibleWhenShown(char32_t c)
 {
-    for (const QChar c : name) {
-        switch (c.category()) {
-        case QChar::Other_Control:
-        case QChar::Other_Format:
-        case QChar::Other_Surrogate:
-        case QChar::Other_PrivateUse: // shown as a box, or as whatever a font puts there
-        case QChar::Other_NotAssigned:
-        case QChar::Separator_Line:
-        case QChar::Separator_Paragraph:
-            return true;
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate: // half of a pair, alone
+    case QChar::Other_PrivateUse: // shown as a box, or as whatever a font puts there
+    case QChar::Other_NotAssigned:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return ignorableWhenShown(c);
+    }
+}
+
+// Characters a listing shows as a blank or as a path's slash: the spaces
+// of other widths, the braille blank, the slashes of mathematics and of
+// box drawing.
+bool looksLikeSpaceOrSlash(char32_t c)
+{
+    if (QChar::category(c) == QChar::Separator_Space)
+        return c != U' ';
+    switch (c) {
+    case 0x1735: // Philippine single punctuation
+    case 0x2044: // fraction slash
+    case 0x2215: // division slash
+    case 0x2216: // set minus
+    case 0x2571: // box drawings light diagonals
+    case 0x2572:
+    case 0x27CB: // mathematical rising and falling diagonals
+    case 0x27CD:
+    case 0x2800: // braille pattern blank
+    case 0x29F5: // reverse solidus operator
+    case 0x29F8: // big solidus and reverse solidus
+    case 0x29F9:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Characters a listing shows as a full stop or a dot: alone in a folder's
+// name they show it as "." or "..".
+bool looksLikeFullStop(char32_t c)
+{
+    switch (c) {
+    case 0x00B7: // middle dot
+    case 0x0660: // Arabic-Indic and extended Arabic-Indic digits zero
+    case 0x06F0:
+    case 0x06D4: // Arabic full stop
+    case 0x0701: // Syriac supralinear and sublinear full stops
+    case 0x0702:
+    case 0x2219: // bullet and dot operators
+    case 0x22C5:
+    case 0x2E31: // word separator middle dot
+    case 0x30FB: // katakana middle dot
+    case 0xA4F8: // Lisu tone mya ti
+    case 0x10101: // Aegean word separator dot
+    case 0x1D16D: // musical symbol combining augmentation dot
+        return true;
+    default:
+        return false;
+    }
+}
+
+enum class NameFault : quint8 { None, Invisible, LookAlike, MixedScripts };
+
+// Whether a listing shows the name as another one. The name is judged by
+// its code points (an emoji or a character beyond the first plane is one
+// character, not two halves), each path element as it shows, and each word
+// (a run of letters between digits, punctuation and blanks) by its script:
+// a Cyrillic e (U+0435) in "setup.msi" shows as the Latin one, while a wholly
+// Cyrillic or Chinese word beside a Latin extension is a name as any other.
+NameFault nameFault(const QString& name)
+{
+    bool ascii = true;
+    bool lookAlike = false;
+    bool mixed = false;
+    bool latinInWord = false;
+    bool otherInWord = false;
+    bool elementOnlyDots = true; // the path element so far is full stops and their look-alikes
+    bool elementHasDotLookAlike = false;
+    const qsizetype size = name.size();
+    for (qsizetype i = 0; i <= size; ++i) {
+        if (i == size || name.at(i) == u'/' || name.at(i) == u'\\') {
+            lookAlike = lookAlike || (elementOnlyDots && elementHasDotLookAlike);
+            elementOnlyDots = true;
+            elementHasDotLookAlike = false;
+            latinInWord = otherInWord = false;
+            continue;
+        }
+        char32_t c = name.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < size && name.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(name.at(i), name.at(i + 1));
+            ++i;
+        }
+        if (c < 0x80) {
+            if (c < 0x20 || c == 0x7F)
+                return NameFault::Invisible;
+            elementOnlyDots = elementOnlyDots && c == U'.';
+            if (QChar::isLetter(c)) {
+                latinInWord = true;
+                mixed = mixed || otherInWord;
+            } else {
+                latinInWord = otherInWord = false;
+            }
+            continue;
+        }
+        ascii = false;
+        if (invisibleWhenShown(c))
+            return NameFault::Invisible;
+        lookAlike = lookAlike || looksLikeSpaceOrSlash(c);
+        const bool dot = looksLikeFullStop(c);
+        elementOnlyDots = elementOnlyDots && dot;
+        elementHasDotLookAlike = elementHasDotLookAlike || dot;
+        switch (QChar::script(c)) {
+        case QChar::Script_Common:
+            latinInWord = otherInWord = false;
+            break;
+        case QChar::Script_Inherited: // an accent belongs to its letter's word
+            break;
+        case QChar::Script_Latin:
+            latinInWord = true;
+            mixed = mixed || otherInWord;
+            break;
         default:
-            if (ignorableWhenShown(c.unicode()))
-                return true;
+            otherInWord = true;
+            mixed = mixed || latinInWord;
             break;
         }
     }
-    return false;
+    // A name whose compatibility form differs from its composed one shows
+    // as the former: fullwidth letters as "setup.msi", the ligature fi as
+    // "fi", fullwidth full stops as "..". Accents as combining marks
+    // compose alike in both.
+    if (!ascii && !lookAlike
+        && name.normalized(QString::NormalizationForm_KC) != name.normalized(QString::NormalizationForm_C))
+        lookAlike = true;
+    return lookAlike ? NameFault::LookAlike : mixed ? NameFault::MixedScripts : NameFault::None;
+}
+
+QString nameFaultText(NameFault fault, const char* stored)
+{
+    // The name as its bytes, so that what it hides or imitates shows.
+    const QString shown = QString::fromLatin1(QByteArray(stored).toPercentEncoding("/ "));
+    switch (fault) {
+    case NameFault::Invisible:
+        return QStringLiteral("The archive entry '%1' has control characters or invisible format characters "
+                              "in its name.")
+            .arg(shown);
+    case NameFault::LookAlike:
+        return QStringLiteral("The archive entry '%1' has characters in its name that look like other characters.")
+            .arg(shown);
+    case NameFault::MixedScripts:
+        return QStringLiteral("The archive entry '%1' mixes Latin letters with letters of another script in one "
+                              "word of its name.")
+            .arg(shown);
+    case NameFault::None:
+        break;
+    }
+    return QString();
 }
 
 } // namespace
@@ -90,7 +239,10 @@ bool hasControlCharacters(const QString& name)
 struct ZipExtractor::Run {
     Archive archive;
     QDir destination;
-    QStringList names;
+    QString ownPath;       // the archive's own absolute path
+    zip_int64_t count = 0; // the entries of the archive
+    zip_uint64_t claimed = 0; // what the entries checked so far claim together
+    QStringList names;     // the entries checked so far
     QStringList written;   // the files made so far
     qsizetype next = 0;    // the entry to go on with
     Entry entry;           // the entry being written, if any
@@ -147,37 +299,45 @@ qint16 ZipExtractor::Begin()
             ::close(handle);
         return finish(Failed, QStringLiteral("The file is no readable zip archive."));
     }
-    zip_t* archive = run->archive.get();
     run->destination = QDir(Destination);
-    const QString ownPath = QFileInfo(ZipFile).absoluteFilePath();
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
-    zip_uint64_t claimed = 0;
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const char* stored = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
-        // Decoded with a leading byte-order mark kept, so that it is seen.
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-        const QString name = stored ? QString(utf8(QByteArrayView(stored))) : QString();
-        if (hasControlCharacters(name))
-            return finish(Refused,
-                          QStringLiteral("The archive entry '%1' has control characters or invisible format characters "
-                                         "in its name.")
-                              .arg(QString::fromLatin1(QByteArray(stored).toPercentEncoding("/ "))));
-        if (!staysInside(name) || isLink(archive, static_cast<zip_uint64_t>(i)))
-            return finish(Refused, QStringLiteral("The archive entry '%1' would leave the destination folder.").arg(name));
-        if (QFileInfo(run->destination.filePath(name)).absoluteFilePath() == ownPath)
-            return finish(Refused, QStringLiteral("The archive entry '%1' would overwrite the archive itself.").arg(name));
-        run->names.append(name);
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)) {
-            claimed += stat.size;
-            if (MaxBytes > 0 && claimed > static_cast<zip_uint64_t>(MaxBytes))
-                return finish(TooLarge, tooLargeText());
-        }
-    }
-    m_total = qint64(std::min<zip_uint64_t>(claimed, zip_uint64_t(std::numeric_limits<qint64>::max())));
+    run->ownPath = QFileInfo(ZipFile).absoluteFilePath();
+    run->count = std::max<zip_int64_t>(zip_get_num_entries(run->archive.get(), 0), 0);
     run->room = MaxBytes > 0 ? MaxBytes : -1;
     m_run = std::move(run);
+    return Unpacking;
+}
+
+qint16 ZipExtractor::check(Run& run)
+{
+    zip_t* archive = run.archive.get();
+    const auto i = static_cast<zip_uint64_t>(run.names.size());
+    const char* stored = zip_get_name(archive, i, 0);
+    // Decoded with a leading byte-order mark kept, so that it is seen.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    const QString name = stored ? QString(utf8(QByteArrayView(stored))) : QString();
+    const NameFault fault = nameFault(name);
+    if (fault != NameFault::None)
+        return finish(Refused, nameFaultText(fault, stored));
+    if (!staysInside(name) || isLink(archive, i))
+        return finish(Refused, QStringLiteral("The archive entry '%1' would leave the destination folder.").arg(name));
+    if (QFileInfo(run.destination.filePath(name)).absoluteFilePath() == run.ownPath)
+        return finish(Refused, QStringLiteral("The archive entry '%1' would overwrite the archive itself.").arg(name));
+    run.names.append(name);
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive, i, 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)) {
+        // Claims past what a count holds (a ZIP64 archive may claim up to
+        // 2^64 - 1 bytes for each entry) are refused before they wrap.
+        constexpr auto most = zip_uint64_t(std::numeric_limits<qint64>::max());
+        if (stat.size > most - run.claimed)
+            return finish(TooLarge,
+                          QStringLiteral("The archive's entries claim more than %1 bytes together.").arg(most));
+        run.claimed += stat.size;
+        if (MaxBytes > 0 && run.claimed > static_cast<zip_uint64_t>(MaxBytes))
+            return finish(TooLarge, tooLargeText());
+    }
+    if (run.names.size() == run.count)
+        m_total = qint64(run.claimed);
     return Unpacking;
 }
 
@@ -194,9 +354,18 @@ qint16 ZipExtractor::Continue(qint64 budget)
     char buffer[65536];
     qint64 done = 0;
     while (done < budget || budget <= 0) {
+        // Every entry is checked before any is written.
+        if (run.names.size() < run.count) {
+            const qint16 checked = check(run);
+            if (checked != Unpacking)
+                return checked;
+            done += EntryBytes;
+            continue;
+        }
         if (!run.entry) {
             if (run.next >= run.names.size())
                 return finish(Extracted);
+            done += EntryBytes;
             const qsizetype i = run.next++;
             const QString& name = run.names.at(i);
             const QString failed = QStringLiteral("The archive entry '%1' could not be extracted.").arg(name);

@@ -3,9 +3,11 @@
 //
 // Every entry is checked before anything is written: an entry whose path
 // would leave the destination (an absolute path, a drive letter, a ".."
-// element, a symbolic link) or land on the archive itself makes the whole
-// archive refused, and nothing of it is extracted or listed. ErrorText
-// says which of the two.
+// element, a symbolic link) or land on the archive itself, or whose name
+// would show as another one (invisible characters, look-alikes of spaces,
+// slashes and full stops, letters of another script inside a Latin word),
+// makes the whole archive refused, and nothing of it is extracted or
+// listed. ErrorText says why.
 
 #include <QString>
 #include <QStringList>
@@ -18,7 +20,7 @@ public:
         Extracted = 0,
         Failed = 1,  // unreadable archive, or a file that could not be written
         Refused = 2, // an entry would leave the destination
-        TooLarge = 3, // the entries hold more than MaxBytes
+        TooLarge = 3, // the entries hold more than MaxBytes, or claim more than a count holds
         Cancelled = 4, // Cancel was called
         Unpacking = 5, // Begin or Continue: more is to be written
     };
@@ -46,14 +48,19 @@ public:
     qint16 Extract();
 
     // The same in steps, so that a caller can show progress and hear a
-    // cancel between them: Begin checks every entry and writes nothing;
-    // Continue writes about budget bytes (0: all) more. Both answer
-    // Unpacking while there is more to write, else the result as Extract
-    // does. Cancel stops a run begun and removes what it wrote.
+    // cancel between them: Begin opens the archive; Continue checks every
+    // entry, then writes them, about budget bytes (0: all) in a call, each
+    // entry checked or begun counting as EntryBytes besides its bytes (so
+    // that an archive of many small or empty entries comes in steps as
+    // well). Both answer Unpacking while there is more to do, else the
+    // result as Extract does. Cancel stops a run begun and removes what it
+    // wrote.
+    static constexpr qint64 EntryBytes = 16 * 1024;
     qint16 Begin();
     qint16 Continue(qint64 budget);
     void Cancel();
-    // Bytes written so far, and what the entries claim together.
+    // Bytes written so far, and what the entries claim together (0 until
+    // every entry is checked).
     qint64 BytesWritten() const { return m_written; }
     qint64 BytesTotal() const { return m_total; }
     qint32 EntryCount() const;
@@ -65,6 +72,9 @@ public:
 
 private:
     struct Run;
+    // Checks the next entry of the run: Unpacking, or the result that
+    // ended the run.
+    qint16 check(Run& run);
     qint16 finish(qint16 result, const QString& error = QString());
     QString tooLargeText() const;
 

@@ -312,6 +312,8 @@ void frmTCP::unpackEnded(qint16 result)
 
 QString frmTCP::unpackedSetup()
 {
+    // The entries listed are those the extractor judged: a name that shows
+    // as another one (a look-alike of "setup.exe") had the archive refused.
     const ZipExtractor& zip = *m_zip;
     const auto findEntry = [&](auto matches) -> QString {
         for (qint32 i = 1; i <= zip.EntryCount(); ++i) {

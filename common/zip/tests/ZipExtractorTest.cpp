@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -259,5 +262,259 @@ TEST_F(ZipExtractorTest, WhatIsNoFileIsNamedAndNeverWaitedFor)
             QDir(place).removeRecursively();
         else
             QFile::remove(place);
+    }
+}
+
+namespace {
+
+// Little-endian fields of a zip archive written by hand.
+void put16(QByteArray& bytes, quint16 value)
+{
+    char field[2];
+    qToLittleEndian(value, field);
+    bytes.append(field, 2);
+}
+void put32(QByteArray& bytes, quint32 value)
+{
+    char field[4];
+    qToLittleEndian(value, field);
+    bytes.append(field, 4);
+}
+void put64(QByteArray& bytes, quint64 value)
+{
+    char field[8];
+    qToLittleEndian(value, field);
+    bytes.append(field, 8);
+}
+
+// An archive of an empty "first.txt" followed by one deflated entry per
+// claim, each two bytes long (an empty stream) and claiming, in its ZIP64
+// extra field, to unpack to that many bytes.
+QByteArray zip64Claiming(const std::vector<quint64>& claims)
+{
+    struct Item {
+        QByteArray name;
+        quint16 method;
+        QByteArray data;
+        bool zip64;
+        quint64 size;
+    };
+    std::vector<Item> items{{"first.txt", 0, QByteArray(), false, 0}};
+    for (size_t i = 0; i < claims.size(); ++i)
+        items.push_back(
+            {"big" + QByteArray::number(qulonglong(i)) + ".bin", 8, QByteArray("\x03\x00", 2), true, claims[i]});
+    QByteArray archive;
+    QByteArray directory;
+    for (const Item& item : items) {
+        const auto offset = quint32(archive.size());
+        QByteArray extra;
+        if (item.zip64) {
+            put16(extra, 0x0001);
+            put16(extra, 16);
+            put64(extra, item.size);
+            put64(extra, quint64(item.data.size()));
+        }
+        const quint32 compressed = item.zip64 ? 0xFFFFFFFFu : quint32(item.data.size());
+        const quint32 size = item.zip64 ? 0xFFFFFFFFu : quint32(item.size);
+        put32(archive, 0x04034b50);
+        put16(archive, 45);
+        put16(archive, 0);
+        put16(archive, item.method);
+        put32(archive, 0); // time and date
+        put32(archive, 0); // CRC-32 of nothing
+        put32(archive, compressed);
+        put32(archive, size);
+        put16(archive, quint16(item.name.size()));
+        put16(archive, quint16(extra.size()));
+        archive += item.name + extra + item.data;
+        put32(directory, 0x02014b50);
+        put16(directory, 45);
+        put16(directory, 45);
+        put16(directory, 0);
+        put16(directory, item.method);
+        put32(directory, 0);
+        put32(directory, 0);
+        put32(directory, compressed);
+        put32(directory, size);
+        put16(directory, quint16(item.name.size()));
+        put16(directory, quint16(extra.size()));
+        put16(directory, 0); // comment
+        put16(directory, 0); // disk
+        put16(directory, 0); // internal attributes
+        put32(directory, 0); // external attributes
+        put32(directory, offset);
+        directory += item.name + extra;
+    }
+    const auto directoryOffset = quint32(archive.size());
+    archive += directory;
+    put32(archive, 0x06054b50);
+    put16(archive, 0);
+    put16(archive, 0);
+    put16(archive, quint16(items.size()));
+    put16(archive, quint16(items.size()));
+    put32(archive, quint32(directory.size()));
+    put32(archive, directoryOffset);
+    put16(archive, 0);
+    return archive;
+}
+
+} // namespace
+
+// Claimed sizes are summed where they cannot wrap: a crafted ZIP64 archive
+// whose entries claim more than a count holds is refused before anything
+// of it is written, whatever the bound.
+TEST_F(ZipExtractorTest, ClaimsPastWhatACountHoldsAreRefusedBeforeUnpacking)
+{
+    constexpr quint64 half = quint64(1) << 63;
+    const struct {
+        const char* what;
+        std::vector<quint64> claims;
+        qint64 bound;
+    } cases[] = {
+        {"one claim of 2^64 - 1 and another", {~quint64(0), 2}, 0},
+        {"two halves of 2^64", {half, half}, 0},
+        {"three claims each short of 2^63", {half - 1, half - 1, half - 1}, 0},
+        {"a claim wrapping below the bound", {100, ~quint64(0) - 49}, 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(outFolder()).removeRecursively();
+        QFile file(zipPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(zip64Claiming(c.claims));
+        file.close();
+        ZipExtractor zip;
+        zip.ZipFile = zipPath();
+        zip.Destination = outFolder();
+        zip.MaxBytes = c.bound;
+        EXPECT_EQ(zip.Extract(), ZipExtractor::TooLarge) << zip.ErrorText().toStdString();
+        EXPECT_EQ(zip.ErrorText(), "The archive's entries claim more than 9223372036854775807 bytes together.");
+        EXPECT_EQ(zip.EntryCount(), 0);
+        EXPECT_FALSE(QFile::exists(QDir(outFolder()).filePath(QStringLiteral("first.txt"))));
+    }
+}
+
+// Names are judged by the characters they show, a character beyond the first
+// plane as one: letters of any script and emoji are names, while characters
+// that show as a blank, a slash or a full stop, a compatibility form that
+// shows as another name, and a Latin word with letters of another script in
+// it make the archive refused.
+TEST_F(ZipExtractorTest, JudgesEntryNamesByTheCharactersTheyShow)
+{
+    const QString invisible = QStringLiteral("has control characters or invisible format characters in its name.");
+    const QString lookAlike = QStringLiteral("has characters in its name that look like other characters.");
+    const QString mixed = QStringLiteral("mixes Latin letters with letters of another script in one word of its name.");
+    const QString accepted;
+    const struct {
+        const char* what;
+        QString name;
+        QString refusal; // "" for a name that is unpacked
+    } cases[] = {
+        {"ASCII", QStringLiteral("Setup 2.1/setup.msi"), accepted},
+        {"German umlauts", QString::fromUtf8("Übersicht für Größen/Straße.txt"), accepted},
+        {"an umlaut as a combining mark", QStringLiteral("U") + QChar(0x0308) + QStringLiteral("bersicht.txt"),
+         accepted},
+        {"an emoji", QString::fromUtf8("Bericht \U0001F600.txt"), accepted},
+        {"a CJK Extension B character", QString::fromUtf8("\U00020000\U00020001.txt"), accepted},
+        {"all Cyrillic", QString::fromUtf8("Отчёты/Инструкция.pdf"), accepted},
+        {"all Greek", QString::fromUtf8("Αναφορά.txt"), accepted},
+        {"all Chinese", QString::fromUtf8("安装程序.msi"), accepted},
+        {"all Japanese", QString::fromUtf8("説明書/セットアップ.exe"), accepted},
+        {"Arabic", QString::fromUtf8("تقرير.txt"), accepted},
+        {"a tag beyond the first plane", QString::fromUtf8("setup\U000E0041.msi"), invisible},
+        {"a variation selector beyond the first plane", QString::fromUtf8("setup\U000E0100.msi"), invisible},
+        {"braille blank", QString::fromUtf8("setup\u2800.msi"), lookAlike},
+        {"ideographic space", QString::fromUtf8("setup\u3000.msi"), lookAlike},
+        {"no-break space", QString::fromUtf8("setup\u00A0.msi"), lookAlike},
+        {"figure space", QString::fromUtf8("setup\u2007.msi"), lookAlike},
+        {"ogham space mark", QString::fromUtf8("setup\u1680.msi"), lookAlike},
+        {"division slashes", QString::fromUtf8("a\u2215..\u2215b.msi"), lookAlike},
+        {"fraction slash", QString::fromUtf8("a\u2044b.msi"), lookAlike},
+        {"fullwidth full stops as a folder", QString::fromUtf8("a/\uFF0E\uFF0E/b.msi"), lookAlike},
+        {"one dot leaders as a folder", QString::fromUtf8("a/\u2024\u2024/b.msi"), lookAlike},
+        {"Lisu dots as a folder", QString::fromUtf8("a/\uA4F8\uA4F8/b.msi"), lookAlike},
+        {"fullwidth letters", QString::fromUtf8("\uFF53\uFF45\uFF54\uFF55\uFF50.msi"), lookAlike},
+        {"a ligature", QString::fromUtf8("\uFB01le.txt"), lookAlike},
+        {"Cyrillic е in setup", QString::fromUtf8("s\u0435tup.msi"), mixed},
+        {"Cyrillic е in the extension", QString::fromUtf8("setup.\u0435xe"), mixed},
+        {"Greek omicron in a folder", QString::fromUtf8("Pr\u03BFgram/setup.exe"), mixed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(outFolder()).removeRecursively();
+        ZipExtractor zip = extractorFor({{"good.txt", "1"}, {c.name, "MZ"}});
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(zip.Extract(), ZipExtractor::Extracted) << zip.ErrorText().toStdString();
+            EXPECT_EQ(zip.EntryName(2), c.name);
+            EXPECT_TRUE(QFile::exists(QDir(outFolder()).filePath(c.name)));
+            continue;
+        }
+        EXPECT_EQ(zip.Extract(), ZipExtractor::Refused);
+        EXPECT_EQ(zip.EntryCount(), 0);
+        EXPECT_FALSE(QFile::exists(QDir(outFolder()).filePath(QStringLiteral("good.txt"))));
+        // The name is shown by its bytes, so that what it imitates shows.
+        const QString shown = QString::fromLatin1(c.name.toUtf8().toPercentEncoding("/ "));
+        EXPECT_EQ(zip.ErrorText(), "The archive entry '" + shown + "' " + c.refusal);
+    }
+}
+
+// An archive of many empty entries is checked and unpacked in steps, as a
+// large one is: each step takes a bounded number of entries, so that
+// progress shows and a cancel is heard between them; an entry refused at
+// the end is found before anything is written.
+TEST_F(ZipExtractorTest, ManyEmptyEntriesComeInBoundedSteps)
+{
+    constexpr int Entries = 5000;
+    constexpr int StepEntries = 64;
+    std::vector<ZipEntry> entries;
+    for (int i = 0; i < Entries; ++i)
+        entries.push_back({QStringLiteral("e%1.txt").arg(i), QByteArray()});
+    QDir out(outFolder());
+    const struct {
+        const char* what;
+        const char* last; // the last entry's name
+        bool cancel;      // cancelled once something was written
+        qint16 result;
+    } cases[] = {
+        {"whole", "last.txt", false, ZipExtractor::Extracted},
+        {"cancelled", "last.txt", true, ZipExtractor::Cancelled},
+        {"refused at the end", "../last.txt", false, ZipExtractor::Refused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        out.removeRecursively();
+        entries.back().name = QString::fromLatin1(c.last);
+        ZipExtractor zip = extractorFor(entries);
+        ASSERT_EQ(zip.Begin(), ZipExtractor::Unpacking);
+        // The entries are written in order: the files so far are those up
+        // to the first missing one.
+        int written = 0;
+        int steps = 0;
+        int mostInAStep = 0;
+        qint16 result = ZipExtractor::Unpacking;
+        while (result == ZipExtractor::Unpacking && steps <= 3 * Entries) {
+            result = zip.Continue(StepEntries * ZipExtractor::EntryBytes);
+            ++steps;
+            const int before = written;
+            while (written < Entries && QFile::exists(out.filePath(entries[size_t(written)].name)))
+                ++written;
+            mostInAStep = std::max(mostInAStep, written - before);
+            if (c.cancel && written > 0 && result == ZipExtractor::Unpacking) {
+                zip.Cancel();
+                result = ZipExtractor::Cancelled;
+            }
+        }
+        EXPECT_EQ(result, c.result) << zip.ErrorText().toStdString();
+        EXPECT_LE(mostInAStep, StepEntries);
+        if (c.cancel) {
+            EXPECT_LE(written, StepEntries);
+        } else {
+            // Checked in steps, then written in steps.
+            EXPECT_GE(steps, (c.result == ZipExtractor::Extracted ? 2 : 1) * Entries / StepEntries);
+            EXPECT_EQ(written, c.result == ZipExtractor::Extracted ? Entries : 0);
+        }
+        if (c.result != ZipExtractor::Extracted) {
+            EXPECT_FALSE(QFile::exists(out.filePath(entries.front().name)));
+        }
     }
 }

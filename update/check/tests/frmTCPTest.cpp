@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -331,6 +332,122 @@ TEST_F(frmTCPTest, UnpackingReportsProgressAndStopsAtAbort)
             EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
             EXPECT_EQ(steps.last(), unpacked);
             EXPECT_TRUE(finishedPath().endsWith("/setup.exe")) << finishedPath().toStdString();
+        }
+    }
+}
+
+// An archive of many empty entries unpacks in steps as a large one does:
+// progress comes at least every so many entries, and abort() is heard
+// within as many; nothing follows it and nothing unpacked stays.
+TEST_F(frmTCPTest, ManyEmptyEntriesShowProgressAndStopAtAbort)
+{
+    constexpr int Entries = 5000;
+    constexpr int MostEntriesBetweenProgress = 1000;
+    std::vector<ziptest::ZipEntry> entries;
+    for (int i = 0; i < Entries - 1; ++i)
+        entries.push_back({QStringLiteral("e%1.txt").arg(i), QByteArray()});
+    entries.push_back({QStringLiteral("setup.exe"), QByteArray()});
+    const QString zipPath = folder.filePath("source.zip");
+    ASSERT_TRUE(ziptest::writeZip(zipPath, entries));
+    LocalHttpServer server;
+    server.reply = LocalHttpServer::httpReply(fileBytes(zipPath), "Content-Type: application/zip");
+    for (const bool abandon : {false, true}) {
+        SCOPED_TRACE(abandon ? "abandoned" : "whole");
+        const QDir caseFolder(folder.filePath(abandon ? "abandoned" : "whole"));
+        QDir().mkpath(caseFolder.path());
+        tcp.setDownloadFolder(caseFolder.path());
+        finished.clear();
+        failed.clear();
+        // At each progress of the unpacking (the download's own has the
+        // reply's length as its whole), the entries written so far: they
+        // are written in order, so those up to the first missing one.
+        int written = 0;
+        int steps = 0;
+        int mostBetween = 0;
+        bool aborted = false;
+        int progressAfterAbort = 0;
+        const QMetaObject::Connection watch = QObject::connect(&tcp, &frmTCP::Progress, [&](qint32 complete, qint32) {
+            if (complete != 0)
+                return;
+            if (aborted) {
+                ++progressAfterAbort;
+                return;
+            }
+            ++steps;
+            const QStringList unpacked = unpackedFolders(caseFolder);
+            const QDir into(unpacked.isEmpty() ? QString() : caseFolder.filePath(unpacked.first()));
+            const int before = written;
+            while (!unpacked.isEmpty() && written < Entries
+                   && QFile::exists(into.filePath(entries[size_t(written)].name)))
+                ++written;
+            mostBetween = std::max(mostBetween, written - before);
+            if (abandon && written > 0) {
+                tcp.abort();
+                aborted = true;
+            }
+        });
+        tcp.GetPage(server.baseUrl() + "/pkg.zip");
+        QElapsedTimer watchdog;
+        watchdog.start();
+        while (watchdog.elapsed() < testsupport::PatienceMs && finished.isEmpty() && failed.isEmpty() && !aborted)
+            finished.wait(10);
+        EXPECT_LE(mostBetween, MostEntriesBetweenProgress);
+        if (abandon) {
+            ASSERT_TRUE(aborted);
+            EXPECT_LE(written, MostEntriesBetweenProgress);
+            EXPECT_FALSE(failed.wait(200));
+            EXPECT_TRUE(finished.isEmpty());
+            EXPECT_EQ(progressAfterAbort, 0);
+            EXPECT_EQ(unpackedFolders(caseFolder), QStringList()) << "nothing unpacked stays";
+        } else {
+            ASSERT_EQ(errorText(), "");
+            EXPECT_EQ(written, Entries);
+            EXPECT_GE(steps, Entries / MostEntriesBetweenProgress);
+            EXPECT_TRUE(finishedPath().endsWith("/setup.exe")) << finishedPath().toStdString();
+        }
+        QObject::disconnect(watch);
+    }
+}
+
+// A setup whose name shows as another one is never reported: the archive
+// is refused naming the entry, and nothing unpacked stays. A name of other
+// scripts, or with an emoji, is a name as any other.
+TEST_F(frmTCPTest, ASetupWhoseNameShowsAsAnotherIsRefused)
+{
+    const struct {
+        const char* what;
+        QString name;
+        bool refused;
+    } cases[] = {
+        {"fullwidth letters", QString::fromUtf8("\uFF53\uFF45\uFF54\uFF55\uFF50.msi"), true},
+        {"a Cyrillic е", QString::fromUtf8("s\u0435tup.exe"), true},
+        {"division slashes", QString::fromUtf8("a\u2215..\u2215b.msi"), true},
+        {"a folder of fullwidth full stops", QString::fromUtf8("a/\uFF0E\uFF0E/b.msi"), true},
+        {"a no-break space", QString::fromUtf8("setup\u00A0.msi"), true},
+        {"an emoji", QString::fromUtf8("Paket \U0001F4E6.msi"), false},
+        {"a Chinese package", QString::fromUtf8("安装程序.msi"), false},
+    };
+    LocalHttpServer server;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir target;
+        tcp.setDownloadFolder(target.path());
+        finished.clear();
+        failed.clear();
+        const QString zipPath = folder.filePath("source.zip");
+        ASSERT_TRUE(ziptest::writeZip(zipPath, {{"readme.txt", "r"}, {c.name, "MZ"}}));
+        server.reply = LocalHttpServer::httpReply(fileBytes(zipPath), "Content-Type: application/zip");
+        ASSERT_TRUE(fetch(server.baseUrl() + "/pkg.zip"));
+        if (c.refused) {
+            EXPECT_TRUE(finished.isEmpty());
+            const QString shown = QString::fromLatin1(c.name.toUtf8().toPercentEncoding("/ "));
+            EXPECT_TRUE(errorText().startsWith("src=winsock.close\r\nerr=2\r\nmsg=The archive entry '" + shown + "' "))
+                << errorText().toStdString();
+            EXPECT_EQ(unpackedFolders(QDir(target.path())), QStringList()) << "nothing unpacked stays";
+        } else {
+            ASSERT_EQ(errorText(), "");
+            EXPECT_TRUE(finishedPath().endsWith("/" + c.name)) << finishedPath().toStdString();
+            EXPECT_EQ(fileBytes(finishedPath()), "MZ");
         }
     }
 }
