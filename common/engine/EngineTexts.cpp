@@ -189,6 +189,9 @@ const vb::GermanText texts[] = {
     {"The opening of the report was cancelled.", "Das Öffnen des Berichts wurde abgebrochen."},
     {"The sub-report \"%1\" cannot be found.", "Der Unterbericht \"%1\" kann nicht gefunden werden."},
     {"The picture is not shown: %1", "Das Bild wird nicht angezeigt: %1"},
+    {"The picture \"%1\" is not shown: it is beyond the memory set aside for pictures, and a placeholder shows in its place.",
+     "Das Bild \"%1\" wird nicht angezeigt: Es geht über den für Bilder vorgesehenen Speicher hinaus; an seiner Stelle "
+     "steht ein Platzhalter."},
     {"The sub-report \"%1\" cannot be opened: %2", "Der Unterbericht \"%1\" kann nicht geöffnet werden: %2"},
     {"The sub-report \"%1\" is left out: sub-reports nest no more than %2 levels deep.",
      "Der Unterbericht \"%1\" wird weggelassen: Unterberichte sind höchstens %2 Ebenen tief verschachtelt."},

@@ -14,6 +14,7 @@
 #include "common/engine/ReportPicture.h"
 #include "common/engine/ReportRendererControls.h"
 #include "common/engine/ReportSection.h"
+#include "common/engine/ReportXml.h"
 
 #include "common/vb/Colors.h"
 #include "common/vb/Variant.h"
@@ -716,31 +717,79 @@ ReportRenderer* ReportRenderer::subRenderer(const ReportControl& control)
 // 0) or on the first only (1), sized by "PictureSizeMode".
 void ReportRenderer::pageBackground(int number, std::vector<DrawItem>& out)
 {
-    const ReportPicture& embedded = m_report.fittedPicture();
-    QImage image = embedded.drawnImage();
-    const QString file = linkedPictureFile(m_report.GetProperty(QStringLiteral("Picture")).toString());
-    if (image.isNull() && !file.isEmpty()) {
-        LoadFailure failure;
-        image = PictureDecoder::readFile(m_report.ResolvePath(file), &failure);
-        if (!failure.message.isEmpty())
-            noteError(m_report.GetProperty(QStringLiteral("Name")).toString(),
-                      QObject::tr("The picture is not shown: %1").arg(failure.message), errPicturesNotShown);
-    }
+    // Known before the picture is looked at: a page without it reads nothing.
     const int pages = m_report.GetProperty(QStringLiteral("PicturePages")).toInt();
-    if (image.isNull() || pages > 1 || (pages == 1 && number != 1))
+    if (pages > 1 || (pages == 1 && number != 1))
         return;
     DrawItem item;
-    item.kind = DrawItem::Kind::Picture;
-    item.rect = QRect(QPoint(0, 0), m_pageSize);
-    item.image = image;
+    const ReportPicture& embedded = m_report.fittedPicture();
     if (!embedded.isNull()) {
+        item.image = embedded.drawnImage();
         item.pictureSize = embedded.pixelSize();
         item.picturePart = embedded.drawnPart();
+    } else if (const QString file = linkedPictureFile(m_report.GetProperty(QStringLiteral("Picture")).toString()); !file.isEmpty()) {
+        const LinkedPicture& linked =
+            linkedPicture(m_report.GetProperty(QStringLiteral("Name")).toString(), m_report.ResolvePath(file), m_report.pictureFit());
+        item.image = linked.image;
+        item.pictureSize = linked.pixels;
+        item.picturePart = linked.part;
     }
+    if (item.image.isNull())
+        return;
+    item.kind = DrawItem::Kind::Picture;
+    item.rect = QRect(QPoint(0, 0), m_pageSize);
     item.sizeMode = m_report.GetProperty(QStringLiteral("PictureSizeMode")).toInt();
     item.pictureAlignment = m_report.GetProperty(QStringLiteral("PictureAlignment")).toInt();
     item.report = &m_report;
-    out.push_back(item);
+    out.push_back(std::move(item));
+}
+
+const ReportRenderer::LinkedPicture& ReportRenderer::linkedPicture(const QString& owner, const QString& path, const PictureFit& fit)
+{
+    const LinkedKey key{path, fit.box.width(), fit.box.height(), fit.sizeMode, fit.alignment};
+    auto it = m_linkedPictures.find(key);
+    if (it == m_linkedPictures.end())
+        it = m_linkedPictures.emplace(key, readLinkedPicture(path, fit)).first;
+    // Each owner that shows it is named, once (noteError keeps each once).
+    if (!it->second.error.isEmpty())
+        noteError(owner, it->second.error, errPicturesNotShown);
+    return it->second;
+}
+
+ReportRenderer::LinkedPicture ReportRenderer::readLinkedPicture(const QString& path, const PictureFit& fit)
+{
+    LinkedPicture linked;
+    QByteArray bytes;
+    LoadFailure failure;
+    if (!readNamedFile(path, MaxReportFileBytes, bytes, failure)) {
+        linked.error = QObject::tr("The picture is not shown: %1").arg(failure.message);
+        return linked;
+    }
+    ReportPicture picture;
+    PictureDecoder::Result result = PictureDecoder::Result::Placeholder;
+    if (m_linkedBytes + bytes.size() <= MaxLinkedPictureBytes)
+        result = m_report.pictureDecoder().decode(bytes, picture, fit);
+    switch (result) {
+    case PictureDecoder::Result::Unreadable:
+        return linked; // no picture: nothing to draw
+    case PictureDecoder::Result::Placeholder:
+        // As an embedded picture beyond the budget: the placeholder, and a word why.
+        linked.image = ReportPicture::placeholder();
+        linked.pixels = linked.image.size();
+        linked.part = linked.image.rect();
+        linked.error = QObject::tr("The picture \"%1\" is not shown: it is beyond the memory set aside for pictures, and a "
+                                   "placeholder shows in its place.")
+                           .arg(path);
+        return linked;
+    case PictureDecoder::Result::Decoded:
+        break;
+    }
+    // Only its decoded image is kept; the decoder keeps the bytes beside it.
+    m_linkedBytes += bytes.size();
+    linked.image = picture.drawnImage();
+    linked.pixels = picture.pixelSize();
+    linked.part = picture.drawnPart();
+    return linked;
 }
 
 void ReportRenderer::refreshItems()
@@ -752,6 +801,9 @@ void ReportRenderer::refreshItems()
     m_runningSums.clear();
     m_parsed.clear();
     m_parseErrors.clear();
+    // A file may have changed since: it is read again.
+    m_linkedPictures.clear();
+    m_linkedBytes = 0;
     readSections();
 }
 

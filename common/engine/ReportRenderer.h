@@ -13,11 +13,15 @@
 #include "common/engine/LongText.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportPages.h"
+#include "common/engine/ReportPicture.h"
 #include "common/engine/ReportRendererData.h"
 
+#include <QColor>
 #include <QFont>
 #include <QHash>
+#include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QVariant>
@@ -27,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -316,6 +321,40 @@ private:
     // of values being worked out; error text when it fails.
     QVariant sourceValue(const ReportControl& control, const QString& text, const Scope& scope, QString& error);
     void pageBackground(int number, std::vector<DrawItem>& out);
+    // A picture file that the report or a control links to, as a page
+    // draws it: read and decoded once for the way it is shown, within the
+    // report's decoding budget, so that every page showing it shares one
+    // image. A file that is not read, or whose picture is beyond the memory
+    // set aside for pictures (the placeholder shows), is named for `owner`
+    // wherever it is shown.
+    struct LinkedPicture {
+        QImage image;  // what a page draws; null for a file that is no picture
+        QSize pixels;  // the whole picture's
+        QRect part;    // of the whole picture that the image holds
+        QString error; // why it is not shown, empty when it is
+    };
+    const LinkedPicture& linkedPicture(const QString& owner, const QString& path, const PictureFit& fit);
+    // The picture files the renderer keeps decoded hold no more bytes than
+    // a report's own pictures may unpack to; another file beyond that shows
+    // the placeholder.
+    static constexpr qint64 MaxLinkedPictureBytes = 256LL * 1024 * 1024;
+    LinkedPicture readLinkedPicture(const QString& path, const PictureFit& fit);
+    using LinkedKey = std::tuple<QString, int, int, int, int>; // path, box, size mode, alignment
+    std::map<LinkedKey, LinkedPicture> m_linkedPictures;
+    qint64 m_linkedBytes = 0;
+    // The barcode a control drew last, kept for the next page or record
+    // that shows the same (one in a page header is made once): null with
+    // the error text when its data does not fit.
+    struct Barcode {
+        int type = 0;
+        QString data;
+        QRgb color = 0;
+        double aspect = 0;
+        QImage image;
+        QString error;
+    };
+    const Barcode& barcodeOf(const ReportControl& control, int type, const QString& data, const QColor& color, double aspect);
+    std::unordered_map<const ReportControl*, Barcode> m_barcodes;
     static QString sourceKeyOf(const Report& report);
     void noteError(const QString& owner, const QString& error, qint32 number = errStatus);
     // Asks the handler of the main report whether to go on with a layout.

@@ -9,7 +9,6 @@
 #include "common/engine/Report.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportPicture.h"
-#include "common/engine/ReportXml.h"
 
 #include "common/richtext/RtfReader.h"
 #include "common/vb/Colors.h"
@@ -405,6 +404,18 @@ bool ReportRenderer::richPlainText(const ReportControl& control, const QString& 
     return true;
 }
 
+const ReportRenderer::Barcode& ReportRenderer::barcodeOf(const ReportControl& control, int type, const QString& data, const QColor& color,
+                                                         double aspect)
+{
+    const auto [it, first] = m_barcodes.try_emplace(&control);
+    Barcode& kept = it->second;
+    if (first || kept.type != type || kept.data != data || kept.color != color.rgba() || kept.aspect != aspect) {
+        kept = Barcode{type, data, color.rgba(), aspect, QImage(), QString()};
+        kept.image = renderBarcode(type, data, color, kept.error, aspect);
+    }
+    return kept;
+}
+
 const ReportRenderer::ControlStyle& ReportRenderer::styleOf(const ReportControl& c)
 {
     const quint64 revision = c.properties().revision();
@@ -740,7 +751,16 @@ private:
         const int sizeMode = m_c.GetProperty(QStringLiteral("SizeMode")).toInt();
         const ReportPicture& embedded = m_c.fittedPicture();
         if (embedded.isNull()) {
-            picture(linkedImage(), sizeMode);
+            // The file it links to: read and decoded once for all the pages.
+            const QString path = m_c.linkedPicturePath();
+            if (path.isEmpty())
+                return;
+            const ReportRenderer::LinkedPicture& linked = m_renderer.linkedPicture(m_c.name(), path, m_c.pictureFit().value_or(PictureFit{}));
+            picture(linked.image, sizeMode);
+            if (!linked.image.isNull()) {
+                m_out.back().pictureSize = linked.pixels;
+                m_out.back().picturePart = linked.part;
+            }
             return;
         }
         // Decoded for its box: the part of the whole picture it holds.
@@ -749,20 +769,6 @@ private:
             m_out.back().pictureSize = embedded.pixelSize();
             m_out.back().picturePart = embedded.drawnPart();
         }
-    }
-
-    // The picture of the file the control links to; a file that is not
-    // read (missing, a pipe, a device, a folder, a loop of links) is named.
-    QImage linkedImage()
-    {
-        const QString path = m_c.linkedPicturePath();
-        if (path.isEmpty())
-            return QImage();
-        LoadFailure failure;
-        const QImage image = PictureDecoder::readFile(path, &failure);
-        if (!failure.message.isEmpty())
-            m_renderer.noteError(m_c.name(), QObject::tr("The picture is not shown: %1").arg(failure.message), errPicturesNotShown);
-        return image;
     }
 
     // A check box or option button: its glyph, the mark when the value is
@@ -817,13 +823,15 @@ private:
 
     void barcode()
     {
-        QString error;
-        const QImage image = m_box.failed ? QImage()
-                                          : renderBarcode(m_c.GetProperty(QStringLiteral("BarcodeType")).toInt(), m_box.text, m_style.foreColor, error,
-                                                          m_rect.width() > 0 ? double(m_rect.height()) / m_rect.width() : 0);
+        static const ReportRenderer::Barcode none;
+        const ReportRenderer::Barcode& made =
+            m_box.failed ? none
+                         : m_renderer.barcodeOf(m_c, m_c.GetProperty(QStringLiteral("BarcodeType")).toInt(), m_box.text, m_style.foreColor,
+                                                m_rect.width() > 0 ? double(m_rect.height()) / m_rect.width() : 0);
+        const QImage& image = made.image;
         if (image.isNull()) {
             if (!m_box.failed)
-                m_renderer.noteError(m_c.name(), error);
+                m_renderer.noteError(m_c.name(), made.error);
             text(m_rect, expr::errorMarker(), Qt::AlignLeft);
             m_out.back().color = Qt::red;
             return;

@@ -129,6 +129,9 @@ bool ReportRenderer::layout(QString& error)
     m_cacheOrder.clear();
     m_richTexts.clear();
     m_longTexts.clear();
+    m_linkedPictures.clear();
+    m_linkedBytes = 0;
+    m_barcodes.clear();
     m_errors.clear();
     m_errorNumbers.clear();
     m_laidOut = false;
