@@ -4,6 +4,7 @@
 #include "common/engine/LongText.h"
 #include "common/engine/ReportPages.h"
 #include "common/engine/ReportPicture.h"
+#include "common/engine/RichParagraphs.h"
 #include "common/engine/RichTextPicture.h"
 
 #include "common/richtext/RtfReader.h"
@@ -48,7 +49,7 @@ bool layOutRichText(QTextDocument& doc, const QString& text, qint32 width, const
     doc.setDocumentMargin(0);
     // The document lays out in pixels at 96 dpi.
     doc.setTextWidth(vb::twipsToFractionalPixels(width));
-    return true;
+    return cutLongParagraphs(doc, stop);
 }
 
 namespace {
@@ -88,14 +89,15 @@ std::unique_ptr<QTextDocument> richDocument(const DrawItem& item, const std::fun
 }
 
 // Paints the part of the item's document that the device shows: a text that
-// grew over many pages is laid out and drawn only as far as this page needs.
-void paintRichDocument(QPainter& p, const DrawItem& item, QTextDocument& doc)
+// grew over many pages is laid out and drawn only as far as this page needs,
+// laid out a piece at a time with `stop` asked between; false once it said so.
+bool paintRichDocument(QPainter& p, const DrawItem& item, QTextDocument& doc, const std::function<bool()>& stop)
 {
     // A text that goes on over pages paints on each only its part.
     const QRect area = item.shownRect();
     const QRectF shown = shownPart(p, area);
     if (shown.isEmpty())
-        return;
+        return true;
     p.save();
     p.setClipRect(area, Qt::IntersectClip);
     p.translate(item.rect.topLeft());
@@ -113,8 +115,11 @@ void paintRichDocument(QPainter& p, const DrawItem& item, QTextDocument& doc)
         clip.setBottom(std::min(clip.bottom(), bottom - vb::TwipsPerPixel / 2.0));
     }
     context.clip = QRectF(clip.topLeft() / vb::TwipsPerPixel, clip.size() / vb::TwipsPerPixel);
-    doc.documentLayout()->draw(&p, context);
+    const bool laidOut = !stop || layOutDocument(doc, stop, context.clip.bottom());
+    if (laidOut)
+        doc.documentLayout()->draw(&p, context);
     p.restore();
+    return laidOut;
 }
 
 } // namespace
@@ -136,7 +141,7 @@ QImage richTextPicture(const QString& text, const QSize& box)
     QPainter painter(&picture);
     // The page's painting in twips, shown one pixel for each of them.
     painter.scale(1.0 / vb::TwipsPerPixel, 1.0 / vb::TwipsPerPixel);
-    paintRichDocument(painter, item, *doc);
+    paintRichDocument(painter, item, *doc, nullptr);
     painter.end();
     return picture;
 }
@@ -220,7 +225,7 @@ void paintShape(QPainter& p, const DrawItem& item)
     }
     case DrawItem::Kind::RichText:
         if (const std::unique_ptr<QTextDocument> doc = richDocument(item, nullptr))
-            paintRichDocument(p, item, *doc);
+            paintRichDocument(p, item, *doc, nullptr);
         break;
     }
 }
@@ -695,9 +700,9 @@ void PagePainter::paint(QPainter& painter, const ReportPage& page, double twipsT
         batch.flush(painter, pen);
         if (item.kind == DrawItem::Kind::RichText) {
             QTextDocument* doc = m_styles->richDocumentOf(item, stop);
-            if (!doc)
-                break; // stopped while it was read
-            paintRichDocument(painter, item, *doc);
+            // Stopped while it was read or laid out.
+            if (!doc || !paintRichDocument(painter, item, *doc, stop))
+                break;
             continue;
         }
         if (!style) {

@@ -1,0 +1,36 @@
+#pragma once
+// Long paragraphs of a rich text cut into paragraphs of a few lines each.
+//
+// Qt lays out a paragraph in one go, and a word longer than a line costs it
+// the rest of the word on every line it breaks, once per format run: one
+// paragraph of many runs without a break takes minutes and cannot be
+// cancelled. Cut where the whole paragraph's lines start, it gives the same
+// lines, each piece laid out in bounded time, with room between the pieces
+// to ask whether to stop.
+
+#include <QtGlobal>
+
+#include <functional>
+#include <limits>
+
+class QTextDocument;
+
+namespace engine {
+
+// Paragraphs from this many characters or format runs on are cut; shorter
+// ones stay as they are.
+constexpr int LongParagraphCharacters = 8192;
+constexpr int LongParagraphRuns = 1024;
+
+// Cuts each long paragraph of `doc`, set to the width it is laid out at,
+// into paragraphs at the starts of its lines: the pieces keep the
+// paragraph's margins, the first its space above and first-line indent, the
+// last its space below. `stop` is asked between the pieces; true leaves the
+// document part cut and returns false.
+bool cutLongParagraphs(QTextDocument& doc, const std::function<bool()>& stop);
+
+// Lays out `doc` a piece at a time, to its end or past `bottom` (in its
+// pixels), asking `stop` each few thousand characters; false once it said so.
+bool layOutDocument(QTextDocument& doc, const std::function<bool()>& stop, qreal bottom = std::numeric_limits<qreal>::infinity());
+
+} // namespace engine
