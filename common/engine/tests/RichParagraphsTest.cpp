@@ -67,10 +67,10 @@ std::vector<Line> linesOf(QTextDocument& doc)
     return lines;
 }
 
-// The document painted at four pixels for each of its own.
+// The document painted at two pixels for each of its own.
 QImage painted(QTextDocument& doc)
 {
-    constexpr int Scale = 4;
+    constexpr int Scale = 2;
     QImage image(int(std::ceil(doc.textWidth())) * Scale, int(std::ceil(doc.size().height())) * Scale, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
