@@ -17,6 +17,7 @@
 #include <QPaintEngine>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTransform>
 #include <QTextLayout>
@@ -90,8 +91,10 @@ std::unique_ptr<QTextDocument> richDocument(const DrawItem& item, const std::fun
 
 // Paints the part of the item's document that the device shows: a text that
 // grew over many pages is laid out and drawn only as far as this page needs,
-// laid out a piece at a time with `stop` asked between; false once it said so.
-bool paintRichDocument(QPainter& p, const DrawItem& item, QTextDocument& doc, const std::function<bool()>& stop)
+// laid out a piece at a time with `stop` asked between from `laidOut` (the
+// last paragraph laid out for the pages before); false once it said so.
+bool paintRichDocument(QPainter& p, const DrawItem& item, QTextDocument& doc, const std::function<bool()>& stop = nullptr,
+                       QTextBlock* laidOut = nullptr)
 {
     // A text that goes on over pages paints on each only its part.
     const QRect area = item.shownRect();
@@ -115,11 +118,12 @@ bool paintRichDocument(QPainter& p, const DrawItem& item, QTextDocument& doc, co
         clip.setBottom(std::min(clip.bottom(), bottom - vb::TwipsPerPixel / 2.0));
     }
     context.clip = QRectF(clip.topLeft() / vb::TwipsPerPixel, clip.size() / vb::TwipsPerPixel);
-    const bool laidOut = !stop || layOutDocument(doc, stop, context.clip.bottom());
-    if (laidOut)
+    QTextBlock from;
+    const bool done = !stop || layOutDocument(doc, stop, context.clip.bottom(), laidOut ? *laidOut : from);
+    if (done)
         doc.documentLayout()->draw(&p, context);
     p.restore();
-    return laidOut;
+    return done;
 }
 
 } // namespace
@@ -141,7 +145,7 @@ QImage richTextPicture(const QString& text, const QSize& box)
     QPainter painter(&picture);
     // The page's painting in twips, shown one pixel for each of them.
     painter.scale(1.0 / vb::TwipsPerPixel, 1.0 / vb::TwipsPerPixel);
-    paintRichDocument(painter, item, *doc, nullptr);
+    paintRichDocument(painter, item, *doc);
     painter.end();
     return picture;
 }
@@ -225,7 +229,7 @@ void paintShape(QPainter& p, const DrawItem& item)
     }
     case DrawItem::Kind::RichText:
         if (const std::unique_ptr<QTextDocument> doc = richDocument(item, nullptr))
-            paintRichDocument(p, item, *doc, nullptr);
+            paintRichDocument(p, item, *doc);
         break;
     }
 }
@@ -576,10 +580,12 @@ struct PagePainter::Styles {
     QString richText;
     int richWidth = 0;
     std::unique_ptr<QTextDocument> richDoc;
+    QTextBlock richLaidOut; // in richDoc, as far as its pages were laid out
 
     QTextDocument* richDocumentOf(const DrawItem& item, const std::function<bool()>& stop)
     {
         if (!richDoc || richWidth != item.rect.width() || richText != item.rtf) {
+            richLaidOut = QTextBlock();
             richDoc = richDocument(item, stop);
             richText = richDoc ? item.rtf : QString();
             richWidth = item.rect.width();
@@ -701,7 +707,7 @@ void PagePainter::paint(QPainter& painter, const ReportPage& page, double twipsT
         if (item.kind == DrawItem::Kind::RichText) {
             QTextDocument* doc = m_styles->richDocumentOf(item, stop);
             // Stopped while it was read or laid out.
-            if (!doc || !paintRichDocument(painter, item, *doc, stop))
+            if (!doc || !paintRichDocument(painter, item, *doc, stop, &m_styles->richLaidOut))
                 break;
             continue;
         }

@@ -7,6 +7,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace engine {
@@ -75,20 +76,22 @@ public:
     {
         const int size = int(m_text.size());
         size_t run = 0; // the run that holds `from`
+        // Laid out a piece at a time from the start of one of its lines; the
+        // next piece starts at the last line of this one.
         for (int from = 0;;) {
             if (stop && stop())
                 return false;
-            int characters = PieceCharacters;
+            qint64 characters = PieceCharacters;
             size_t runs = PieceRuns;
-            Cut cut;
+            Lines lines;
             for (;;) {
-                int to = int(std::min<qint64>(size, qint64(from) + characters));
+                int to = int(std::min<qint64>(size, from + characters));
                 if (run + runs < m_runs.size())
                     to = std::min(to, m_runs[run + runs].start);
                 if (to >= size)
                     return true; // the rest is the last piece
-                cut = lastLineStart(run, from, to, from == 0 ? m_first : m_middle);
-                if (cut.at > 0)
+                lines = layOut(run, from, to, from == 0 ? m_first : m_middle);
+                if (lines.last > 0)
                     break;
                 // One line: a line of more runs or characters than a piece.
                 characters *= 2;
@@ -96,8 +99,9 @@ public:
                 if (stop && stop())
                     return false;
             }
-            from += cut.at;
-            cuts.push_back({from, cut.gap});
+            if (lines.cut.at > 0)
+                cuts.push_back({from + lines.cut.at, lines.cut.gap});
+            from += lines.last;
             while (run + 1 < m_runs.size() && m_runs[run + 1].start <= from)
                 ++run;
         }
@@ -134,12 +138,17 @@ public:
     }
 
 private:
-    // The start of the last line of text [from, to) laid out as a paragraph
-    // of its own, from its start; 0 when it makes one line. The lines before
-    // the last are those of the whole paragraph: a line ends where the text
-    // after it does not fit, and more text after it only makes that longer;
-    // a word wider than a line is broken anywhere in both alike.
-    Cut lastLineStart(size_t run, int from, int to, const QTextBlockFormat& format) const
+    // Text [from, to) laid out as a paragraph of its own, from its start: the
+    // start of its last line (0 when it makes one line) and the last place
+    // before it where the paragraph may be cut. The lines before the last
+    // are those of the whole paragraph: a line ends where the text after it
+    // does not fit, and more text after it only makes that longer; a word
+    // wider than a line is broken anywhere in both alike.
+    struct Lines {
+        int last = 0;
+        Cut cut;
+    };
+    Lines layOut(size_t run, int from, int to, const QTextBlockFormat& format) const
     {
         QTextDocument piece;
         piece.setUndoRedoEnabled(false);
@@ -166,6 +175,9 @@ private:
         const QTextLayout* layout = block.layout();
         const int lines = layout ? layout->lineCount() : 0;
         const QString text = block.text();
+        Lines found;
+        if (lines > 1)
+            found.last = layout->lineAt(lines - 1).textStart();
         for (int i = lines - 1; i > 0; --i) {
             const QTextLine last = layout->lineAt(i - 1);
             const int end = last.textStart() + last.textLength();
@@ -176,10 +188,11 @@ private:
                 const QTextLine next = layout->lineAt(i);
                 // A paragraph ends at its last line's full height, where the
                 // next line may start higher up (a font's negative leading).
-                return {layout->lineAt(i).textStart(), next.y() - (last.y() + last.height())};
+                found.cut = {next.textStart(), next.y() - (last.y() + last.height())};
+                break;
             }
         }
-        return {};
+        return found;
     }
 
     const QTextDocument& m_doc;
@@ -213,17 +226,24 @@ bool cutLongParagraphs(QTextDocument& doc, const std::function<bool()>& stop)
     return true;
 }
 
-bool layOutDocument(QTextDocument& doc, const std::function<bool()>& stop, qreal bottom)
+bool layOutDocument(QTextDocument& doc, const std::function<bool()>& stop)
+{
+    QTextBlock from;
+    return layOutDocument(doc, stop, std::numeric_limits<qreal>::infinity(), from);
+}
+
+bool layOutDocument(QTextDocument& doc, const std::function<bool()>& stop, qreal bottom, QTextBlock& from)
 {
     QAbstractTextDocumentLayout* layout = doc.documentLayout();
     int since = 0;
-    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = from.isValid() ? from : doc.begin(); block.isValid(); block = block.next()) {
         since += block.length();
         if (since < LayOutBetweenStops && block.next().isValid())
             continue;
         since = 0;
         // Asking for a block's place lays out the blocks up to it.
         const QRectF place = layout->blockBoundingRect(block);
+        from = block;
         if (stop && stop())
             return false;
         if (place.top() > bottom)

@@ -11,8 +11,8 @@
 #include <QtGlobal>
 
 #include <functional>
-#include <limits>
 
+class QTextBlock;
 class QTextDocument;
 
 namespace engine {
@@ -29,8 +29,12 @@ constexpr int LongParagraphRuns = 1024;
 // document part cut and returns false.
 bool cutLongParagraphs(QTextDocument& doc, const std::function<bool()>& stop);
 
-// Lays out `doc` a piece at a time, to its end or past `bottom` (in its
-// pixels), asking `stop` each few thousand characters; false once it said so.
-bool layOutDocument(QTextDocument& doc, const std::function<bool()>& stop, qreal bottom = std::numeric_limits<qreal>::infinity());
+// Lays out `doc` a piece at a time, asking `stop` each few thousand
+// characters; false once it said so.
+bool layOutDocument(QTextDocument& doc, const std::function<bool()>& stop);
+// The same as far as past `bottom` (in its pixels), from the paragraph
+// `from` (the first when invalid), which it leaves at the last paragraph laid
+// out: a document laid out further a part at a time is looked through once.
+bool layOutDocument(QTextDocument& doc, const std::function<bool()>& stop, qreal bottom, QTextBlock& from);
 
 } // namespace engine
