@@ -136,6 +136,7 @@ TEST(RichParagraphs, ALongParagraphIsCutWhereItsLinesStartAndLooksTheSame)
         {"one word of runs", manyRuns(1500)},
         {"words round a word of runs", rtf(repeated(words, 60) + longWord + QLatin1Char(' ') + repeated(words, 60))},
         {"centred word of runs", rtf(QStringLiteral("\\qc ") + repeated(words, 5) + longWord + QLatin1Char(' ') + repeated(words, 5))},
+        {"centred word of runs after many words", rtf(QStringLiteral("\\qc ") + repeated(words, 250) + longWord)},
         {"plain text", repeated(QStringLiteral("plain word %1 "), 1000)},
         {"justified word of runs", rtf(QStringLiteral("\\qj ") + repeated(words, 5) + longWord + QLatin1Char(' ') + repeated(words, 5))},
     };
