@@ -25,8 +25,12 @@ constexpr int LongParagraphRuns = 1024;
 // Cuts each long paragraph of `doc`, set to the width it is laid out at,
 // into paragraphs at the starts of its lines: the pieces keep the
 // paragraph's margins, the first its space above and first-line indent, the
-// last its space below. `stop` is asked between the pieces; true leaves the
-// document part cut and returns false.
+// last its space below, and the lines stand where they stood. A paragraph
+// whose lines stand where their width puts them (centred, to the right,
+// justified) is cut only after lines that no blank ends, as a blank that
+// ends a paragraph counts in its last line's width: within words wider than
+// the box. `stop` is asked between the pieces; once it says so the cutting
+// ends there and returns false.
 bool cutLongParagraphs(QTextDocument& doc, const std::function<bool()>& stop);
 
 // Lays out `doc` a piece at a time, asking `stop` each few thousand
