@@ -98,8 +98,9 @@ QFont reportFont(const QString& family, double pointSize, bool bold, bool italic
 
 // Reads a rich (or plain) text into `doc` laid out `width` twips wide as a
 // page paints it: the text's first line at the box's top, no margin round
-// it. Its height measures the box; `stop` is asked between the pieces read,
-// false once it said so.
+// it, its long paragraphs cut where their lines start (RichParagraphs.h).
+// Its height measures the box; `stop` is asked between the pieces read and
+// cut, false once it said so.
 bool layOutRichText(QTextDocument& doc, const QString& text, qint32 width, const std::function<bool()>& stop);
 
 // One line per item: "page kind left,top,width,height text", for tests and

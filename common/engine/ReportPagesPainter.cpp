@@ -4,6 +4,7 @@
 #include "common/engine/LongText.h"
 #include "common/engine/ReportPages.h"
 #include "common/engine/ReportPicture.h"
+#include "common/engine/RichParagraphs.h"
 #include "common/engine/RichTextPicture.h"
 
 #include "common/richtext/RtfReader.h"
@@ -16,6 +17,7 @@
 #include <QPaintEngine>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTransform>
 #include <QTextLayout>
@@ -48,7 +50,7 @@ bool layOutRichText(QTextDocument& doc, const QString& text, qint32 width, const
     doc.setDocumentMargin(0);
     // The document lays out in pixels at 96 dpi.
     doc.setTextWidth(vb::twipsToFractionalPixels(width));
-    return true;
+    return cutLongParagraphs(doc, stop);
 }
 
 namespace {
@@ -88,14 +90,17 @@ std::unique_ptr<QTextDocument> richDocument(const DrawItem& item, const std::fun
 }
 
 // Paints the part of the item's document that the device shows: a text that
-// grew over many pages is laid out and drawn only as far as this page needs.
-void paintRichDocument(QPainter& p, const DrawItem& item, QTextDocument& doc)
+// grew over many pages is laid out and drawn only as far as this page needs,
+// laid out a piece at a time with `stop` asked between from `laidOut` (the
+// last paragraph laid out for the pages before); false once it said so.
+bool paintRichDocument(QPainter& p, const DrawItem& item, QTextDocument& doc, const std::function<bool()>& stop = nullptr,
+                       QTextBlock* laidOut = nullptr)
 {
     // A text that goes on over pages paints on each only its part.
     const QRect area = item.shownRect();
     const QRectF shown = shownPart(p, area);
     if (shown.isEmpty())
-        return;
+        return true;
     p.save();
     p.setClipRect(area, Qt::IntersectClip);
     p.translate(item.rect.topLeft());
@@ -113,8 +118,12 @@ void paintRichDocument(QPainter& p, const DrawItem& item, QTextDocument& doc)
         clip.setBottom(std::min(clip.bottom(), bottom - vb::TwipsPerPixel / 2.0));
     }
     context.clip = QRectF(clip.topLeft() / vb::TwipsPerPixel, clip.size() / vb::TwipsPerPixel);
-    doc.documentLayout()->draw(&p, context);
+    QTextBlock from;
+    const bool done = !stop || layOutDocument(doc, stop, context.clip.bottom(), laidOut ? *laidOut : from);
+    if (done)
+        doc.documentLayout()->draw(&p, context);
     p.restore();
+    return done;
 }
 
 } // namespace
@@ -571,10 +580,12 @@ struct PagePainter::Styles {
     QString richText;
     int richWidth = 0;
     std::unique_ptr<QTextDocument> richDoc;
+    QTextBlock richLaidOut; // in richDoc, as far as its pages were laid out
 
     QTextDocument* richDocumentOf(const DrawItem& item, const std::function<bool()>& stop)
     {
         if (!richDoc || richWidth != item.rect.width() || richText != item.rtf) {
+            richLaidOut = QTextBlock();
             richDoc = richDocument(item, stop);
             richText = richDoc ? item.rtf : QString();
             richWidth = item.rect.width();
@@ -695,9 +706,9 @@ void PagePainter::paint(QPainter& painter, const ReportPage& page, double twipsT
         batch.flush(painter, pen);
         if (item.kind == DrawItem::Kind::RichText) {
             QTextDocument* doc = m_styles->richDocumentOf(item, stop);
-            if (!doc)
-                break; // stopped while it was read
-            paintRichDocument(painter, item, *doc);
+            // Stopped while it was read or laid out.
+            if (!doc || !paintRichDocument(painter, item, *doc, stop, &m_styles->richLaidOut))
+                break;
             continue;
         }
         if (!style) {

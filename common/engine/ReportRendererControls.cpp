@@ -9,6 +9,7 @@
 #include "common/engine/Report.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportPicture.h"
+#include "common/engine/RichParagraphs.h"
 
 #include "common/richtext/RtfReader.h"
 #include "common/vb/Colors.h"
@@ -66,20 +67,8 @@ bool layOutRich(ReportRenderer& renderer, QTextDocument& doc, const QString& tex
 qint32 measureRichText(ReportRenderer& renderer, const QString& text, qint32 width)
 {
     QTextDocument doc;
-    if (!layOutRich(renderer, doc, text, width))
+    if (!layOutRich(renderer, doc, text, width) || !layOutDocument(doc, [&renderer] { return renderer.workStopped(); }))
         return -1;
-    // The document lays itself out lazily: asking for a block's place lays
-    // out the blocks up to it.
-    QAbstractTextDocumentLayout* layout = doc.documentLayout();
-    constexpr int AskEvery = 256; // paragraphs
-    int count = 0;
-    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-        if (++count % AskEvery != 0)
-            continue;
-        layout->blockBoundingRect(block);
-        if (renderer.workStopped())
-            return -1;
-    }
     return qint32(std::ceil(vb::pixelsToTwips(doc.size().height())));
 }
 
@@ -365,13 +354,11 @@ const std::vector<WrappedLine>* ReportRenderer::richLines(const ReportControl& c
     QTextDocument doc;
     if (!layOutRich(*this, doc, text, width))
         return nullptr;
+    if (!layOutDocument(doc, [this] { return workStopped(); }))
+        return nullptr;
     QAbstractTextDocumentLayout* layout = doc.documentLayout();
     std::vector<WrappedLine> lines;
-    constexpr int AskEvery = 256; // paragraphs
-    int count = 0;
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-        if (++count % AskEvery == 0 && workStopped())
-            return nullptr;
         const QRectF place = layout->blockBoundingRect(block);
         const QTextLayout* blockLayout = block.layout();
         for (int i = 0; blockLayout && i < blockLayout->lineCount(); ++i) {

@@ -570,6 +570,37 @@ TEST(ControlProgress, WorkInsideOneControlHearsTheHandlerAndStopsOnCancel)
     }
 }
 
+// One paragraph of very many format runs and not a single break, a word
+// longer than a hundred lines: read, measured and painted a few hundred runs
+// at a time, the handler hearing of it between them (counted: at least once
+// for every 256 runs while it is measured), and a cancel halfway ends the
+// run at once. Laid out whole, each of its lines looked through the rest of
+// the word: minutes, without a word to the handler.
+TEST(ControlProgress, AParagraphOfManyRunsHearsTheHandlerAndStopsOnCancel)
+{
+    constexpr int Runs = 25000;
+    const QString rtf = QStringLiteral("{\\rtf1\\ansi ") + QStringLiteral("\\b x\\b0 y").repeated(Runs) + QLatin1Char('}');
+    QTemporaryDir dir;
+    const QString file = bodyReport(dir.path(), enginetest::oneBodyDatabase(dir.filePath("body.sqlite"), rtf), ControlTypeRichText, 1, true);
+    ScopedReport report(ReportEngine::instance()->OpenReport(file));
+    ASSERT_TRUE(report);
+    const Heard full = layOut(*report.report);
+    ASSERT_TRUE(full.laidOut);
+    std::cout << "[ info ] " << Runs << " runs: " << full.whole << " ms CPU; the handler heard " << full.calls << " times, "
+              << full.whileMeasured << " while the control was worked out, at most " << full.longestSilence << " ms CPU between two\n";
+    EXPECT_GE(full.whileMeasured, Runs / 256) << "the paragraph was laid out without a word to the handler";
+    const int cancelAt = full.whileMeasured / 2;
+    const Heard cancelled = layOut(*report.report, cancelAt);
+    EXPECT_FALSE(cancelled.laidOut);
+    EXPECT_EQ(cancelled.calls, cancelAt) << "the handler was asked on after the cancel";
+
+    // Its pages exported: the output hears the handler while the text is laid out.
+    bool exported = false;
+    const int calls = exportCountingCalls(*report.report, "PDF", dir.filePath("whole.pdf"), QString(), 0, exported);
+    ASSERT_TRUE(exported);
+    EXPECT_GE(calls, Runs / 256) << "the paragraph was painted without a word to the handler";
+}
+
 // A can-grow text box or label of a very long plain text is measured a
 // piece at a time, the handler hearing of it between the pieces, and once
 // for all the pages its band spans; an export paints of it only what each
