@@ -44,12 +44,18 @@ struct Rendition {
 };
 
 // The bytes of a raster picture as its decoder pulls them: the cancel check
-// is asked each PollBytes, and a cancel fails the read.
-class PolledBuffer : public QBuffer {
+// is asked each PollBytes, and a cancel fails the read. No QBuffer, whose
+// bytes a decoder may take whole at once (JPEG does).
+class PolledBytes : public QIODevice {
 public:
     static constexpr qint64 PollBytes = 64 * 1024;
-    explicit PolledBuffer(const std::function<bool()>& check) : m_check(check) {}
+    PolledBytes(const QByteArray& bytes, const std::function<bool()>& check) : m_bytes(bytes), m_check(check)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
     bool cancelled() const { return m_cancelled; }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_bytes.size(); }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override
@@ -60,12 +66,16 @@ protected:
         }
         if (m_cancelled)
             return -1;
-        const qint64 read = QBuffer::readData(data, maxSize);
-        m_delivered += std::max<qint64>(0, read);
-        return read;
+        const qint64 at = pos();
+        const qint64 length = std::clamp<qint64>(m_bytes.size() - at, 0, maxSize);
+        std::copy_n(m_bytes.constData() + at, length, data);
+        m_delivered += length;
+        return length;
     }
+    qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
+    const QByteArray& m_bytes;
     const std::function<bool()>& m_check;
     qint64 m_delivered = 0;
     qint64 m_nextPoll = 0;
@@ -419,9 +429,9 @@ PictureDecoder::Result PictureDecoder::decodeFor(ReportPicture& picture, const Q
                 return Result::Unreadable;
             image = std::move(drawn.image);
         } else {
-            PolledBuffer buffer(m_cancelCheck);
-            QImageReader reader;
-            readerOf(buffer, reader);
+            PolledBytes device(bytes, m_cancelCheck);
+            QImageReader reader(&device);
+            reader.setDecideFormatFromContent(true);
             if (r.part.size() != pixels)
                 reader.setClipRect(r.part);
             // JPEG decodes at a fraction of its size itself; others are read
@@ -429,8 +439,12 @@ PictureDecoder::Result PictureDecoder::decodeFor(ReportPicture& picture, const Q
             // back dithered).
             if (r.size != r.part.size() && reader.format() == "jpeg")
                 reader.setScaledSize(r.size);
-            if (!reader.read(&image))
-                return buffer.cancelled() ? Result::Cancelled : Result::Unreadable;
+            // A decoder may make a picture of what it read before the cancel.
+            const bool read = reader.read(&image);
+            if (device.cancelled())
+                return Result::Cancelled;
+            if (!read)
+                return Result::Unreadable;
         }
         // Scaled in the format the smooth scaler works in (a palette image
         // would come back dithered to its palette), then converted small.

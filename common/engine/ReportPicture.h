@@ -143,8 +143,10 @@ public:
     static qint64 largestPicture();
 
     // A picture file (a control's "Picture"), decoded when it fits
-    // largestPicture() and no picture bomb (see PictureBomb.h), else the
-    // placeholder; null when it is no picture.
+    // largestPicture() and no picture bomb (see PictureBomb.h) nor a
+    // drawing beyond its bound (VectorPicture.h), else the placeholder;
+    // null when it is no picture. A drawing is drawn within its bound of
+    // work and brought to its own size.
     // `failure`, when given, takes why a file was not read (missing, no
     // regular file, too large, unreadable).
     static QImage readFile(const QString& path, LoadFailure* failure = nullptr);

@@ -1,6 +1,7 @@
 // Drawings (SVG) among a report's pictures: judged by their elements before
 // anything draws them, drawn with bounded work, a band at a time, with the
-// opening's cancel heard between the bands.
+// opening's cancel heard between the bands; a large raster picture hears it
+// between the pieces its decoder reads.
 
 #include "common/engine/tests/EngineTestSupport.h"
 #include "common/engine/EngineTypes.h"
@@ -125,62 +126,87 @@ TEST(Drawings, AreDrawnWithBoundedWorkInBandsThatHearCancel)
     }
 }
 
-// A report whose picture is a drawing of 2,000 rectangles over 2000 x 2000
-// pixels tells the progress handler between the bands it draws, not once
-// before it, and a cancel there ends the opening: no report, one error
-// that says so.
-TEST(Drawings, OpeningADrawingHearsCancelBetweenItsBands)
+// A noisy photograph: its file is large, so its decoder reads many pieces.
+QByteArray noisyJpeg(int side)
 {
-    QTemporaryDir dir;
-    const QString file = dir.filePath("drawing.tlp");
-    const QByteArray drawing = testsupport::svgOfRectangles(2000, 2000, true);
-    const QByteArray xml = QStringLiteral(R"(<report name="Drawing"><section sectiontype="12" height="3000"/>)"
-                                          R"(<control name="D" sectiontype="12" controltype="%1" left="0" top="0" width="30000")"
-                                          R"( height="30000" sizemode="1" imagedata="%2"/></report>)")
-                               .arg(ControlTypeImage)
-                               .arg(QString::fromLatin1(drawing.toBase64()))
-                               .toUtf8();
-    ASSERT_TRUE(testsupport::writeFile(file, xml));
-
-    int heard = 0;
-    qint64 last = 0;
-    qint64 longestSilence = 0;
-    Report::setRenderProgressHandler([&](Report&, RenderProgress& p) {
-        EXPECT_EQ(p.stage, RenderProgress::Stage::Open);
-        EXPECT_EQ(p.pages, 0);
-        ++heard;
-        const qint64 now = testsupport::threadCpuMilliseconds();
-        longestSilence = std::max(longestSilence, now - last);
-        last = now;
-    });
-    {
-        ErrorRecorder errors;
-        last = testsupport::threadCpuMilliseconds();
-        const qint64 start = last;
-        ScopedReport report(ReportEngine::instance()->OpenReport(file));
-        const qint64 end = testsupport::threadCpuMilliseconds();
-        longestSilence = std::max(longestSilence, end - last);
-        ASSERT_TRUE(report);
-        EXPECT_TRUE(errors.errors().empty());
-        const ReportControl* control = report->Controls()->Item(QStringLiteral("D"));
-        ASSERT_TRUE(control);
-        EXPECT_FALSE(control->picture().isPlaceholder());
-        std::cout << "[ info ] a drawing of 2,000 rectangles opened in " << end - start << " ms CPU, " << heard
-                  << " progress calls, longest silence " << longestSilence << " ms CPU\n";
-        EXPECT_GE(heard, 8) << "the drawing was not drawn in bands that hear cancel";
+    QImage image(side, side, QImage::Format_RGB32);
+    quint32 state = 12345;
+    for (int y = 0; y < side; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < side; ++x) {
+            state = state * 1664525u + 1013904223u;
+            line[x] = 0xFF000000u | (state >> 8);
+        }
     }
+    return testsupport::imageFile(image, "JPEG");
+}
 
-    int calls = 0;
-    Report::setRenderProgressHandler([&](Report&, RenderProgress& p) { p.cancel = ++calls >= 3; });
-    ErrorRecorder errors;
-    const int before = ReportEngine::instance()->Reports().Count();
-    Report* opened = ReportEngine::instance()->OpenReport(file);
-    Report::setRenderProgressHandler(nullptr);
-    EXPECT_EQ(opened, nullptr);
-    EXPECT_EQ(calls, 3) << "the drawing went on after the cancel";
-    EXPECT_EQ(ReportEngine::instance()->Reports().Count(), before);
-    ASSERT_EQ(errors.errors().size(), 1u);
-    EXPECT_EQ(errors.errors().front().first, errCancelled);
+// A report whose picture takes long to decode (a drawing of 2,000
+// rectangles over 2000 x 2000 pixels, a large photograph) tells the
+// progress handler while it is decoded, not once before it, and a cancel
+// there ends the opening: no report, one error that says so.
+TEST(Drawings, OpeningAPictureHearsCancelWhileItIsDecoded)
+{
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"a drawing of 2,000 rectangles", testsupport::svgOfRectangles(2000, 2000, true)},
+        {"a JPEG of 2000 x 2000 noisy pixels", noisyJpeg(2000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("picture.tlp");
+        const QByteArray xml = QStringLiteral(R"(<report name="Picture"><section sectiontype="12" height="3000"/>)"
+                                              R"(<control name="D" sectiontype="12" controltype="%1" left="0" top="0" width="30000")"
+                                              R"( height="30000" sizemode="1" imagedata="%2"/></report>)")
+                                   .arg(ControlTypeImage)
+                                   .arg(QString::fromLatin1(c.bytes.toBase64()))
+                                   .toUtf8();
+        ASSERT_TRUE(testsupport::writeFile(file, xml));
+
+        int heard = 0;
+        qint64 last = 0;
+        qint64 longestSilence = 0;
+        Report::setRenderProgressHandler([&](Report&, RenderProgress& p) {
+            EXPECT_EQ(p.stage, RenderProgress::Stage::Open);
+            EXPECT_EQ(p.pages, 0);
+            ++heard;
+            const qint64 now = testsupport::threadCpuMilliseconds();
+            longestSilence = std::max(longestSilence, now - last);
+            last = now;
+        });
+        {
+            ErrorRecorder errors;
+            last = testsupport::threadCpuMilliseconds();
+            const qint64 start = last;
+            ScopedReport report(ReportEngine::instance()->OpenReport(file));
+            const qint64 end = testsupport::threadCpuMilliseconds();
+            longestSilence = std::max(longestSilence, end - last);
+            ASSERT_TRUE(report);
+            EXPECT_TRUE(errors.errors().empty());
+            const ReportControl* control = report->Controls()->Item(QStringLiteral("D"));
+            ASSERT_TRUE(control);
+            EXPECT_FALSE(control->picture().isPlaceholder());
+            EXPECT_EQ(control->picture().pixelSize(), QSize(2000, 2000));
+            std::cout << "[ info ] " << c.what << " opened in " << end - start << " ms CPU, " << heard
+                      << " progress calls, longest silence " << longestSilence << " ms CPU\n";
+            EXPECT_GE(heard, 8) << "the picture was not decoded in pieces that hear cancel";
+        }
+
+        int calls = 0;
+        Report::setRenderProgressHandler([&](Report&, RenderProgress& p) { p.cancel = ++calls >= 3; });
+        ErrorRecorder errors;
+        const int before = ReportEngine::instance()->Reports().Count();
+        Report* opened = ReportEngine::instance()->OpenReport(file);
+        Report::setRenderProgressHandler(nullptr);
+        EXPECT_EQ(opened, nullptr);
+        EXPECT_EQ(calls, 3) << "the decode went on after the cancel";
+        EXPECT_EQ(ReportEngine::instance()->Reports().Count(), before);
+        ASSERT_EQ(errors.errors().size(), 1u);
+        EXPECT_EQ(errors.errors().front().first, errCancelled);
+    }
 }
 
 } // namespace
