@@ -2,6 +2,7 @@
 
 #include "common/engine/ReportFile.h"
 #include "common/engine/ReportXml.h"
+#include "common/engine/VectorPicture.h"
 #include "common/vb/PictureBomb.h"
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
 
 namespace engine {
 
@@ -40,6 +42,55 @@ struct Rendition {
     QSize size;
     bool operator==(const Rendition&) const = default;
 };
+
+// The bytes of a raster picture as its decoder pulls them: the cancel check
+// is asked each PollBytes, and a cancel fails the read. No QBuffer, whose
+// bytes a decoder may take whole at once (JPEG does).
+class PolledBytes : public QIODevice {
+public:
+    static constexpr qint64 PollBytes = 64 * 1024;
+    PolledBytes(const QByteArray& bytes, const std::function<bool()>& check) : m_bytes(bytes), m_check(check)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool cancelled() const { return m_cancelled; }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_bytes.size(); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (m_check && m_delivered >= m_nextPoll) {
+            m_nextPoll = m_delivered + PollBytes;
+            m_cancelled = m_cancelled || m_check();
+        }
+        if (m_cancelled)
+            return -1;
+        const qint64 at = pos();
+        const qint64 length = std::clamp<qint64>(m_bytes.size() - at, 0, maxSize);
+        std::copy_n(m_bytes.constData() + at, length, data);
+        m_delivered += length;
+        return length;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    const QByteArray& m_bytes;
+    const std::function<bool()>& m_check;
+    qint64 m_delivered = 0;
+    qint64 m_nextPoll = 0;
+    bool m_cancelled = false;
+};
+
+QByteArray formatOf(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    return reader.canRead() ? reader.format() : QByteArray();
+}
 
 Rendition whole(const QSize& pixels)
 {
@@ -277,7 +328,7 @@ PictureDecoder::Result PictureDecoder::decode(const QByteArray& bytes, ReportPic
     const auto known = m_bytesOfDigest.constFind(digest);
     picture.m_bytes = known != m_bytesOfDigest.constEnd() && (known->isSharedWith(bytes) || *known == bytes) ? *known : bytes;
     const Result result = decodeFor(picture, digest, fit);
-    if (result == Result::Unreadable)
+    if (result == Result::Unreadable || result == Result::Cancelled)
         picture = ReportPicture();
     return result;
 }
@@ -307,6 +358,14 @@ PictureDecoder::Result PictureDecoder::decodeFor(ReportPicture& picture, const Q
         reader.setDevice(&buffer);
         reader.setDecideFormatFromContent(true);
     };
+    // A drawing is judged before Qt reads even its size (VectorPicture.h),
+    // once for this decode.
+    std::unique_ptr<Drawing> drawing;
+    const auto drawingOf = [&drawing, &bytes]() -> Drawing& {
+        if (!drawing)
+            drawing = std::make_unique<Drawing>(bytes);
+        return *drawing;
+    };
     if (picture.m_pixels.isEmpty() || picture.m_format.isEmpty()) {
         QBuffer buffer;
         QImageReader reader;
@@ -314,9 +373,15 @@ PictureDecoder::Result PictureDecoder::decodeFor(ReportPicture& picture, const Q
         if (!reader.canRead())
             return Result::Unreadable;
         picture.m_format = reader.format();
-        picture.m_pixels = reader.size();
+        if (isDrawingFormat(picture.m_format)) {
+            picture.m_pixels = drawingOf().refused() ? QSize(1, 1) : drawingOf().size();
+            if (!picture.m_pixels.isValid())
+                return Result::Unreadable;
+        } else {
+            picture.m_pixels = reader.size();
+        }
         // Kept as it is, never given to the decoder (see PictureBomb.h).
-        if (vb::isPictureBomb(bytes)) {
+        if (vb::isPictureBomb(bytes) || (drawing && drawing->refused())) {
             if (!picture.m_pixels.isValid())
                 return Result::Unreadable;
             picture.m_placeholder = true;
@@ -352,10 +417,21 @@ PictureDecoder::Result PictureDecoder::decodeFor(ReportPicture& picture, const Q
         QImage image;
         if (!wholeImage.isNull()) {
             image = r.part == wholeImage.rect() ? wholeImage : wholeImage.copy(r.part);
+        } else if (isDrawingFormat(picture.m_format)) {
+            // Drawn at no more pixels than its elements allow, and scaled
+            // to the size below.
+            if (drawingOf().refused())
+                return Result::Placeholder;
+            Drawing::Drawn drawn = drawingOf().draw(r.part, r.size, m_cancelCheck);
+            if (drawn.cancelled)
+                return Result::Cancelled;
+            if (drawn.image.isNull())
+                return Result::Unreadable;
+            image = std::move(drawn.image);
         } else {
-            QBuffer buffer;
-            QImageReader reader;
-            readerOf(buffer, reader);
+            PolledBytes device(bytes, m_cancelCheck);
+            QImageReader reader(&device);
+            reader.setDecideFormatFromContent(true);
             if (r.part.size() != pixels)
                 reader.setClipRect(r.part);
             // JPEG decodes at a fraction of its size itself; others are read
@@ -363,7 +439,11 @@ PictureDecoder::Result PictureDecoder::decodeFor(ReportPicture& picture, const Q
             // back dithered).
             if (r.size != r.part.size() && reader.format() == "jpeg")
                 reader.setScaledSize(r.size);
-            if (!reader.read(&image))
+            // A decoder may make a picture of what it read before the cancel.
+            const bool read = reader.read(&image);
+            if (device.cancelled())
+                return Result::Cancelled;
+            if (!read)
                 return Result::Unreadable;
         }
         // Scaled in the format the smooth scaler works in (a palette image
@@ -387,13 +467,13 @@ PictureDecoder::Result PictureDecoder::decodeFor(ReportPicture& picture, const Q
     const Rendition drawn = fit ? drawnRendition(pixels, *fit) : whole(pixels);
     QImage drawnImage;
     if (const Result r = imageOf(drawn, drawnImage); r != Result::Decoded)
-        return r == Result::Unreadable ? r : keepUndecoded();
+        return r == Result::Unreadable || r == Result::Cancelled ? r : keepUndecoded();
     QImage designImage = drawnImage;
     if (fit) {
         if (const Rendition design = designRendition(pixels, *fit, drawn, drawnImage);
             design != drawn) {
             if (const Result r = imageOf(design, designImage); r != Result::Decoded)
-                return r == Result::Unreadable ? r : keepUndecoded();
+                return r == Result::Unreadable || r == Result::Cancelled ? r : keepUndecoded();
         }
     }
     picture.m_drawn = drawnImage;
@@ -403,21 +483,6 @@ PictureDecoder::Result PictureDecoder::decodeFor(ReportPicture& picture, const Q
     picture.m_placeholder = false;
     return Result::Decoded;
 }
-
-namespace {
-
-QImage readBounded(QImageReader& reader)
-{
-    reader.setDecideFormatFromContent(true);
-    if (!reader.canRead())
-        return QImage();
-    if (pixelsOf(reader.size()) > PictureDecoder::largestPicture())
-        return ReportPicture::placeholder();
-    QImage image;
-    return reader.read(&image) ? image : QImage();
-}
-
-} // namespace
 
 QImage PictureDecoder::readFile(const QString& path, LoadFailure* failure)
 {
@@ -431,16 +496,37 @@ QImage PictureDecoder::readFile(const QString& path, LoadFailure* failure)
     return readWhole(bytes);
 }
 
-bool PictureDecoder::refusesUndecoded(const QByteArray& bytes)
+PictureDecoder::Refused PictureDecoder::refusalOf(const QByteArray& bytes)
 {
     if (vb::isPictureBomb(bytes))
-        return true;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    return pixelsOf(reader.size()) > largestPicture();
+        return {Refusal::Bomb, {}};
+    QSize size;
+    if (isDrawingFormat(formatOf(bytes))) {
+        Drawing drawing(bytes);
+        if (drawing.refused())
+            return {drawing.tooManyElements() ? Refusal::TooManyElements : Refusal::Unsafe, {}};
+        size = drawing.size();
+    } else {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        reader.setDecideFormatFromContent(true);
+        size = reader.size();
+    }
+    if (pixelsOf(size) > largestPicture())
+        return {Refusal::TooLarge, size};
+    return {};
+}
+
+bool PictureDecoder::isDrawing(const QByteArray& bytes)
+{
+    return isDrawingFormat(formatOf(bytes));
+}
+
+bool PictureDecoder::refusesUndecoded(const QByteArray& bytes)
+{
+    return refusalOf(bytes).why != Refusal::None;
 }
 
 QImage PictureDecoder::readWhole(const QByteArray& bytes)
@@ -451,7 +537,28 @@ QImage PictureDecoder::readWhole(const QByteArray& bytes)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    return readBounded(reader);
+    reader.setDecideFormatFromContent(true);
+    if (!reader.canRead())
+        return QImage();
+    if (isDrawingFormat(reader.format())) {
+        // Drawn within its bound of work, then brought to its own size.
+        Drawing drawing(bytes);
+        if (drawing.refused())
+            return ReportPicture::placeholder();
+        const QSize size = drawing.size();
+        if (!size.isValid())
+            return QImage();
+        if (pixelsOf(size) > largestPicture())
+            return ReportPicture::placeholder();
+        QImage image = drawing.draw(QRect(QPoint(0, 0), size), size).image;
+        if (!image.isNull() && image.size() != size)
+            image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return image;
+    }
+    if (pixelsOf(reader.size()) > largestPicture())
+        return ReportPicture::placeholder();
+    QImage image;
+    return reader.read(&image) ? image : QImage();
 }
 
 } // namespace engine

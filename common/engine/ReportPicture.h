@@ -16,6 +16,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace engine {
@@ -103,6 +104,19 @@ public:
         Decoded,     // the picture shows its image
         Placeholder, // beyond the budget: it keeps its bytes and shows the placeholder
         Unreadable,  // the bytes are no picture
+        Cancelled,   // the cancel check ended the decode; the picture holds nothing
+    };
+    // Why the bytes of a picture file are never decoded (see refusalOf).
+    enum class Refusal {
+        None,
+        Bomb,            // a JPEG of more scans than MaxJpegScans
+        TooLarge,        // its header gives more pixels than largestPicture()
+        TooManyElements, // a drawing of more than MaxDrawingElements (VectorPicture.h)
+        Unsafe,          // a drawing that repeats itself, fetches a picture from elsewhere or is no XML
+    };
+    struct Refused {
+        Refusal why = Refusal::None;
+        QSize size; // TooLarge: the pixels its header gives
     };
     // Decoded for `fit`, or whole without one.
     Result decode(const QByteArray& bytes, ReportPicture& picture, const std::optional<PictureFit>& fit = std::nullopt);
@@ -110,6 +124,11 @@ public:
     // that shows the placeholder, or whose new image the budget does not
     // allow, keeps what it shows; false then.
     bool refit(ReportPicture& picture, const PictureFit& fit);
+
+    // Asked now and then while a picture is decoded (between the bands of
+    // a drawing, between the pieces of a raster file read); true ends the
+    // decode with Cancelled. None: nothing ends it.
+    void setCancelCheck(std::function<bool()> check) { m_cancelCheck = std::move(check); }
 
     // Pixels of the decoded pictures the report still holds.
     qint64 decodedPixels();
@@ -124,8 +143,10 @@ public:
     static qint64 largestPicture();
 
     // A picture file (a control's "Picture"), decoded when it fits
-    // largestPicture() and no picture bomb (see PictureBomb.h), else the
-    // placeholder; null when it is no picture.
+    // largestPicture() and no picture bomb (see PictureBomb.h) nor a
+    // drawing beyond its bound (VectorPicture.h), else the placeholder;
+    // null when it is no picture. A drawing is drawn within its bound of
+    // work and brought to its own size.
     // `failure`, when given, takes why a file was not read (missing, no
     // regular file, too large, unreadable).
     static QImage readFile(const QString& path, LoadFailure* failure = nullptr);
@@ -138,6 +159,11 @@ public:
     // largestPicture(). Judged from the bytes alone, before any decoder
     // sees them (a platform's clipboard or drop conversion included).
     static bool refusesUndecoded(const QByteArray& bytes);
+    // Why: a drawing is judged by its elements before Qt reads even its size.
+    static Refused refusalOf(const QByteArray& bytes);
+    // Whether the bytes are a drawing (SVG): one is drawn by readWhole,
+    // within its bound of work, never by a platform's conversion.
+    static bool isDrawing(const QByteArray& bytes);
 
 private:
     // One decoded image: a part of a picture at a size.
@@ -158,6 +184,7 @@ private:
     QByteArray digestOf(const QByteArray& bytes);
     void forgetUnused();
 
+    std::function<bool()> m_cancelCheck;
     QHash<Key, QImage> m_decoded;
     // The digest of bytes decoded before, by where they lie: bytes shared
     // with a picture read before are found without a digest of them.

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QSet>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -206,7 +207,12 @@ bool ReportXmlReader::decodeControlPicture(const ControlBody& body, const QStrin
                                            const std::optional<PictureFit>& fit, ReportPicture& picture, LoadFailure& failure)
 {
     picture = ReportPicture();
-    if (!body.picture || decoder.decode(*body.picture, picture, fit) != PictureDecoder::Result::Unreadable)
+    const PictureDecoder::Result result = body.picture ? decoder.decode(*body.picture, picture, fit) : PictureDecoder::Result::Decoded;
+    if (result == PictureDecoder::Result::Cancelled) {
+        failure = {errCancelled, xmlText("The opening of the report was cancelled.")};
+        return false;
+    }
+    if (result != PictureDecoder::Result::Unreadable)
         return true;
     failure = {errBadStructure, xmlText("The picture of the control \"%1\" cannot be read.").arg(name)};
     return false;
@@ -293,6 +299,21 @@ bool ReportXmlReader::load(Report& report, const pugi::xml_document& doc, const 
             failure = {errCancelled, xmlText("The opening of the report was cancelled.")};
         return progress.cancel;
     };
+    // A long decode asks again between its pieces (the bands of a drawing,
+    // the reads of a large file), telling the pictures read before it.
+    struct DecodeCancels {
+        PictureDecoder& decoder;
+        ~DecodeCancels() { decoder.setCancelCheck({}); }
+    } decodeCancels{report.pictureDecoder()};
+    report.pictureDecoder().setCancelCheck([&report, &picturesRead] {
+        if (report.m_renderRuns == 0)
+            return false;
+        RenderProgress progress;
+        progress.stage = RenderProgress::Stage::Open;
+        progress.pages = std::max(0, picturesRead - 1);
+        report.reportProgress(progress);
+        return progress.cancel;
+    });
     for (const pugi::xml_attribute& a : root.attributes()) {
         const std::optional<std::string_view> value = boundedValue(a, failure);
         if (!value)
@@ -308,10 +329,16 @@ bool ReportXmlReader::load(Report& report, const pugi::xml_document& doc, const 
     // Decoded for the page its attributes give.
     if (reportPicture && openCancelled())
         return false;
-    if (reportPicture
-        && report.pictureDecoder().decode(*reportPicture, report.m_picture, report.pictureFit()) == PictureDecoder::Result::Unreadable) {
-        failure = {errBadStructure, xmlText("The picture of the report cannot be read.")};
-        return false;
+    if (reportPicture) {
+        const PictureDecoder::Result result = report.pictureDecoder().decode(*reportPicture, report.m_picture, report.pictureFit());
+        if (result == PictureDecoder::Result::Cancelled) {
+            failure = {errCancelled, xmlText("The opening of the report was cancelled.")};
+            return false;
+        }
+        if (result == PictureDecoder::Result::Unreadable) {
+            failure = {errBadStructure, xmlText("The picture of the report cannot be read.")};
+            return false;
+        }
     }
 
     QSet<int> seenSections;

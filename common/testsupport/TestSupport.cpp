@@ -49,6 +49,35 @@ QByteArray imageFile(const QImage& image, const char* format)
     return bytes;
 }
 
+QByteArray svgOfRectangles(int side, int rectangles, bool repeated)
+{
+    QByteArray svg = QByteArrayLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width=")")
+                     + QByteArray::number(side) + R"(" height=")" + QByteArray::number(side) + R"(">)";
+    const auto rectangle = [side](int i) {
+        return QByteArrayLiteral(R"(<rect x=")") + QByteArray::number(i % 7) + R"(" y=")" + QByteArray::number(i % 5)
+               + R"(" width=")" + QByteArray::number(side) + R"(" height=")" + QByteArray::number(side) + R"(" fill="#)"
+               + QByteArray::number(0x100000 + (i * 7919) % 0xEFFFFF, 16) + R"(" fill-opacity="0.5"/>)";
+    };
+    if (!repeated) {
+        for (int i = 0; i < rectangles; ++i)
+            svg += rectangle(i);
+        return svg + "</svg>";
+    }
+    svg += R"(<defs><g id="r0">)";
+    for (int i = 0; i < 20; ++i)
+        svg += rectangle(i);
+    svg += "</g>";
+    int level = 0;
+    for (int count = 20; count * 10 <= rectangles; count *= 10) {
+        svg += R"(<g id="r)" + QByteArray::number(level + 1) + R"(">)";
+        for (int i = 0; i < 10; ++i)
+            svg += R"(<use xlink:href="#r)" + QByteArray::number(level) + R"("/>)";
+        svg += "</g>";
+        ++level;
+    }
+    return svg + R"(</defs><use xlink:href="#r)" + QByteArray::number(level) + R"("/></svg>)";
+}
+
 QByteArray jpegWithRepeatedScans(const QImage& image, int extra)
 {
     QByteArray bytes;

@@ -55,6 +55,11 @@ QByteArray imageFile(const QImage& image, const char* format);
 // A progressive JPEG of the image with its last scan repeated `extra` times
 // more before its end: a picture bomb of `extra` tiny scans.
 QByteArray jpegWithRepeatedScans(const QImage& image, int extra);
+// An SVG drawing of `side` x `side` pixels covered by `rectangles`
+// half-transparent rectangles: each written out, or (repeated) twenty
+// written once and repeated ten at a time by nested <use> elements, a few
+// kilobytes for any count (which is then rounded down to 20 times a power of ten).
+QByteArray svgOfRectangles(int side, int rectangles, bool repeated = false);
 
 // The time the calling thread has worked, in milliseconds: a time limit
 // measured with it holds on a busy machine as on a quiet one.

@@ -26,14 +26,26 @@ QString richTextFormat(const QMimeData* data)
 
 // A picture as bitmap data: Qt's own image, or the bytes of a bitmap file
 // format that other programs offer.
+// A picture bomb, or a picture larger than the editor decodes, among the
+// offers is never decoded, neither by the platform's conversion nor here.
+engine::PictureDecoder::Refused refusalOf(const QMimeData* data)
+{
+    for (const QString& format : data->formats())
+        if (format.startsWith(QLatin1String("image/")))
+            if (const auto refused = engine::PictureDecoder::refusalOf(data->data(format));
+                refused.why != engine::PictureDecoder::Refusal::None)
+                return refused;
+    return {};
+}
+
 QImage bitmapOf(const QMimeData* data)
 {
-    // A picture bomb, or a picture larger than the editor decodes, among
-    // the offers is never decoded, neither by the platform's conversion nor
-    // here.
+    // A drawing is drawn within its bound of work, never by the platform's
+    // conversion, which would draw it whole.
     for (const QString& format : data->formats())
-        if (format.startsWith(QLatin1String("image/")) && engine::PictureDecoder::refusesUndecoded(data->data(format)))
-            return QImage();
+        if (format.startsWith(QLatin1String("image/")))
+            if (const QByteArray bytes = data->data(format); engine::PictureDecoder::isDrawing(bytes))
+                return engine::PictureDecoder::readWhole(bytes);
     if (data->hasImage()) {
         const QImage image = qvariant_cast<QImage>(data->imageData());
         if (!image.isNull())
@@ -151,7 +163,9 @@ DropChoice ChooseDrop(const QMimeData* data)
     }
     if (offersBitmap(data)) {
         choice.controlType = engine::ControlTypeImage;
-        choice.picture = bitmapOf(data);
+        choice.refusal = refusalOf(data);
+        if (choice.refusal.why == engine::PictureDecoder::Refusal::None)
+            choice.picture = bitmapOf(data);
     }
     return choice;
 }

@@ -14,7 +14,12 @@
 // A list of local files decides before the text (file managers offer the
 // paths as text too). A picture offered only as vector data (SVG,
 // metafile) is no picture here; two or more files, remote addresses and
-// anything else are refused.
+// anything else are refused. A drawing (SVG) that the platform offers as a
+// picture is drawn by the engine within its bound of work, and a picture
+// the engine never decodes (a picture bomb, too many pixels or elements)
+// is refused with its reason.
+
+#include "common/engine/ReportPicture.h"
 
 #include <QImage>
 #include <QString>
@@ -35,6 +40,8 @@ struct DropChoice {
     QString text;        // the label's caption or the rich text
     QImage picture;
     QString path;        // the dropped file
+    // Why the offered picture is not taken: the drop adds nothing.
+    engine::PictureDecoder::Refused refusal;
 };
 
 // The control a drop of data makes and what it carries.

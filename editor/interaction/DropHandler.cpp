@@ -7,6 +7,9 @@
 
 #include "common/engine/Report.h"
 #include "common/engine/ReportControl.h"
+#include "common/engine/VectorPicture.h"
+#include "common/utility/UtilityDialogs.h"
+#include "common/utility/UtilityText.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
@@ -14,6 +17,8 @@
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
 #include "editor/document/ReportDocument.h"
+#include "editor/foundation/ProgramInfo.h"
+#include "editor/foundation/UiTexts.h"
 #include "editor/interaction/ArrangeCommands.h"
 #include "editor/interaction/DesignerServices.h"
 #include "editor/interaction/DesignerTools.h"
@@ -30,6 +35,24 @@
 #include <QWidget>
 
 namespace interaction {
+
+namespace {
+
+// Why a dropped picture is not taken, in the user's language.
+QString pictureRefusalText(const engine::PictureDecoder::Refused& refused)
+{
+    using Why = engine::PictureDecoder::Refusal;
+    if (refused.why == Why::TooManyElements)
+        return UtilityGlobal::FormatText(foundation::ResText(QStringLiteral("idMsgDropDrawingTooComplex")),
+                                         QStringList{QString::number(engine::MaxDrawingElements)});
+    if (refused.why == Why::TooLarge && refused.size.isValid())
+        return UtilityGlobal::FormatText(foundation::ResText(QStringLiteral("idMsgDropPictureTooLarge")),
+                                         QStringList{QString::number(refused.size.width()), QString::number(refused.size.height()),
+                                                     QString::number(engine::PictureDecoder::largestPicture())});
+    return foundation::ResText(QStringLiteral("idMsgDropPictureUnreadable"));
+}
+
+} // namespace
 
 void DropHandler::wireDrops(SectionControl* band)
 {
@@ -145,6 +168,12 @@ void DropHandler::oleDrop(int Index, const QMimeData* Data, int& Effect, int Shi
     Effect = DropEffectOf(choice, Shift);
     if (!choice.controlType)
         return;
+    if (choice.refusal.why != engine::PictureDecoder::Refusal::None) {
+        Effect = DropEffectNone;
+        goOn([&] { UtilityGlobal::ShowMessageBox(pictureRefusalText(choice.refusal), UtilityGlobal::mbExclamation,
+                                                 foundation::ProgramFileDescription()); });
+        return;
+    }
     const SectionControl* band = m_window.TablSectionCtrl(Index);
     if (!m_window.Document().Report() || !band)
         return;

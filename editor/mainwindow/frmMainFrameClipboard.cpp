@@ -19,6 +19,7 @@
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportPicture.h"
 #include "common/engine/ReportXml.h"
+#include "common/engine/VectorPicture.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityText.h"
 #include "common/vb/ResumeNext.h"
@@ -30,11 +31,9 @@
 #include "editor/propertygrid/PropertyGridView.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
 #include <QImage>
-#include <QImageReader>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -124,31 +123,27 @@ QImage clipboardPicture(const engine::ReportControl& control)
     return control.Image();
 }
 
-// The size of the clipboard's picture from its file header, for a picture
-// the clipboard could not decode; invalid when no header tells it.
-QSize undecodedPictureSize(const QMimeData& data)
+// Why the clipboard's picture is never decoded: the first refusal among
+// its picture offers; none when every offer may be decoded.
+engine::PictureDecoder::Refused offeredRefusal(const QMimeData& data)
 {
-    for (const QString& format : data.formats()) {
-        if (!format.startsWith(QLatin1String("image/")))
-            continue;
-        QByteArray bytes = data.data(format);
-        QBuffer buffer(&bytes);
-        QImageReader reader(&buffer);
-        if (const QSize size = reader.size(); size.isValid())
-            return size;
-    }
+    for (const QString& format : data.formats())
+        if (format.startsWith(QLatin1String("image/")))
+            if (const auto refused = engine::PictureDecoder::refusalOf(data.data(format));
+                refused.why != engine::PictureDecoder::Refusal::None)
+                return refused;
     return {};
 }
 
-// Whether the clipboard offers a picture no decoder is given (a picture
-// bomb, or one larger than the editor decodes): it is not decoded, and not
-// pasted.
-bool offersUndecodablePicture(const QMimeData& data)
+// The clipboard's picture: a drawing drawn by the engine within its bound
+// of work, never by the platform's conversion, which would draw it whole.
+QImage offeredPicture(const QMimeData& data)
 {
     for (const QString& format : data.formats())
-        if (format.startsWith(QLatin1String("image/")) && engine::PictureDecoder::refusesUndecoded(data.data(format)))
-            return true;
-    return false;
+        if (format.startsWith(QLatin1String("image/")))
+            if (const QByteArray bytes = data.data(format); engine::PictureDecoder::isDrawing(bytes))
+                return engine::PictureDecoder::readWhole(bytes);
+    return qvariant_cast<QImage>(data.imageData());
 }
 
 // Why a text or picture of another program is not pasted, in the user's
@@ -158,7 +153,11 @@ bool offersUndecodablePicture(const QMimeData& data)
 QString pasteRefusal(const ReportDocument::SinglePaste& paste, const QMimeData& data)
 {
     if (paste.type == ControlTypeImage) {
-        const QSize size = paste.picture.isNull() ? undecodedPictureSize(data) : paste.picture.size();
+        const engine::PictureDecoder::Refused refused = paste.picture.isNull() ? offeredRefusal(data) : engine::PictureDecoder::Refused{};
+        if (refused.why == engine::PictureDecoder::Refusal::TooManyElements)
+            return UtilityGlobal::FormatText(foundation::ResText(QStringLiteral("idMsgPasteDrawingTooComplex")),
+                                             QStringList{QString::number(engine::MaxDrawingElements)});
+        const QSize size = paste.picture.isNull() ? refused.size : paste.picture.size();
         const qint64 bound = engine::PictureDecoder::largestPicture();
         const bool tooLarge = size.isValid() && qint64(size.width()) * size.height() > bound;
         if (!tooLarge)
@@ -299,7 +298,7 @@ void frmMainFrame::PasteClipboard()
             single = {editor->SelectedSection(), ControlTypeLabel, text, {}};
         else if (!hasText && data && data->hasImage())
             single = {editor->SelectedSection(), ControlTypeImage, {},
-                      offersUndecodablePicture(*data) ? QImage() : qvariant_cast<QImage>(data->imageData())};
+                      offeredRefusal(*data).why != engine::PictureDecoder::Refusal::None ? QImage() : offeredPicture(*data)};
 
         // A text or a picture beyond what a report keeps is refused, saying so.
         if (single.type != 0 && single.band >= 0)

@@ -1,7 +1,8 @@
 // Hostile input in the running main window: a preview (F5) of a band of
 // controls that each work through a text of ten million characters shows
-// its progress window and stops at Esc; a picture bomb on the clipboard or
-// dropped on a band is never decoded.
+// its progress window and stops at Esc; a picture bomb (a JPEG of many
+// scans, too many pixels, a drawing of too many elements) on the clipboard
+// or dropped on a band is never decoded and is refused with a message.
 
 #include "DesignWindowFixture.h"
 
@@ -9,6 +10,7 @@
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportPicture.h"
+#include "common/engine/VectorPicture.h"
 #include "common/testsupport/TestSupport.h"
 #include "editor/designer/frmReportEditor.h"
 
@@ -92,16 +94,19 @@ TEST_F(HostileInputTest, APreviewOfLongTextsShowsItsProgressAndStopsAtEscape)
 // asked for (counted).
 class OfferedPicture : public QMimeData {
 public:
-    explicit OfferedPicture(QByteArray jpeg) : m_jpeg(std::move(jpeg)) {}
+    explicit OfferedPicture(QByteArray jpeg, QString mimeType = QStringLiteral("image/jpeg"))
+        : m_jpeg(std::move(jpeg)), m_mimeType(std::move(mimeType))
+    {
+    }
     int decoded = 0;
 
-    QStringList formats() const override { return {QStringLiteral("image/jpeg"), QStringLiteral("application/x-qt-image")}; }
+    QStringList formats() const override { return {m_mimeType, QStringLiteral("application/x-qt-image")}; }
     bool hasFormat(const QString& type) const override { return formats().contains(type); }
 
 protected:
     QVariant retrieveData(const QString& type, QMetaType) const override
     {
-        if (type == QLatin1String("image/jpeg"))
+        if (type == m_mimeType)
             return m_jpeg;
         if (type == QLatin1String("application/x-qt-image")) {
             ++const_cast<OfferedPicture*>(this)->decoded;
@@ -112,6 +117,7 @@ protected:
 
 private:
     QByteArray m_jpeg;
+    QString m_mimeType;
 };
 
 // A JPEG whose header gives `width` x `height` pixels: a small picture with
@@ -135,16 +141,25 @@ struct Bomb {
     const char* what;
     QByteArray bytes;
     bool pasted; // a picture within the bounds, as a contrast
+    QString mimeType = QStringLiteral("image/jpeg");
+    // The platform's conversion of a picture pasted: a drawing is drawn by
+    // the engine instead.
+    int conversions = 1;
+    QString refusal = {}; // a text the message holds
 };
 
 std::vector<Bomb> bombs()
 {
     QImage small(64, 64, QImage::Format_RGB32);
     small.fill(Qt::darkCyan);
+    const QString svg = QStringLiteral("image/svg+xml");
     return {
         {"a JPEG of a thousand scans", testsupport::jpegWithRepeatedScans(small, 1000), false},
-        {"a JPEG of 60000 x 60000 pixels", jpegSaying(60000, 60000), false},
+        {"a JPEG of 60000 x 60000 pixels", jpegSaying(60000, 60000), false, QStringLiteral("image/jpeg"), 0, QStringLiteral("60000")},
         {"a JPEG of a few scans", testsupport::jpegWithRepeatedScans(small, 2), true},
+        {"a drawing of 20,000 rectangles", testsupport::svgOfRectangles(2000, 20000, true), false, svg, 0,
+         QString::number(engine::MaxDrawingElements)},
+        {"a drawing of 200 rectangles", testsupport::svgOfRectangles(400, 200, true), true, svg, 0},
     };
 }
 
@@ -155,7 +170,7 @@ TEST_F(HostileInputTest, APictureBombOnTheClipboardIsNeverDecoded)
     const int band = m_editor->TablCtl(firstControlOfType(*m_editor, 100))->SectionType();
     for (const Bomb& bomb : bombs()) {
         SCOPED_TRACE(bomb.what);
-        auto* offered = new OfferedPicture(bomb.bytes);
+        auto* offered = new OfferedPicture(bomb.bytes, bomb.mimeType);
         QApplication::clipboard()->setMimeData(offered);
         clickInWindow(inBand(*m_editor, band, QPoint(590, 3)));
         settle();
@@ -170,12 +185,18 @@ TEST_F(HostileInputTest, APictureBombOnTheClipboardIsNeverDecoded)
         ASSERT_EQ(QApplication::clipboard()->mimeData(), offered);
         if (bomb.pasted) {
             EXPECT_EQ(after, before + 1);
-            EXPECT_EQ(offered->decoded, 1);
+            EXPECT_EQ(offered->decoded, bomb.conversions);
+            const engine::ReportControl* made = m_editor->Document().Report()->Controls()->Item(m_editor->TablCtl(m_editor->TablCtlUBound())->Tag());
+            ASSERT_TRUE(made);
+            EXPECT_FALSE(made->picture().isNull());
+            EXPECT_FALSE(made->picture().isPlaceholder());
             continue;
         }
         EXPECT_EQ(offered->decoded, 0) << "the picture was decoded";
         EXPECT_EQ(after, before);
-        EXPECT_EQ(m_dialogs.callsOf(QStringLiteral("MessageBox")).size(), 1u);
+        const auto messages = m_dialogs.callsOf(QStringLiteral("MessageBox"));
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages.front().args.value(0).toString().contains(bomb.refusal)) << messages.front().args.value(0).toString().toStdString();
     }
     QApplication::clipboard()->clear();
 }
@@ -187,10 +208,13 @@ TEST_F(HostileInputTest, APictureBombDroppedOnABandIsNeverDecoded)
     const int band = engine::SectionDetail;
     for (const Bomb& bomb : bombs()) {
         SCOPED_TRACE(bomb.what);
-        OfferedPicture offered(bomb.bytes);
+        OfferedPicture offered(bomb.bytes, bomb.mimeType);
         QWidget* area = m_editor->TablSectionCtrl(band)->SectionArea();
         const QPoint at(40, 3);
         const int before = m_editor->TablCtlUBound();
+        const int controlsBefore = m_editor->Document().Report()->Controls()->Count();
+        const bool changedBefore = m_editor->Document().Report()->Changed();
+        m_dialogs.calls.clear();
         QDragEnterEvent enter(at, Qt::CopyAction, &offered, Qt::LeftButton, {});
         QCoreApplication::sendEvent(area, &enter);
         QDropEvent dropped(QPointF(at), Qt::CopyAction, &offered, Qt::LeftButton, {});
@@ -199,7 +223,10 @@ TEST_F(HostileInputTest, APictureBombDroppedOnABandIsNeverDecoded)
         settle();
         if (bomb.pasted) {
             ASSERT_EQ(m_editor->TablCtlUBound(), before + 1);
-            EXPECT_GE(offered.decoded, 1);
+            if (bomb.conversions == 0)
+                EXPECT_EQ(offered.decoded, 0) << "the platform drew the drawing";
+            else
+                EXPECT_GE(offered.decoded, bomb.conversions);
             const engine::ReportControl* made = m_editor->Document().Report()->Controls()->Item(m_editor->TablCtl(before + 1)->Tag());
             ASSERT_TRUE(made);
             EXPECT_FALSE(made->picture().isNull());
@@ -210,6 +237,12 @@ TEST_F(HostileInputTest, APictureBombDroppedOnABandIsNeverDecoded)
         for (int i = before + 1; i <= m_editor->TablCtlUBound(); ++i)
             if (const TablControl* made = m_editor->TablCtl(i))
                 EXPECT_TRUE(m_editor->Document().Report()->Controls()->Item(made->Tag())->picture().isNull());
+        // It made nothing, and said why.
+        EXPECT_EQ(m_editor->Document().Report()->Controls()->Count(), controlsBefore);
+        EXPECT_EQ(m_editor->Document().Report()->Changed(), changedBefore);
+        const auto messages = m_dialogs.callsOf(QStringLiteral("MessageBox"));
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages.front().args.value(0).toString().contains(bomb.refusal)) << messages.front().args.value(0).toString().toStdString();
     }
 }
 
