@@ -192,6 +192,12 @@ const vb::GermanText texts[] = {
     {"The picture \"%1\" is not shown: it is beyond the memory set aside for pictures, and a placeholder shows in its place.",
      "Das Bild \"%1\" wird nicht angezeigt: Es geht über den für Bilder vorgesehenen Speicher hinaus; an seiner Stelle "
      "steht ein Platzhalter."},
+    {"The picture \"%1\" is not shown: the file holds no picture that can be read.",
+     "Das Bild \"%1\" wird nicht angezeigt: Die Datei enthält kein lesbares Bild."},
+    {"The picture \"%1\" is not shown: it is a drawing too complex or unsafe to draw, and a placeholder shows in its "
+     "place.",
+     "Das Bild \"%1\" wird nicht angezeigt: Es ist eine zu aufwendige oder unsichere Zeichnung; an seiner Stelle steht "
+     "ein Platzhalter."},
     {"The sub-report \"%1\" cannot be opened: %2", "Der Unterbericht \"%1\" kann nicht geöffnet werden: %2"},
     {"The sub-report \"%1\" is left out: sub-reports nest no more than %2 levels deep.",
      "Der Unterbericht \"%1\" wird weggelassen: Unterberichte sind höchstens %2 Ebenen tief verschachtelt."},

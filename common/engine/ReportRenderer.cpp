@@ -748,8 +748,15 @@ const ReportRenderer::LinkedPicture& ReportRenderer::linkedPicture(const QString
 {
     const LinkedKey key{path, fit.box.width(), fit.box.height(), fit.sizeMode, fit.alignment};
     auto it = m_linkedPictures.find(key);
-    if (it == m_linkedPictures.end())
-        it = m_linkedPictures.emplace(key, readLinkedPicture(path, fit)).first;
+    if (it == m_linkedPictures.end()) {
+        LinkedPicture read = readLinkedPicture(path, fit);
+        if (read.cancelled) {
+            // Not kept: the next layout or page reads it again.
+            static const LinkedPicture none;
+            return none;
+        }
+        it = m_linkedPictures.emplace(key, std::move(read)).first;
+    }
     // Each owner that shows it is named, once (noteError keeps each once).
     if (!it->second.error.isEmpty())
         noteError(owner, it->second.error, errPicturesNotShown);
@@ -767,19 +774,48 @@ ReportRenderer::LinkedPicture ReportRenderer::readLinkedPicture(const QString& p
     }
     ReportPicture picture;
     PictureDecoder::Result result = PictureDecoder::Result::Placeholder;
-    if (m_linkedBytes + bytes.size() <= MaxLinkedPictureBytes)
-        result = m_report.pictureDecoder().decode(bytes, picture, fit);
+    if (m_linkedBytes + bytes.size() <= MaxLinkedPictureBytes) {
+        // A long decode (a large file, a drawing drawn in bands) hears the
+        // layout's cancel between its pieces.
+        PictureDecoder& decoder = m_report.pictureDecoder();
+        struct CancelCheck {
+            PictureDecoder& decoder;
+            ~CancelCheck() { decoder.setCancelCheck({}); }
+        } cancelCheck{decoder};
+        decoder.setCancelCheck([this] { return workStopped(); });
+        result = decoder.decode(bytes, picture, fit);
+    }
     switch (result) {
+    case PictureDecoder::Result::Cancelled:
+        // A layout unwinds here; a page being drawn is cut short and not kept.
+        if (mainRenderer().m_inLayout)
+            pollCancel(true);
+        linked.cancelled = true;
+        return linked;
     case PictureDecoder::Result::Unreadable:
-        return linked; // no picture: nothing to draw
+        // Nothing to draw, but not without a word.
+        linked.error = QObject::tr("The picture \"%1\" is not shown: the file holds no picture that can be read.").arg(path);
+        return linked;
     case PictureDecoder::Result::Placeholder:
-        // As an embedded picture beyond the budget: the placeholder, and a word why.
+        // As an embedded picture refused or beyond the budget: the placeholder, and a word why.
         linked.image = ReportPicture::placeholder();
         linked.pixels = linked.image.size();
         linked.part = linked.image.rect();
-        linked.error = QObject::tr("The picture \"%1\" is not shown: it is beyond the memory set aside for pictures, and a "
-                                   "placeholder shows in its place.")
-                           .arg(path);
+        switch (PictureDecoder::refusalOf(bytes).why) {
+        case PictureDecoder::Refusal::TooManyElements:
+        case PictureDecoder::Refusal::Unsafe:
+            linked.error = QObject::tr("The picture \"%1\" is not shown: it is a drawing too complex or unsafe to draw, "
+                                       "and a placeholder shows in its place.")
+                               .arg(path);
+            break;
+        case PictureDecoder::Refusal::Bomb:
+        case PictureDecoder::Refusal::TooLarge:
+        case PictureDecoder::Refusal::None:
+            linked.error = QObject::tr("The picture \"%1\" is not shown: it is beyond the memory set aside for pictures, "
+                                       "and a placeholder shows in its place.")
+                               .arg(path);
+            break;
+        }
         return linked;
     case PictureDecoder::Result::Decoded:
         break;

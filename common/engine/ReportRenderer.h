@@ -332,6 +332,7 @@ private:
         QSize pixels;  // the whole picture's
         QRect part;    // of the whole picture that the image holds
         QString error; // why it is not shown, empty when it is
+        bool cancelled = false; // the decode was cancelled: nothing is kept
     };
     const LinkedPicture& linkedPicture(const QString& owner, const QString& path, const PictureFit& fit);
     // The picture files the renderer keeps decoded hold no more bytes than

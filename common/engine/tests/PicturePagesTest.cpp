@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QSet>
 #include <QTemporaryDir>
+#include <string_view>
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -199,11 +200,17 @@ TEST(PicturePages, APictureFileBeyondTheBoundIsNamed)
         int side;            // pixels of the picture
         int section;         // of the image control; -1 the report's picture
         bool named;
+        const char* kind = "png"; // "svg": a drawing of too many elements; "text": no picture
+        int placeholders = 1;     // where it is named
     } cases[] = {
         {"report's picture beyond the bound", 200, -1, true},
         {"image control's picture beyond the bound", 200, SectionDetail, true},
         {"report's picture within the bound", 100, -1, false},
         {"image control's picture within the bound", 100, SectionDetail, false},
+        {"report's picture a drawing of too many elements", 100, -1, true, "svg"},
+        {"image control's picture a drawing of too many elements", 100, SectionDetail, true, "svg"},
+        {"report's picture no picture at all", 100, -1, true, "text", 0},
+        {"image control's picture no picture at all", 100, SectionPageHeader, true, "text", 0},
     };
     for (const int language : {1, 2})
     for (const auto& c : cases) {
@@ -216,7 +223,10 @@ TEST(PicturePages, APictureFileBeyondTheBoundIsNamed)
         PictureDecoder::setPixelBudget(22500);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("gross.png"));
-        ASSERT_TRUE(testsupport::writeFile(file, letterhead(c.side)));
+        const QByteArray bytes = std::string_view(c.kind) == "svg" ? testsupport::svgOfRectangles(c.side, 20000)
+                                 : std::string_view(c.kind) == "text" ? QByteArray("Briefbogen, bitte einscannen")
+                                                                      : letterhead(c.side);
+        ASSERT_TRUE(testsupport::writeFile(file, bytes));
         ScopedReport report(pagePerRecord(dir.path(), 5));
         ASSERT_TRUE(report->SetProperty("Name", "Briefbogen"));
         if (c.section < 0)
@@ -248,7 +258,7 @@ TEST(PicturePages, APictureFileBeyondTheBoundIsNamed)
         int placeholders = 0;
         for (const DrawItem* item : picturesOn(report->renderer().page(1)))
             placeholders += item->image == ReportPicture::placeholder() ? 1 : 0;
-        EXPECT_EQ(placeholders, 1);
+        EXPECT_EQ(placeholders, c.placeholders);
     }
 }
 
@@ -289,4 +299,44 @@ TEST(PicturePages, ABarcodeIsMadeOnceForEachValue)
         EXPECT_EQ(images.size(), c.made);
         EXPECT_TRUE(renderer.errors().isEmpty()) << renderer.errors().join('\n').toStdString();
     }
+}
+
+// A picture file decoded while the report is laid out hears the layout's
+// cancel between the pieces of its decode, not only once it is drawn.
+TEST(PicturePages, APictureFileHearsCancelWhileItIsDecoded)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("zeichnung.svg"));
+    ASSERT_TRUE(testsupport::writeFile(file, testsupport::svgOfRectangles(2000, 2000, true)));
+    struct HandlerReset {
+        ~HandlerReset() { Report::setRenderProgressHandler({}); }
+    } reset;
+
+    // How often the layout asks without the picture, then with it.
+    const auto calls = [&](bool withPicture, int cancelAt, bool& exported) {
+        QTemporaryDir data;
+        ScopedReport report(pagePerRecord(data.path(), 1));
+        if (withPicture)
+            EXPECT_TRUE(report->SetProperty("Picture", file));
+        int heard = 0;
+        Report::setRenderProgressHandler([&](Report&, RenderProgress& p) {
+            ++heard;
+            p.cancel = cancelAt > 0 && heard >= cancelAt;
+        });
+        exported = report->Export("PDF", data.filePath("out.pdf"), "", false);
+        Report::setRenderProgressHandler({});
+        return heard;
+    };
+    bool exported = false;
+    const int without = calls(false, 0, exported);
+    ASSERT_TRUE(exported);
+    const int with = calls(true, 0, exported);
+    ASSERT_TRUE(exported);
+    EXPECT_GE(with - without, 8) << "the picture was not decoded in pieces that hear cancel";
+
+    // Cancelled a few pieces into the decode: the export ends there.
+    const int cancelAt = without / 2 + 3;
+    const int heard = calls(true, cancelAt, exported);
+    EXPECT_FALSE(exported);
+    EXPECT_LE(heard, cancelAt + 2);
 }
