@@ -2,6 +2,7 @@
 
 #include "converter/Globals.h"
 
+#include "common/vb/LogText.h"
 #include "common/vb/RegularFile.h"
 
 #include <QDir>
@@ -11,7 +12,9 @@ namespace converter {
 
 QString LogLine(const QDateTime& when, const QString& message)
 {
-    return when.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")) + QStringLiteral("  ") + message
+    // One line whatever the message holds: a report name or a client's
+    // text with a line break in it cannot add a line of its own.
+    return when.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")) + QStringLiteral("  ") + vb::LogLineText(message)
         + QStringLiteral("\r\n");
 }
 

@@ -17,6 +17,7 @@ constexpr qint64 kMaxLogBytes = 16 * 1024 * 1024;
 // ($XDG_STATE_HOME, else ~/.local/state) and "tabulon", ending in "/".
 QString UserLogFolder();
 
+// The line for message, its control characters escaped (vb::LogLineText).
 QString LogLine(const QDateTime& when, const QString& message);
 
 // An error as one line of the log, in the chosen language:

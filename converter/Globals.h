@@ -17,6 +17,10 @@ namespace converter {
 // The template "TLCONV.MDB" in the installation's data folder
 // (<program folder>/../share/tabulon, else the program folder).
 QString WorkTemplatePath();
+// The largest template copied: it holds the empty work table (a few
+// kilobytes); a larger file is no template and is refused before it fills
+// the private folder.
+constexpr qint64 kMaxWorkTemplateBytes = 16 * 1024 * 1024;
 
 // The process's private temporary folder (owner-only, removed when the
 // process ends), ending in "/". Work database copies and temporary picture

@@ -62,34 +62,40 @@ QString copyTemplate(const QString& templatePath, std::optional<vb::Error>& fail
     QString copy = folder + QStringLiteral("TLCONV.") + stamp + QStringLiteral(".WRK");
     for (int n = 1; QFileInfo::exists(copy); ++n)
         copy = folder + QStringLiteral("TLCONV.%1.%2.WRK").arg(stamp).arg(n);
-    // The template is read only when it is a regular file, judged on the
-    // opened file: a pipe in its place would keep the run waiting for ever.
+    // The template is read only when it is a regular file within its
+    // bound, judged on the opened file: a pipe in its place would keep the
+    // run waiting for ever, a huge file would fill the private folder.
     QFile file;
-    const vb::FileOpening opening = vb::OpenRegularFileForReading(templatePath, file);
+    const vb::FileOpening opening = vb::OpenRegularFileForReading(templatePath, file, kMaxWorkTemplateBytes);
     using Result = vb::FileOpening::Result;
     int reason = opening.result == Result::Missing ? ENOENT
                : opening.result == Result::NotAFile && S_ISDIR(mode_t(opening.mode)) ? EISDIR
                                                                                       : opening.error;
     QString why;
     if (opening.opened()) {
-        QFile target(copy);
+        // What the file holds; one that grew past the bound since it was
+        // opened is refused as too large.
+        QByteArray bytes;
         errno = 0;
-        if (target.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            target.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            bool written = true;
-            while (written && !file.atEnd()) {
-                const QByteArray chunk = file.read(1 << 20);
-                written = !chunk.isEmpty() && target.write(chunk) == chunk.size();
-            }
-            if (written && target.flush())
-                return copy;
-            reason = errno;
-            why = target.errorString();
-            target.close();
-            QFile::remove(copy);
+        if (!vb::ReadBounded(file, kMaxWorkTemplateBytes, bytes)) {
+            reason = errno != 0 ? errno : EIO;
+        } else if (bytes.size() > kMaxWorkTemplateBytes) {
+            why = vb::FileOpeningText(templatePath, {Result::TooLarge, opening.mode, 0, kMaxWorkTemplateBytes});
         } else {
-            reason = errno;
-            why = target.errorString();
+            QFile target(copy);
+            errno = 0;
+            if (target.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+                target.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+                if (target.write(bytes) == bytes.size() && target.flush())
+                    return copy;
+                reason = errno;
+                why = target.errorString();
+                target.close();
+                QFile::remove(copy);
+            } else {
+                reason = errno;
+                why = target.errorString();
+            }
         }
     } else if (reason == 0) {
         why = vb::FileOpeningText(templatePath, opening);

@@ -318,7 +318,10 @@ QString sharedImageName(const QString& path)
     QFile file;
     if (!vb::OpenRegularFileForReading(path, file, kMaxSharedImageJson).opened())
         return QString();
-    QByteArray bytes = file.read(kMaxSharedImageJson);
+    // What the file holds: a read sized by the bound makes a buffer of the bound.
+    QByteArray bytes;
+    if (!vb::ReadBounded(file, kMaxSharedImageJson, bytes) || bytes.size() > kMaxSharedImageJson)
+        return QString();
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     const QJsonObject root = QJsonDocument::fromJson(bytes).object();
@@ -384,13 +387,17 @@ QString takeSharedImage(ReportConversion& state, const PictureTexts& texts, cons
     }
     if (!checkLinkedPicture(state, texts, control, file, file))
         return QString();
+    // What the file holds, within the bound: a read sized by the bound
+    // makes a buffer of 64 MB for any picture.
     QFile opened;
-    if (!vb::OpenRegularFileForReading(file, opened, engine::MaxPictureBytes).opened()) {
+    QByteArray bytes;
+    if (!vb::OpenRegularFileForReading(file, opened, engine::MaxPictureBytes).opened()
+        || !vb::ReadBounded(opened, engine::MaxPictureBytes, bytes) || bytes.size() > engine::MaxPictureBytes) {
         if (state.owner)
             state.owner->AddMsg(pictureText(state, texts.noPicture, control, file));
         return QString();
     }
-    appendRecord(state, recordName, opened.read(engine::MaxPictureBytes), QStringLiteral("Start.ExtractPicture"));
+    appendRecord(state, recordName, bytes, QStringLiteral("Start.ExtractPicture"));
     return file;
 }
 

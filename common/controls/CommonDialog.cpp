@@ -13,7 +13,51 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+
+#include <sys/stat.h>
+
+namespace {
+
+// True when files holds a name that is there but leads round a loop of
+// symbolic links, and every other name is a file that can be followed.
+bool loopsAmongFiles(const QStringList& files)
+{
+    bool loop = false;
+    for (const QString& file : files) {
+        struct stat status {};
+        if (::stat(QFile::encodeName(file).constData(), &status) == 0) {
+            if (S_ISDIR(status.st_mode))
+                return false; // the dialog goes into a folder
+            continue;
+        }
+        if (errno != ELOOP)
+            return false;
+        loop = true;
+    }
+    return loop;
+}
+
+// The toolkit's open dialog calls a name it cannot follow missing. A loop
+// of symbolic links is there, though: it is handed on, and the program's
+// own check of the file names it for what it is.
+class FileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+protected:
+    void accept() override
+    {
+        if (acceptMode() == AcceptOpen && loopsAmongFiles(selectedFiles())) {
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
+
+} // namespace
 
 CommonDialog::CommonDialog(QWidget* owner)
     : QObject(owner), m_owner(owner)
@@ -173,7 +217,7 @@ bool CommonDialog::showFile(bool save)
 
 bool QtFileDialogRunner::Run(CommonDialog& dialog, bool save)
 {
-    QFileDialog box(dialog.parent() ? qobject_cast<QWidget*>(dialog.parent()) : nullptr, dialog.DialogTitle);
+    FileDialog box(dialog.parent() ? qobject_cast<QWidget*>(dialog.parent()) : nullptr, dialog.DialogTitle);
     box.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     const bool multi = !save && (dialog.Flags & CommonDialog::cdlOFNAllowMultiselect);
     if (save)

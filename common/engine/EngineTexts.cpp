@@ -52,6 +52,8 @@ const vb::GermanText texts[] = {
     {"The file \"%1\" is not read: it is a socket.", "Die Datei \"%1\" wird nicht gelesen: sie ist ein Socket."},
     {"The file \"%1\" is not read: it is a device.", "Die Datei \"%1\" wird nicht gelesen: sie ist ein Gerät."},
     {"The file \"%1\" is not read: it is no regular file.", "Die Datei \"%1\" wird nicht gelesen: sie ist keine gewöhnliche Datei."},
+    {"The file \"%1\" is not read: it is a loop of symbolic links.",
+     "Die Datei \"%1\" wird nicht gelesen: sie ist eine Schleife symbolischer Verknüpfungen."},
     {"The file \"%1\" is larger than %2 MB; it is not read.", "Die Datei \"%1\" ist größer als %2 MB; sie wird nicht gelesen."},
     {"The file \"%1\" does not exist.", "Die Datei \"%1\" gibt es nicht."},
     {"The file \"%1\" cannot be read: %2", "Die Datei \"%1\" kann nicht gelesen werden: %2"},

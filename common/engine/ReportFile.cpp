@@ -64,6 +64,15 @@ QByteArray serialize(const pugi::xml_document& doc)
     return bytes;
 }
 
+// A name that cannot be followed to anything although it is there: a loop
+// of symbolic links, a folder on the way that may not be entered.
+QString unreachableText(const QString& path, int error)
+{
+    if (error == ELOOP)
+        return tr("The file \"%1\" is not read: it is a loop of symbolic links.").arg(path);
+    return tr("The file \"%1\" cannot be read: %2").arg(path, vb::SystemErrorText(error));
+}
+
 } // namespace
 
 bool isArchivePath(const QString& path)
@@ -78,6 +87,12 @@ bool checkReportFilePath(const QString& path, LoadFailure& failure)
         return true;
     struct stat status {};
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        // Only a name that leads nowhere is missing; a loop of links is
+        // there, and told for what it is.
+        if (const int error = path.isEmpty() ? ENOENT : errno; error != ENOENT && error != ENOTDIR) {
+            failure = {error == ELOOP ? errNotReport : errFileRead, unreachableText(path, error)};
+            return false;
+        }
         failure = {errFileNotFound, tr("The report file \"%1\" does not exist.").arg(path)};
         return false;
     }
@@ -129,7 +144,7 @@ QString notAFileText(const QString& path)
     if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
         // A link that leads nowhere is absent; a loop of links is named.
         if (const int error = errno; error == ELOOP)
-            return tr("The file \"%1\" cannot be read: %2").arg(path, vb::SystemErrorText(error));
+            return unreachableText(path, error);
         return QString();
     }
     if (S_ISREG(status.st_mode))
@@ -195,8 +210,11 @@ bool openNamedFile(const QString& path, qint64 maxBytes, QFile& file, LoadFailur
     case Result::NotAFile: failure = {errNotReport, notAFileText(path, mode_t(opened.mode))}; break;
     case Result::TooLarge: failure = tooLargeFile(path, maxBytes); break;
     case Result::Unreadable:
-        failure = {errFileRead, tr("The file \"%1\" cannot be read: %2")
-                                    .arg(path, opened.error != 0 ? vb::SystemErrorText(opened.error) : file.errorString())};
+        if (opened.error == ELOOP)
+            failure = {errNotReport, unreachableText(path, opened.error)};
+        else
+            failure = {errFileRead, tr("The file \"%1\" cannot be read: %2")
+                                        .arg(path, opened.error != 0 ? vb::SystemErrorText(opened.error) : file.errorString())};
         break;
     }
     return false;

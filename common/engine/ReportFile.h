@@ -19,8 +19,9 @@ constexpr qint64 MaxReportFileBytes = 512LL * 1024 * 1024;
 
 bool isArchivePath(const QString& path);
 // Whether path names a regular file to read; otherwise the failure says
-// what it is: missing (errFileNotFound), or a folder, pipe, socket or
-// device (errNotReport), which is never opened.
+// what it is: missing (errFileNotFound: nothing at the name), a folder,
+// pipe, socket, device or loop of symbolic links (errNotReport), which is
+// never opened, or a name that cannot be followed (errFileRead).
 bool checkReportFilePath(const QString& path, LoadFailure& failure);
 
 // Every file a report names (the report itself, its picture side file, a

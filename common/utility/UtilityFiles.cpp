@@ -1,5 +1,6 @@
 #include "common/utility/UtilityFiles.h"
 
+#include "common/vb/RegularFile.h"
 #include "common/vb/Variant.h"
 
 #include <QDir>
@@ -84,14 +85,23 @@ bool SameFile(const QString& a, const QString& b)
     return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 
-QString ReadTextFile(const QString& path)
+QString ReadTextFile(const QString& path, qint64 maxBytes)
 {
-    QFile file(path);
-    if (!FileExists(path))
-        throw vb::Error(53, QStringLiteral("File not found: %1").arg(path), QStringLiteral("ReadTextFile"));
-    if (!file.open(QIODevice::ReadOnly))
-        throw vb::Error(75, QStringLiteral("Path/File access error: %1").arg(path), QStringLiteral("ReadTextFile"));
-    return decodeText(file.readAll());
+    using Result = vb::FileOpening::Result;
+    const QString source = QStringLiteral("ReadTextFile");
+    QFile file;
+    const vb::FileOpening opening = vb::OpenRegularFileForReading(path, file, maxBytes);
+    if (opening.result == Result::Missing)
+        throw vb::Error(53, QStringLiteral("File not found: %1").arg(path), source);
+    if (!opening.opened())
+        throw vb::Error(75, vb::FileOpeningText(path, opening), source);
+    QByteArray bytes;
+    if (!vb::ReadBounded(file, maxBytes, bytes))
+        throw vb::Error(75, QStringLiteral("Path/File access error: %1").arg(path), source);
+    // Grown past the bound since it was opened.
+    if (bytes.size() > maxBytes)
+        throw vb::Error(75, vb::FileOpeningText(path, {Result::TooLarge, opening.mode, 0, maxBytes}), source);
+    return decodeText(bytes);
 }
 
 bool SplitPath(const QString& path, PathParts& parts)

@@ -37,11 +37,16 @@ bool FolderExists(const QString& path); // a folder
 // otherwise: two files whose names differ in case are two files here.
 bool SameFile(const QString& a, const QString& b);
 
+// The largest file ReadTextFile reads unless told otherwise.
+constexpr qint64 MaxTextFileBytes = 16LL * 1024 * 1024;
+
 // The whole text of a file: UTF-8 (a byte-order mark is dropped; UTF-16
 // with a mark is read too); bytes that are not valid UTF-8 are read as
 // Windows-1252. Throws vb::Error 53 (file not found) or 75 (path/file
-// access error) when the file cannot be read.
-QString ReadTextFile(const QString& path);
+// access error) when the file cannot be read, and 75 too, naming what it
+// is, when it is no regular file (a pipe, a folder) or larger than
+// maxBytes. Only what the file holds is read.
+QString ReadTextFile(const QString& path, qint64 maxBytes = MaxTextFileBytes);
 
 // Splits path into parts; False (parts emptied, FullPath kept) when the
 // path is unusable: empty, only blanks, or containing a NUL character.

@@ -1,5 +1,7 @@
 #include "common/xml/Xml.h"
 
+#include "common/vb/RegularFile.h"
+
 #include <QFile>
 
 #include <sstream>
@@ -47,16 +49,25 @@ LoadResult loadText(pugi::xml_document& doc, const QString& text)
     return loadBytes(doc, text.toUtf8());
 }
 
-LoadResult loadFile(pugi::xml_document& doc, const QString& path)
+LoadResult loadFile(pugi::xml_document& doc, const QString& path, qint64 maxBytes)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QFile f;
+    const vb::FileOpening opening = vb::OpenRegularFileForReading(path, f, maxBytes);
+    QByteArray bytes;
+    QString refused;
+    if (!opening.opened())
+        refused = vb::FileOpeningText(path, opening);
+    else if (!vb::ReadBounded(f, maxBytes, bytes))
+        refused = QString("%1: %2").arg(path, f.errorString());
+    else if (bytes.size() > maxBytes) // grown past the bound since it was opened
+        refused = vb::FileOpeningText(path, {vb::FileOpening::Result::TooLarge, opening.mode, 0, maxBytes});
+    if (!refused.isEmpty()) {
         doc.reset();
         LoadResult r;
-        r.error = QString("%1: %2").arg(path, f.errorString());
+        r.error = refused;
         return r;
     }
-    LoadResult r = loadBytes(doc, f.readAll());
+    LoadResult r = loadBytes(doc, bytes);
     if (!r.ok)
         r.error = path + ": " + r.error;
     return r;

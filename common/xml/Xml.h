@@ -22,8 +22,14 @@ struct LoadResult {
 // Parses text (UTF-8 or UTF-16 as QString) into doc; doc is reset first.
 LoadResult loadText(pugi::xml_document& doc, const QString& text);
 LoadResult loadBytes(pugi::xml_document& doc, const QByteArray& bytes);
-// Reads and parses a file; a missing or unreadable file is an error too.
-LoadResult loadFile(pugi::xml_document& doc, const QString& path);
+// The largest file loadFile reads unless told otherwise: well above any
+// XML file of the suite (an object library, a catalogue, a language file).
+constexpr qint64 MaxFileBytes = 64LL * 1024 * 1024;
+// Reads and parses a file; a missing or unreadable file, one that is no
+// regular file (a pipe would keep the reader waiting) and one larger than
+// maxBytes are errors too, named in the user's language. Only what the
+// file holds is read.
+LoadResult loadFile(pugi::xml_document& doc, const QString& path, qint64 maxBytes = MaxFileBytes);
 
 // Serialises a node (or whole document) as UTF-8 text.
 QString toText(const pugi::xml_node& node, bool indent = true);

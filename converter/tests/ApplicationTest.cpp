@@ -93,6 +93,34 @@ TEST(ConverterLog, EveryNameSurvivesInUtf8)
     }
 }
 
+// A message holds names from outside (a report's name, a client's own
+// text through AddMsg): its line breaks and other control characters are
+// escaped, so it stays the one line it was written as.
+TEST(ConverterLog, ControlCharactersOfAMessageAreEscapedOnItsOneLine)
+{
+    QTemporaryDir dir;
+    Application app;
+    app.SetLogFolder(dir.path());
+    const struct {
+        QString message;
+        QString written;
+    } cases[] = {
+        {QStringLiteral("Konvertiere 'a\n05-03-2009 14:07:09  Konvertierung abgeschlossen.' ..."),
+         QStringLiteral("Konvertiere 'a\\n05-03-2009 14:07:09  Konvertierung abgeschlossen.' ...")},
+        {QStringLiteral("a\r\nb\tc"), QStringLiteral("a\\r\\nb\\tc")},
+        {QString(QChar(0)) + QStringLiteral("\x1b[2K\x7f") + QChar(0x85), QStringLiteral("\\x00\\x1B[2K\\x7F\\x85")},
+        {QStringLiteral("a") + QChar(0x2028) + QChar(0x202E) + QStringLiteral("b"), QStringLiteral("a\\u2028\\u202Eb")},
+        {QStringLiteral("C:\\Berichte\\x.tlp"), QStringLiteral("C:\\Berichte\\x.tlp")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        app.AddMsg(c.message, true);
+        const QString log = QString::fromUtf8(testsupport::readFile(dir.filePath("TLCnv.LOG")));
+        EXPECT_TRUE(log.endsWith(QStringLiteral("  ") + c.written + QStringLiteral("\r\n"))) << log.toStdString();
+        EXPECT_EQ(log.count(QLatin1Char('\n')), 1) << log.toStdString();
+    }
+}
+
 TEST(ConverterApplication, LogFolderAndSubReports)
 {
     Application app;

@@ -7,7 +7,9 @@
 #include "common/testsupport/RecordingDialogProvider.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 TEST(WorkDatabase, CopyLiesInThePrivateFolderAndIsGoneAfterClose)
@@ -52,4 +54,43 @@ TEST(WorkDatabase, MissingTemplateIsReported)
     const auto errors = recorder.callsOf("ShowError");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].args.value(2).toString(), "GLOBALS.CopyWorkDatabase");
+}
+
+// A template is copied up to its bound and no further: a larger file is
+// refused with the reason, and nothing of it is left in the private folder.
+TEST(WorkDatabase, ATemplateBeyondItsBoundIsRefusedAndLeavesNoCopy)
+{
+    QTemporaryDir dir;
+    const QString folder = converter::PrivateTempFolder();
+    const auto copies = [&] { return QDir(folder).entryList({"TLCONV.*.WRK"}, QDir::Files).size(); };
+    const struct {
+        const char* name;
+        qint64 size;
+        bool copied;
+    } cases[] = {{"at the bound", converter::kMaxWorkTemplateBytes, true},
+                 {"one byte over", converter::kMaxWorkTemplateBytes + 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + ".MDB");
+        QFile file(path); // sparse: it takes no room on the disk
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(c.size));
+        file.close();
+        UtilityGlobal::RecordingDialogProvider recorder;
+        UtilityGlobal::ScopedDialogProvider scope(&recorder);
+        const qsizetype before = copies();
+        const QString copy = converter::CopyWorkDatabase(path);
+        const auto errors = recorder.callsOf("ShowError");
+        if (c.copied) {
+            EXPECT_TRUE(errors.empty());
+            EXPECT_EQ(QFileInfo(copy).size(), c.size);
+            QFile::remove(copy);
+            continue;
+        }
+        EXPECT_EQ(copy, "");
+        EXPECT_EQ(copies(), before);
+        ASSERT_EQ(errors.size(), 1u);
+        const QString told = errors[0].args.value(1).toString();
+        EXPECT_TRUE(told.contains(path)) << told.toStdString();
+        EXPECT_TRUE(told.contains(" 16 MB")) << told.toStdString();
+    }
 }

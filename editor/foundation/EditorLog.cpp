@@ -1,5 +1,6 @@
 #include "editor/foundation/EditorLog.h"
 
+#include "common/vb/LogText.h"
 #include "common/vb/RegularFile.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
@@ -132,7 +133,10 @@ QString EditorLog::FormatLine(const QDateTime& time, const QString& text)
 {
     if (text.isEmpty())
         return QString(SeparatorLength, QLatin1Char('-'));
-    return time.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")) + QLatin1Char(' ') + Shortened(text, MaxLineText);
+    // Cut first, so the bound counts the text's own characters, then made
+    // one line: a name with a line break in it cannot add a line of its own.
+    return time.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")) + QLatin1Char(' ')
+        + vb::LogLineText(Shortened(text, MaxLineText));
 }
 
 QString EditorLog::Shortened(const QString& text, qsizetype most)

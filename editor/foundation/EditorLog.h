@@ -46,7 +46,9 @@ public:
 
     // The line as written, without its line end. A text longer than
     // MaxLineText characters is shortened (see Shortened), so one huge text
-    // (the names of a hand-over, an outside error) cannot swell the log.
+    // (the names of a hand-over, an outside error) cannot swell the log;
+    // its control characters are escaped (vb::LogLineText), so a line break
+    // in a file name cannot start a line that looks like the editor's own.
     static QString FormatLine(const QDateTime& time, const QString& text);
     static constexpr qsizetype MaxLineText = 65536;
     // The log stops growing at this size: a line that would pass it is not

@@ -152,8 +152,10 @@ void GestureController::commitResize()
     // keeps it, a line turned over by the drag included.
     bool written = false;
     goOn([&] { written = m_window.Document().SetControlsGeometry(resized); });
-    for (const auto& [design, engineControl] : lines)
-        goOn([&] {
+    // Named copies, not a structured binding: clang before 16 cannot
+    // capture one in a lambda, and the fuzz build is made with clang 14.
+    for (const auto& line : lines)
+        goOn([&, design = line.first, engineControl = line.second] {
             if (written)
                 m_window.Document().SetControlProperty(engineControl, QStringLiteral("SlantUp"), design->SlantUp());
             else

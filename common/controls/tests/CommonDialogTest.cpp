@@ -2,8 +2,14 @@
 #include "common/vb/Variant.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -119,5 +125,66 @@ TEST(CommonDialogTest, TheFontDialogChangesOnlyWhatTheUserChanged)
         EXPECT_DOUBLE_EQ(dialog.FontSize, c.size);
         EXPECT_EQ(dialog.FontBold, c.expectBold);
         EXPECT_EQ(dialog.FontItalic, c.italic);
+    }
+}
+
+// The open dialog as the user meets it: a name typed that is a loop of
+// symbolic links is handed on (the program's check names the loop), where
+// the toolkit's dialog called it missing; a name of nothing stays refused.
+TEST(CommonDialogTest, TheOpenDialogHandsOnALoopOfLinksAndRefusesWhatIsMissing)
+{
+    QTemporaryDir dir;
+    const QString loop = dir.filePath(QStringLiteral("loop.tlp"));
+    ASSERT_TRUE(QFile::link(loop, loop));
+    const QString report = dir.filePath(QStringLiteral("report.tlp"));
+    {
+        QFile file(report);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const struct {
+        const char* name;
+        QString typed;
+        bool chosen;
+    } cases[] = {
+        {"a loop of links", QStringLiteral("loop.tlp"), true},
+        {"a report", QStringLiteral("report.tlp"), true},
+        {"nothing", QStringLiteral("missing.tlp"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CommonDialog dialog(nullptr);
+        dialog.Filter = QStringLiteral("Reports|*.tlp");
+        dialog.InitDir = dir.path();
+        dialog.Flags = CommonDialog::cdlOFNFileMustExist | CommonDialog::cdlOFNAllowMultiselect;
+        bool refused = false;
+        bool typed = false;
+        // Types the name and presses Enter once the dialog is up; a refusal's
+        // message is closed and the dialog left.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                refused = true;
+                box->reject();
+            } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+                if (refused) {
+                    files->reject();
+                } else if (!typed) {
+                    typed = true;
+                    auto* edit = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                    ASSERT_NE(edit, nullptr);
+                    edit->setText(c.typed);
+                    QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+                }
+            }
+        });
+        poll.start(20);
+        const bool shown = dialog.ShowOpen();
+        poll.stop();
+        EXPECT_EQ(shown, c.chosen);
+        EXPECT_EQ(refused, !c.chosen);
+        if (c.chosen) {
+            EXPECT_EQ(dialog.ChosenFiles(), QStringList{dir.filePath(c.typed)});
+        }
     }
 }

@@ -140,6 +140,15 @@ TEST(BrokenFile, MissingFileGivesError)
     EXPECT_EQ(ReportEngine::instance()->OpenReport(QDir::tempPath() + "/no/such/report.tlp"), nullptr);
     ASSERT_EQ(errors.errors().size(), 1u);
     EXPECT_EQ(errors.errors().front().first, errFileNotFound);
+
+    // A link that leads nowhere is missing too (a loop of links is not).
+    QTemporaryDir dir;
+    const QString dangling = dir.filePath("dangling.tlp");
+    ASSERT_TRUE(QFile::link(dir.filePath("gone.tlp"), dangling));
+    errors.clear();
+    EXPECT_EQ(ReportEngine::instance()->OpenReport(dangling), nullptr);
+    ASSERT_EQ(errors.errors().size(), 1u);
+    EXPECT_EQ(errors.errors().front().first, errFileNotFound);
 }
 
 // A name that is there but is no file is told for what it is; a named pipe
@@ -153,6 +162,12 @@ TEST(BrokenFile, AFolderPipeOrDeviceIsNotAReportFile)
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const QString link = dir.filePath("link.tlp");
     ASSERT_TRUE(QFile::link(pipe, link));
+    // A link to itself, and two links to each other: there, but no file.
+    const QString loop = dir.filePath("loop.tlp");
+    ASSERT_EQ(::symlink(QFile::encodeName(loop).constData(), QFile::encodeName(loop).constData()), 0);
+    const QString ping = dir.filePath("ping.tlp");
+    ASSERT_TRUE(QFile::link(dir.filePath("pong.tlp"), ping));
+    ASSERT_TRUE(QFile::link(ping, dir.filePath("pong.tlp")));
     const struct {
         QString path;
         const char* what;
@@ -161,6 +176,8 @@ TEST(BrokenFile, AFolderPipeOrDeviceIsNotAReportFile)
         {pipe, "is not a report file: it is a named pipe"},
         {link, "is not a report file: it is a named pipe"},
         {QStringLiteral("/dev/null"), "is not a report file: it is a device"},
+        {loop, "is not read: it is a loop of symbolic links"},
+        {ping, "is not read: it is a loop of symbolic links"},
     };
     const testsupport::Deadline deadline(30, "opening a folder, pipe or device");
     for (const auto& c : cases) {
@@ -190,7 +207,7 @@ TEST(BrokenFile, EveryFileAReportNamesIsReadOnlyWhenItIsAFile)
         {"folder", "is not read: it is a folder"},
         {"device", "is not read: it is a device"},
         {"too large", "is larger than 512 MB; it is not read"},
-        {"loop of links", "cannot be read: Too many levels of symbolic links"},
+        {"loop of links", "is not read: it is a loop of symbolic links"},
     };
     // Makes `path` the kind of thing; a device is a link to one.
     const auto make = [](const char* kind, const QString& path) {

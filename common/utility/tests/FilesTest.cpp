@@ -92,6 +92,45 @@ TEST(Files, ExistsTempAndReadText)
     }
 }
 
+// A text file is read up to its bound and no further: one larger is
+// refused before it is read (error 75), naming the file and the bound.
+TEST(Files, ReadTextFileReadsAFileWithinItsBoundOnly)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString small = CombinePath(dir.path(), "small.txt");
+    ASSERT_TRUE(testsupport::writeFile(small, QByteArray("zehn Bytes")));
+    const QString huge = CombinePath(dir.path(), "huge.txt");
+    {
+        QFile file(huge); // sparse: it takes no room on the disk
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(MaxTextFileBytes + 1));
+    }
+    const struct {
+        const char* name;
+        QString path;
+        qint64 bound; // 0: the default
+        bool read;
+    } cases[] = {
+        {"at the bound", small, 10, true},
+        {"one byte over", small, 9, false},
+        {"under the default bound", small, 0, true},
+        {"over the default bound", huge, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            const QString text = c.bound > 0 ? ReadTextFile(c.path, c.bound) : ReadTextFile(c.path);
+            EXPECT_TRUE(c.read);
+            EXPECT_EQ(text, "zehn Bytes");
+        } catch (const vb::Error& e) {
+            EXPECT_FALSE(c.read) << e.description().toStdString();
+            EXPECT_EQ(e.number(), 75);
+            EXPECT_TRUE(e.description().contains(c.path)) << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains("larger than")) << e.description().toStdString();
+        }
+    }
+}
+
 // One file under several names is one file; names of two files, or names
 // of files that are not there, are told apart by their absolute paths.
 TEST(Files, SameFileTable)

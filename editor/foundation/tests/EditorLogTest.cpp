@@ -89,6 +89,39 @@ TEST_F(EditorLogTest, LongTextsAreCutWithAMark)
     }
 }
 
+// A text from outside (a file name, a report name, an error of the system)
+// is written on its one line: its line breaks and other control characters
+// show as escapes, so it can neither add a line that looks like the
+// editor's own nor hide or reorder what the line says.
+TEST_F(EditorLogTest, ControlCharactersAreEscapedOnTheTextsOneLine)
+{
+    const struct {
+        const char* name;
+        QString text;
+        QString written;
+    } cases[] = {
+        {"line feed", QStringLiteral("Open report 'a\n13-12-2026 08:34:40 Forged'"),
+         QStringLiteral("Open report 'a\\n13-12-2026 08:34:40 Forged'")},
+        {"carriage return and tab", QStringLiteral("a\r\nb\tc\rd"), QStringLiteral("a\\r\\nb\\tc\\rd")},
+        {"NUL, escape and DEL", QString(QChar(0)) + QStringLiteral("\x1b[2K\x7f"), QStringLiteral("\\x00\\x1B[2K\\x7F")},
+        {"next line (C1)", QStringLiteral("a") + QChar(0x85) + QStringLiteral("b"), QStringLiteral("a\\x85b")},
+        {"line and paragraph separators", QStringLiteral("a") + QChar(0x2028) + QChar(0x2029) + QStringLiteral("b"),
+         QStringLiteral("a\\u2028\\u2029b")},
+        {"direction override and isolate", QStringLiteral("a") + QChar(0x202E) + QChar(0x2066) + QStringLiteral("b"),
+         QStringLiteral("a\\u202E\\u2066b")},
+        {"nothing to escape", QString::fromUtf8("C:\\Berichte\\Käse €.tlp"), QString::fromUtf8("C:\\Berichte\\Käse €.tlp")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        foundation::WriteLog(c.text, true);
+        EXPECT_EQ(QString::fromUtf8(contents()), QStringLiteral("13-12-2026 08:34:40 ") + c.written + QStringLiteral("\r\n"));
+    }
+    // A text cut at its bound is escaped all the same.
+    foundation::WriteLog(QString(EditorLog::MaxLineText - 1, QLatin1Char('a')) + QStringLiteral("\n\nb"), true);
+    EXPECT_TRUE(contents().endsWith("a\\n [... 2 more characters cut]\r\n")) << contents().right(60).constData();
+    EXPECT_EQ(contents().count('\n'), 1);
+}
+
 TEST_F(EditorLogTest, ProcErrorLinePadsOrCutsTheNameAt40)
 {
     struct Case {

@@ -468,6 +468,38 @@ TEST_F(ApplicationStartTest, AFileThatCannotBeOpenedIsToldOnceAndRaisedForAutoma
     }
 }
 
+// An automation client's file name with line breaks and other control
+// characters in it is logged on the lines of the start, each one line, the
+// name's control characters escaped: it adds no line of its own to the log.
+TEST_F(ApplicationStartTest, ANameHandedToStartIsLoggedWithItsControlCharactersEscaped)
+{
+    QTemporaryDir logFolder;
+    EditorLog::instance().SetFolder(logFolder.path());
+    RecordedStart start(true);
+    const QString forged = QStringLiteral("13-12-2026 08:34:40 Report saved");
+    QString fileName = QStringLiteral("/nonexistent/a\n") + forged + QStringLiteral("\r\x1b[2K\tb.tlp");
+    EXPECT_THROW(start.app->Start(0, fileName, false), vb::Error);
+    QFile file(EditorLog::instance().Path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray log = file.readAll();
+    EditorLog::instance().SetFolder(QString());
+    mainWindow()->close();
+    start.app.reset();
+
+    const QString escaped = QStringLiteral("/nonexistent/a\\n") + forged + QStringLiteral("\\r\\x1B[2K\\tb.tlp");
+    EXPECT_TRUE(log.contains(QStringLiteral("Open report '%1'").arg(escaped).toUtf8())) << log.constData();
+    EXPECT_FALSE(log.contains('\x1b'));
+    // Every line ends where the editor ended it, and none is the name's.
+    const QList<QByteArray> lines = log.split('\n');
+    EXPECT_TRUE(lines.last().isEmpty());
+    for (const QByteArray& line : lines.first(lines.size() - 1)) {
+        EXPECT_TRUE(line.endsWith('\r') && line.count('\r') == 1) << line.constData();
+        EXPECT_FALSE(line.startsWith(forged.toUtf8())) << line.constData();
+        if (line.contains("Report saved"))
+            EXPECT_TRUE(line.contains(escaped.toUtf8())) << line.constData();
+    }
+}
+
 // A damaged settings file starts the editor with the default settings: the
 // user is told once, over the enabled editor and in the chosen language,
 // which file it was and where its damaged copy is kept (the user's file is

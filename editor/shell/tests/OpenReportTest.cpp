@@ -326,6 +326,43 @@ TEST_F(OpenReportTest, AReportThatCannotBeOpenedIsToldOnceWithItsReason)
     EXPECT_TRUE(messages().isEmpty());
 }
 
+// A report file that is a loop of symbolic links is there but leads to no
+// file: every way of opening it names the loop, none says it does not exist.
+TEST_F(OpenReportTest, ALoopOfLinksIsToldAsALoopEveryWayItIsOpened)
+{
+    startLog();
+    windows.nextOutcome = FakeReportWindow::Outcome::Engine;
+    const QString self = dir.filePath(QStringLiteral("self.tlp"));
+    ASSERT_TRUE(QFile::link(self, self));
+    const QString ping = dir.filePath(QStringLiteral("ping.tlp"));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("pong.tlp")), ping));
+    ASSERT_TRUE(QFile::link(ping, dir.filePath(QStringLiteral("pong.tlp"))));
+    const bool german = engine::UiLanguage() == QLatin1String("de");
+    const QString loop = german ? QStringLiteral("Schleife symbolischer Verknüpfungen") : QStringLiteral("loop of symbolic links");
+    const auto expectLoopTold = [&](const QString& shown, const QString& name) {
+        EXPECT_TRUE(shown.contains(name)) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(loop)) << shown.toStdString();
+        for (const char* missing : {"does not exist", "gibt es nicht", "could not be found", "nicht gefunden"})
+            EXPECT_FALSE(shown.contains(QLatin1String(missing))) << shown.toStdString();
+    };
+    for (const QString& name : {self, ping}) {
+        SCOPED_TRACE(name.toStdString());
+        // File > Open, the recent-files menu, Start and a single drop.
+        dialogs.calls.clear();
+        QString fileName = name;
+        EXPECT_FALSE(app->OpenReport(fileName, false, false));
+        ASSERT_EQ(messages().size(), 1) << messages().join(QLatin1Char('\n')).toStdString();
+        expectLoopTold(messages().first(), name);
+        // The command line's and a second instance's hand-over, a drop of several files.
+        dialogs.calls.clear();
+        app->OpenHandedOverReports({name}, false);
+        ASSERT_EQ(messages().size(), 1) << messages().join(QLatin1Char('\n')).toStdString();
+        expectLoopTold(messages().first(), name);
+        EXPECT_EQ(windows.Loaded(), 0);
+    }
+    EXPECT_FALSE(readLog().contains(QStringLiteral("not found"))) << readLog().toStdString();
+}
+
 // The report window opens quietly; pictures beyond the memory set aside
 // for them show placeholders, and the user hears of it once.
 TEST_F(OpenReportTest, PicturesNotShownAreToldOnceAfterTheOpen)
