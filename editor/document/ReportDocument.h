@@ -29,6 +29,7 @@
 #include <functional>
 
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 class QImage;
@@ -578,9 +579,24 @@ private:
         int position;
     };
     std::vector<RecreatedControl> m_recreated;
+    // The controls a replay takes out, in the order of their records: they
+    // go together before anything else of the replay runs, each record
+    // told the place the control had at its turn.
+    struct RemovedControl {
+        engine::ReportControl* control;
+        UndoRecord* record;
+    };
+    std::vector<RemovedControl> m_removing;
+    std::unordered_set<const engine::ReportControl*> m_removingNow;
+    void removePending();
+    // For controls taken out one after the other in this order, the place
+    // in the drawing order each has at its turn; -1 for one the report
+    // does not hold.
+    std::vector<qint32> placesOneByOne(const std::vector<engine::ReportControl*>& controls) const;
     // Also tells the places a replay collected, unless told to keep them
     // for the record that comes (a new place of its own).
-    void placeRecreated(bool tellPlaces = true);
+    // Takes out the controls pending removal first unless told to keep them.
+    void placeRecreated(bool tellPlaces = true, bool removals = true);
     // A control's new place (its left or top), told to the views at once,
     // or within a replay collected and told for a run of records together:
     // an undo of a move puts back a thousand places.

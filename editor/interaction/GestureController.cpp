@@ -343,7 +343,8 @@ void GestureController::TablCtl_MouseEvent(int kind, int Index, int Button, int 
     // Each step goes to a control further behind, so there are no more steps
     // than controls beside it; past that the band takes the point.
     if (kind == KindMove && Button == 0) {
-        const qsizetype most = control->parentWidget() ? control->parentWidget()->children().size() : 0;
+        const DesignControlLayer* layer = DesignControlLayer::existing(control->parentWidget());
+        const qsizetype most = layer ? qsizetype(layer->slotCount()) : 0;
         for (qsizetype steps = 0; control && m_tools.Selection().HitResultOf(Index) == HitTransparent; ++steps) {
             const QPoint at = control->mapToParent(QPoint(vb::twipsToPixels(X), vb::twipsToPixels(Y)));
             TablControl* below = steps < most ? TablControl::ControlAt(control->parentWidget(), at, control) : nullptr;

@@ -613,6 +613,43 @@ TEST_F(ClipboardTest, UndoOfADeleteRestoresTheOrderOfAnySelection)
     }
 }
 
+// A delete of many controls and its undo take them out and bring them back
+// together: each is no child of the surface it lies on, which would have to
+// find it in the middle of its thousands of children to let it go (and
+// tell it so); the report and the design view show the order as before.
+TEST_F(ClipboardTest, ADeleteAndItsUndoLeaveTheSurfacesChildrenAlone)
+{
+    engine::Report* report = m_editor->Document().Report();
+    QStringList before;
+    QList<int> everyOther;
+    for (const engine::ReportControl* c : *report->Controls()) {
+        if (before.size() % 2 == 0)
+            everyOther << vb::CInt(c->GetProperty(QStringLiteral("EditControlIndex")));
+        before << c->name();
+    }
+    ASSERT_GE(everyOther.size(), 6);
+    struct ChildEvents : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved)
+                ++count;
+            return false;
+        }
+    } children;
+    m_editor->picReport()->installEventFilter(&children);
+    select(*m_editor, everyOther);
+    run(QStringLiteral("DELETE"));
+    EXPECT_EQ(count(*m_editor), before.size() - everyOther.size());
+    run(QStringLiteral("UNDO"));
+    QStringList after;
+    for (const engine::ReportControl* c : *report->Controls())
+        after << c->name();
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(children.count, 0);
+    m_editor->picReport()->removeEventFilter(&children);
+}
+
 TEST_F(ClipboardTest, TextBoxesKeepTheirTextToThemselves)
 {
     select(*m_editor, {1});
