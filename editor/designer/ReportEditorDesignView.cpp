@@ -182,9 +182,6 @@ void frmReportEditor::loadDesignControl(int index)
     control->setSelectionModel(&m_designSelection);
     control->setMarkPointBack(m_tablCtl[0]->MarkPointBack());
     control->setMarkPointBorder(m_tablCtl[0]->MarkPointBorder());
-    connect(control, &TablControl::RuntimeError, this, [](int number, const QString& description, const QString& source) {
-        shell::ShowRuntimeError(number, description, source);
-    });
     m_tablCtl[size_t(index)] = control;
     m_tools->Gestures().wireDesignControl(control);
 }

@@ -225,6 +225,12 @@ bool GestureController::controlMouseEvent(TablControl& control, QEvent* event)
     return pointerEvent(&control, event);
 }
 
+void GestureController::controlRuntimeError(TablControl& /*control*/, int number, const QString& description,
+                                            const QString& source)
+{
+    shell::ShowRuntimeError(number, description, source);
+}
+
 void GestureController::controlHitTest(TablControl& control, float x, float y, int hitResult)
 {
     m_tools.Selection().TablCtl_HitTest(control.Index(), x, y, hitResult);
