@@ -241,10 +241,7 @@ TablControl* frmReportEditor::CreateDesignControl(engine::ReportControl* oContro
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.CreateDesignControl"));
     if (!oControl)
         return nullptr;
-    qint16 idx = 0;
-    goOn([&] {
-        idx = vb::CInt(oControl->tableProperty("editcontrolindex"));
-    });
+    const qint32 idx = m_document.DesignLink(*oControl);
     // Only a design control that shows this very control is its link.
     if (idx > 0) {
         if (TablControl* existing = TablCtl(idx); existing && engineControlOf(existing) == oControl)

@@ -29,6 +29,7 @@
 #include <functional>
 
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -213,10 +214,15 @@ public:
     // band's own. A missing control or band is passed over.
     void HighlightControl(const QString& name, bool on);
     void HighlightSection(int Index, bool on);
-    // The engine control names the design control that shows it
-    // ("EditControlIndex"), so that the preview can point back to it; a
-    // link of the view, never an edit.
-    void LinkDesignControl(engine::ReportControl& control, int designIndex);
+    // The design control that shows an engine control, so that the preview
+    // and the lists can point back to it: a link of the view, kept beside
+    // the report, never in it (0 for none).
+    void LinkDesignControl(const engine::ReportControl& control, int designIndex);
+    qint32 DesignLink(const engine::ReportControl& control) const
+    {
+        const auto link = m_designLinks.find(&control);
+        return link == m_designLinks.end() ? 0 : link->second;
+    }
     // The control's group number ("Group"); 0 for none or a missing control.
     qint32 ControlGroup(const QString& name) const;
     // Puts the named controls into one new group (the report's "NewGroup",
@@ -587,6 +593,10 @@ private:
         UndoRecord* record;
     };
     std::vector<RemovedControl> m_removing;
+    std::unordered_map<const engine::ReportControl*, qint32> m_designLinks;
+    // A control that goes takes its link along (another may be made where
+    // it lay).
+    void unlink(const engine::ReportControl* control) { m_designLinks.erase(control); }
     std::unordered_set<const engine::ReportControl*> m_removingNow;
     void removePending();
     // For controls taken out one after the other in this order, the place

@@ -113,13 +113,16 @@ QStringList ReportDocument::PasteControls(const QString& text, int target)
             // An element the engine does not take leaves no control behind,
             // nor does one whose position or size is no number: the view and
             // the undo history would never learn of it.
-            const auto drop = [&] { m_report->RemoveControl(control->GetProperty(QStringLiteral("Name")).toString()); };
+            const auto drop = [&] {
+                unlink(control);
+                m_report->RemoveControl(control->GetProperty(QStringLiteral("Name")).toString());
+            };
             if (!control->SetProperty(QStringLiteral("XMLStream"), QString::fromStdString(stream.str()))) {
                 drop();
                 return;
             }
             try {
-                control->SetProperty(QStringLiteral("EditControlIndex"), 0);
+                LinkDesignControl(*control, 0);
                 const qint32 left = vb::CLng(control->GetProperty(QStringLiteral("Left")));
                 const qint32 width = vb::CLng(control->GetProperty(QStringLiteral("Width")));
                 if (qint64(left) + width > reportWidth)
@@ -233,6 +236,8 @@ void ReportDocument::DeleteControls(const QStringList& names)
         goOn([&] {
             AddUndoCommand(CommandControlDeleted, going[i].name, going[i].band, QString(), going[i].stream, places[i]);
         });
+    for (const engine::ReportControl* control : controls)
+        unlink(control);
     goOn([&] { m_report->RemoveControls(controls); });
     for (const Going& each : going)
         goOn([&] {

@@ -216,6 +216,8 @@ void ReportDocument::removePending()
         removing[i].record->NewValue = QVariant::fromValue<qint32>(places[i]);
         names.append(removing[i].control->name());
     }
+    for (const engine::ReportControl* control : controls)
+        unlink(control);
     m_report->RemoveControls(controls);
     for (const QString& name : names) {
         Q_EMIT ControlRemoved(name);
@@ -270,8 +272,9 @@ void ReportDocument::RecreateControl(const UndoRecord& record)
                         QStringLiteral("The data of the control \"%1\" could not be restored.").arg(record.ControlName),
                         QStringLiteral("RunUndoAction"));
     }
-    // A stored link to a design control that is gone must not be taken up.
-    control->SetProperty(QStringLiteral("EditControlIndex"), 0);
+    // A link left by a control that lay where this one was made must not be
+    // taken up.
+    LinkDesignControl(*control, 0);
     m_report->SetProperty(QStringLiteral("NeedRefresh"), true);
     // Back at its old place (a control drawn on top of its neighbours would
     // hide them) with the others made again next to it.

@@ -476,7 +476,7 @@ TEST_F(ClipboardTest, UndoOfADeleteRestoresTheDrawingOrder)
     QWidget* frame = QApplication::widgetAt(global);
     ASSERT_TRUE(frame);
     const int frameIndex =
-        vb::CInt(report->Controls()->Item(QStringLiteral("KundeRahmen"))->GetProperty(QStringLiteral("EditControlIndex")));
+        m_editor->Document().DesignLink(*report->Controls()->Item(QStringLiteral("KundeRahmen")));
     m_editor->Tools().Selection().SelectControls(false, frameIndex);
     m_editor->picReport()->setFocus();
     QApplication::processEvents();
@@ -488,7 +488,7 @@ TEST_F(ClipboardTest, UndoOfADeleteRestoresTheDrawingOrder)
 
     // The design view stacks the frame under the text boxes.
     const auto designOf = [&](const char* name) {
-        return m_editor->TablCtl(vb::CInt(report->Controls()->Item(QLatin1String(name))->GetProperty(QStringLiteral("EditControlIndex"))));
+        return m_editor->TablCtl(m_editor->Document().DesignLink(*report->Controls()->Item(QLatin1String(name))));
     };
     TablControl* restored = designOf("KundeRahmen");
     ASSERT_TRUE(restored);
@@ -594,7 +594,7 @@ TEST_F(ClipboardTest, UndoOfADeleteRestoresTheOrderOfAnySelection)
         for (int place : c.places) {
             const QString& name = before.at(place);
             taken << name;
-            indices << vb::CInt(report->Controls()->Item(name)->GetProperty(QStringLiteral("EditControlIndex")));
+            indices << m_editor->Document().DesignLink(*report->Controls()->Item(name));
         }
         select(*m_editor, indices);
         run(QStringLiteral("DELETE"));
@@ -624,7 +624,7 @@ TEST_F(ClipboardTest, ADeleteAndItsUndoLeaveTheSurfacesChildrenAlone)
     QList<int> everyOther;
     for (const engine::ReportControl* c : *report->Controls()) {
         if (before.size() % 2 == 0)
-            everyOther << vb::CInt(c->GetProperty(QStringLiteral("EditControlIndex")));
+            everyOther << m_editor->Document().DesignLink(*c);
         before << c->name();
     }
     ASSERT_GE(everyOther.size(), 6);
@@ -748,7 +748,7 @@ TEST_F(ClipboardTest, DeleteAndCutInTheColourInputActOnTheControls)
 // names no design control of that name.
 int linkedIndex(frmReportEditor& editor, const engine::ReportControl& control)
 {
-    const int index = control.intProperty("editcontrolindex");
+    const int index = editor.Document().DesignLink(control);
     const TablControl* design = index > 0 ? editor.TablCtl(index) : nullptr;
     return design && design->Tag().compare(control.name(), Qt::CaseInsensitive) == 0 ? index : 0;
 }
