@@ -287,6 +287,26 @@ bool Report::RemoveControl(const QString& name)
     return true;
 }
 
+int Report::RemoveControls(const std::vector<ReportControl*>& controls)
+{
+    std::unordered_set<const ReportControl*> gone;
+    gone.reserve(controls.size());
+    for (const ReportControl* control : controls)
+        gone.insert(control);
+    std::vector<ReportControl*> removed;
+    removed.reserve(gone.size());
+    for (ReportControl* control : m_controls->items())
+        if (gone.contains(control))
+            removed.push_back(control);
+    if (removed.empty())
+        return 0;
+    m_controls->removeAll(gone);
+    for (ReportControl* control : removed)
+        delete control;
+    m_changed = true;
+    return int(removed.size());
+}
+
 bool Report::PlaceControl(const QString& name, int position)
 {
     ReportControl* control = m_controls->Item(name);

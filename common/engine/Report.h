@@ -111,6 +111,10 @@ public:
     ReportControl* AddControl(int sectionType, int controlType, const QString& name = QString());
     QString NewControlName(int controlType) const;
     bool RemoveControl(const QString& name);
+    // Removes these controls of the report at once, in one pass over the
+    // drawing order (one by one, each leaves the middle of it); those the
+    // report does not hold are left alone. How many it removed.
+    int RemoveControls(const std::vector<ReportControl*>& controls);
     // Puts the control at that place of the drawing order (0 is drawn
     // first; beyond the end the last place). False when there is no such control.
     bool PlaceControl(const QString& name, int position);

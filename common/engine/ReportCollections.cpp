@@ -90,6 +90,20 @@ void ReportControls::removeAt(int index)
     m_items.erase(m_items.begin() + index);
 }
 
+void ReportControls::removeAll(const std::unordered_set<const ReportControl*>& gone)
+{
+    if (gone.empty())
+        return;
+    std::erase_if(m_items, [&](ReportControl* control) {
+        if (!gone.contains(control))
+            return false;
+        const QString key = nameKey(control->name());
+        m_byName.remove(key);
+        released(key);
+        return true;
+    });
+}
+
 void ReportControls::rename(ReportControl* control, const QString& oldName)
 {
     const QString key = nameKey(oldName);

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <set>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -37,6 +38,9 @@ private:
     void append(ReportControl* control);
     void insert(int position, ReportControl* control);
     void removeAt(int index);
+    // Takes every control of the set out in one pass; the others keep
+    // their order.
+    void removeAll(const std::unordered_set<const ReportControl*>& gone);
     void rename(ReportControl* control, const QString& oldName);
     void clear();
     void assign(std::vector<ReportControl*> items);

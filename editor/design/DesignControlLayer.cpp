@@ -9,6 +9,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 // The container's property that names its layer: found without a walk over
@@ -117,7 +120,16 @@ DesignControlLayer::DesignControlLayer(QWidget* container) : QWidget(container)
 
 DesignControlLayer::~DesignControlLayer()
 {
-    forEach([](TablControl* control) { control->m_stackSlot = -1; });
+    // The controls on a container go with it.
+    const std::vector<TablControl*> controls = stack();
+    m_stack.clear();
+    m_holes = 0;
+    for (TablControl* control : controls) {
+        control->m_stackSlot = -1;
+        control->m_layer = nullptr;
+        control->m_container = nullptr;
+        delete control;
+    }
     if (lastLayer().layer == this)
         lastLayer() = LastLayer();
     if (QWidget* container = parentWidget())
@@ -202,6 +214,55 @@ void DesignControlLayer::placeUnder(TablControl* control, const TablControl* abo
     for (size_t slot = at; slot < m_stack.size(); ++slot)
         if (TablControl* each = m_stack[slot])
             each->m_stackSlot = int(slot);
+}
+
+void DesignControlLayer::arrange(const std::vector<TablControl*>& order)
+{
+    std::vector<TablControl*> named;
+    named.reserve(order.size());
+    for (TablControl* control : order) {
+        const int slot = control ? control->m_stackSlot : -1;
+        // Each control of this layer once.
+        if (slot < 0 || size_t(slot) >= m_stack.size() || m_stack[size_t(slot)] != control)
+            continue;
+        m_stack[size_t(slot)] = nullptr;
+        named.push_back(control);
+    }
+    std::vector<TablControl*> stack;
+    stack.reserve(m_stack.size() - m_holes);
+    for (TablControl* control : m_stack)
+        if (control)
+            stack.push_back(control);
+    stack.insert(stack.end(), named.begin(), named.end());
+    m_stack = std::move(stack);
+    m_holes = 0;
+    std::vector<int> was;
+    was.reserve(m_stack.size());
+    for (size_t slot = 0; slot < m_stack.size(); ++slot) {
+        was.push_back(m_stack[slot]->m_stackSlot);
+        m_stack[slot]->m_stackSlot = int(slot);
+    }
+    // Two overlapping controls that changed their order repaint where they
+    // overlap: the longest run of controls that kept their order among
+    // themselves stays as painted, each other control repaints (for the
+    // controls put back among many, those few).
+    std::vector<size_t> tails;               // slots ending the runs of each length
+    std::vector<size_t> previous(was.size()); // the slot before each in its run
+    for (size_t slot = 0; slot < was.size(); ++slot) {
+        const auto at = std::lower_bound(tails.begin(), tails.end(), was[slot],
+                                         [&was](size_t tail, int value) { return was[tail] < value; });
+        previous[slot] = at == tails.begin() ? SIZE_MAX : *(at - 1);
+        if (at == tails.end())
+            tails.push_back(slot);
+        else
+            *at = slot;
+    }
+    std::vector<bool> kept(was.size(), false);
+    for (size_t slot = tails.empty() ? SIZE_MAX : tails.back(); slot != SIZE_MAX; slot = previous[slot])
+        kept[slot] = true;
+    for (size_t slot = 0; slot < m_stack.size(); ++slot)
+        if (!kept[slot])
+            invalidate(m_stack[slot]->m_shownRect);
 }
 
 bool DesignControlLayer::isFront(const TablControl* control) const

@@ -21,7 +21,8 @@
 // the band below, and the window takes the place for the container's.
 //
 // The layer is a transparent child of the container as large as it, takes
-// no input itself, and keeps its place right above the topmost band.
+// no input itself, and keeps its place right above the topmost band. It
+// owns the controls on it: they go with the container.
 
 #include <QPointer>
 #include <QRect>
@@ -56,6 +57,13 @@ public:
     void lower(TablControl* control);
     void placeUnder(TablControl* control, const TablControl* above);
     bool isFront(const TablControl* control) const;
+    // Stacks the controls of `order` that lie on this layer in that order,
+    // in front of those it does not name, in one pass: one by one, each
+    // control put under another renumbers all above it. Those whose place
+    // among the others changed are repainted.
+    void arrange(const std::vector<TablControl*>& order);
+    // How many slots the stack has (at least as many as controls).
+    size_t slotCount() const { return m_stack.size(); }
     // Calls visit(control) for each control, back to front.
     template <typename Visit>
     void forEach(Visit&& visit) const

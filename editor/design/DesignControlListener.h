@@ -2,6 +2,7 @@
 // What the designer hears from its design controls (TablControl).
 
 class QEvent;
+class QString;
 class TablControl;
 
 // Hears the mouse, the hit tests and the selection of design controls: one
@@ -17,6 +18,10 @@ public:
     virtual void controlSelectionChanged(TablControl& control, bool selected) = 0;
     enum class Mouse { Down, Move, Up };
     virtual void controlMouse(TablControl& control, Mouse what, int button, int shift, float x, float y) = 0;
+    // What RuntimeError says: a step of loading the control from its engine
+    // control failed.
+    virtual void controlRuntimeError(TablControl& control, int number, const QString& description,
+                                     const QString& source) = 0;
 
 protected:
     ~DesignControlListener() = default;

@@ -57,6 +57,9 @@ struct TablRect {
     bool operator==(const TablRect&) const = default;
 };
 
+// A control on a container belongs to it (to the container's layer) and
+// goes with it; one without a container belongs to whoever made it. It is
+// no child object of the container: thousands of them leave it one by one.
 class TablControl : public QObject, public MovableControl {
     Q_OBJECT
 public:

@@ -98,7 +98,6 @@ void TablControl::setContainer(QWidget* container)
     if (container == m_container)
         return;
     detachFromLayer();
-    QObject::setParent(container);
     m_container = container;
     attachToLayer();
     placeOnLayer();

@@ -72,7 +72,10 @@ void TablControl::ApplyProperties(const engine::ReportControl* control, qint32 a
             throw vb::Error(errObjectNotSet);
         applyPropertiesSteps(control, addTop);
     } catch (const vb::Error& error) {
-        Q_EMIT RuntimeError(error.number(), error.description(), QStringLiteral("TablControl.ApplyProperties"));
+        const QString source = QStringLiteral("TablControl.ApplyProperties");
+        if (DesignControlListener* heard = listener())
+            heard->controlRuntimeError(*this, error.number(), error.description(), source);
+        Q_EMIT RuntimeError(error.number(), error.description(), source);
         // Drawing goes on with what was loaded, so the control never stays
         // blank after a failed load.
     }

@@ -15,7 +15,7 @@ using namespace TablControlTypes;
 using namespace TablControlItems;
 
 TablControl::TablControl(QWidget* container)
-    : QObject(container), m_container(container), m_Items(Items::designDefaults())
+    : m_container(container), m_Items(Items::designDefaults())
 {
     attachToLayer();
     syncGeometry();

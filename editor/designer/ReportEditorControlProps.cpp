@@ -67,7 +67,7 @@ int frmReportEditor::DesignIndexOf(const engine::ReportControl& control)
 int frmReportEditor::linkedDesignIndex(const engine::ReportControl& control) const
 {
     // Read by attribute (no lookup by name): every write of a control asks it.
-    const TablControl* linked = TablCtl(control.intProperty("editcontrolindex"));
+    const TablControl* linked = TablCtl(m_document.DesignLink(control));
     // A stale link never reaches the hidden template or another control.
     if (linked && linked->Index() > 0
         && (linked->Tag() == control.name() || linked->Tag().compare(control.name(), Qt::CaseInsensitive) == 0))
@@ -133,7 +133,7 @@ void frmReportEditor::ControlRenamed(const QString& oldName, const QString& name
 {
     // The design control still bears the old name.
     const engine::ReportControl* control = m_document.Report() ? m_document.Report()->Controls()->Item(name) : nullptr;
-    TablControl* design = control ? TablCtl(control->intProperty("editcontrolindex")) : nullptr;
+    TablControl* design = control ? TablCtl(m_document.DesignLink(*control)) : nullptr;
     if (design && design->Index() > 0 && design->Tag().compare(oldName, Qt::CaseInsensitive) == 0)
         design->setTag(name);
 }

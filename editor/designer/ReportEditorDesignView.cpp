@@ -182,9 +182,6 @@ void frmReportEditor::loadDesignControl(int index)
     control->setSelectionModel(&m_designSelection);
     control->setMarkPointBack(m_tablCtl[0]->MarkPointBack());
     control->setMarkPointBorder(m_tablCtl[0]->MarkPointBorder());
-    connect(control, &TablControl::RuntimeError, this, [](int number, const QString& description, const QString& source) {
-        shell::ShowRuntimeError(number, description, source);
-    });
     m_tablCtl[size_t(index)] = control;
     m_tools->Gestures().wireDesignControl(control);
 }
@@ -244,10 +241,7 @@ TablControl* frmReportEditor::CreateDesignControl(engine::ReportControl* oContro
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.CreateDesignControl"));
     if (!oControl)
         return nullptr;
-    qint16 idx = 0;
-    goOn([&] {
-        idx = vb::CInt(oControl->tableProperty("editcontrolindex"));
-    });
+    const qint32 idx = m_document.DesignLink(*oControl);
     // Only a design control that shows this very control is its link.
     if (idx > 0) {
         if (TablControl* existing = TablCtl(idx); existing && engineControlOf(existing) == oControl)

@@ -49,10 +49,11 @@ qint64 steadyMilliseconds()
     return clock.elapsed();
 }
 
-int editControlIndex(const QObject* object)
+// The design control that shows a control the preview drew; 0 for none.
+int editControlIndex(const ReportDocument& document, const QObject* object)
 {
     if (const auto* control = qobject_cast<const engine::ReportControl*>(object))
-        return vb::CInt(control->GetProperty(QStringLiteral("EditControlIndex")));
+        return document.DesignLink(*control);
     return 0;
 }
 
@@ -244,7 +245,7 @@ void frmReportEditor::showViewOfSection(int sectionType)
 
 int frmReportEditor::designIndexOfPreviewControl(engine::ReportControl* control, bool highlight) const
 {
-    int index = editControlIndex(control);
+    int index = editControlIndex(m_document, control);
     engine::Report* parent = control->Parent();
     if (!parent || !vb::CBool(parent->GetProperty(QStringLiteral("IsSubReport"))))
         return index;
@@ -257,7 +258,7 @@ int frmReportEditor::designIndexOfPreviewControl(engine::ReportControl* control,
     for (engine::ReportControl* candidate : *m_document.Report()->Controls()) {
         if (vb::CLng(candidate->GetProperty(QStringLiteral("ControlType"))) == engine::ControlTypeSubReport &&
             namesFile(*m_document.Report(), vb::CStr(candidate->GetProperty(QStringLiteral("SourceObject"))), fileName))
-            return editControlIndex(candidate);
+            return editControlIndex(m_document, candidate);
     }
     return index;
 }
@@ -297,7 +298,7 @@ void frmReportEditor::OnMouseOverPreviewControl(QObject* oObject, QVariant& /*sV
             for (engine::ReportControl* member : *collection) {
                 if (!member)
                     continue;
-                const int index = editControlIndex(member);
+                const int index = editControlIndex(m_document, member);
                 TablControl* design = index > 0 ? TablCtl(index) : nullptr;
                 if (!design)
                     continue;

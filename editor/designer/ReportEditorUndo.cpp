@@ -7,12 +7,15 @@
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
 #include "common/vb/Variant.h"
+#include "editor/design/DesignControlLayer.h"
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
 #include "editor/designer/ReportEditorHost.h"
 #include "editor/shell/Globals.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 void frmReportEditor::InitNewUndoGroup()
 {
@@ -40,6 +43,7 @@ void frmReportEditor::ReplayStarted()
     // The surface stays shown: what the replay changes repaints where it
     // lies, and the rest stays as it is.
     m_host->SetBusy(true);
+    m_replayRunning = true;
 }
 
 void frmReportEditor::ControlAdded(const QString& name)
@@ -53,7 +57,9 @@ void frmReportEditor::ControlAdded(const QString& name)
         return;
     // The design view stacks its controls as the report draws them: one
     // that comes back below others lies below them here too.
-    if (m_document.Report()) {
+    if (m_replayRunning)
+        m_restackPending = true;
+    else if (m_document.Report()) {
         const auto& order = m_document.Report()->Controls()->items();
         auto next = order.begin() + std::ptrdiff_t(placeInOrder(order, control));
         if (next != order.end())
@@ -96,8 +102,25 @@ void frmReportEditor::ControlMovedToSection(const QString& name, int band)
         design->setSectionType(vb::CLng(target->ExternalTopOfSection()), band);
 }
 
+void frmReportEditor::stackAsDrawn()
+{
+    if (!m_document.Report())
+        return;
+    std::vector<TablControl*> order;
+    order.reserve(m_document.Report()->Controls()->items().size());
+    for (const engine::ReportControl* control : *m_document.Report()->Controls())
+        if (TablControl* design = designControlOf(*control))
+            order.push_back(design);
+    for (QWidget* surface : {static_cast<QWidget*>(m_picReport), static_cast<QWidget*>(m_picPage)})
+        if (DesignControlLayer* layer = DesignControlLayer::existing(surface))
+            layer->arrange(order);
+}
+
 void frmReportEditor::ReplayEnded()
 {
+    m_replayRunning = false;
+    if (std::exchange(m_restackPending, false))
+        stackAsDrawn();
     // The control properties put back reach the preview with its next tick.
     RefreshPreview(false, false);
     try {

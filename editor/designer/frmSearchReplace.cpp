@@ -319,7 +319,7 @@ void frmSearchReplace::RunSearch()
         // The control's design control when the search takes it in.
         const auto searched = [&](engine::ReportControl* control) -> TablControl* {
             TablControl* design = nullptr;
-            goOn([&] { design = editor->TablCtl(control->intProperty("editcontrolindex")); });
+            goOn([&] { design = editor->TablCtl(editor->Document().DesignLink(*control)); });
             return !design || (onlyMarked && !marked.contains(design)) ? nullptr : design;
         };
         // A copy (shared, not copied): a later type may move the table.

@@ -241,6 +241,7 @@ void ReportDocument::outdatePages()
 
 void ReportDocument::ReleaseReport()
 {
+    m_designLinks.clear();
     if (m_report)
         engine::ReportEngine::instance()->CloseReport(std::exchange(m_report, nullptr));
 }

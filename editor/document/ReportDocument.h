@@ -29,6 +29,8 @@
 #include <functional>
 
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class QImage;
@@ -212,10 +214,15 @@ public:
     // band's own. A missing control or band is passed over.
     void HighlightControl(const QString& name, bool on);
     void HighlightSection(int Index, bool on);
-    // The engine control names the design control that shows it
-    // ("EditControlIndex"), so that the preview can point back to it; a
-    // link of the view, never an edit.
-    void LinkDesignControl(engine::ReportControl& control, int designIndex);
+    // The design control that shows an engine control, so that the preview
+    // and the lists can point back to it: a link of the view, kept beside
+    // the report, never in it (0 for none).
+    void LinkDesignControl(const engine::ReportControl& control, int designIndex);
+    qint32 DesignLink(const engine::ReportControl& control) const
+    {
+        const auto link = m_designLinks.find(&control);
+        return link == m_designLinks.end() ? 0 : link->second;
+    }
     // The control's group number ("Group"); 0 for none or a missing control.
     qint32 ControlGroup(const QString& name) const;
     // Puts the named controls into one new group (the report's "NewGroup",
@@ -578,9 +585,28 @@ private:
         int position;
     };
     std::vector<RecreatedControl> m_recreated;
+    // The controls a replay takes out, in the order of their records: they
+    // go together before anything else of the replay runs, each record
+    // told the place the control had at its turn.
+    struct RemovedControl {
+        engine::ReportControl* control;
+        UndoRecord* record;
+    };
+    std::vector<RemovedControl> m_removing;
+    std::unordered_map<const engine::ReportControl*, qint32> m_designLinks;
+    // A control that goes takes its link along (another may be made where
+    // it lay).
+    void unlink(const engine::ReportControl* control) { m_designLinks.erase(control); }
+    std::unordered_set<const engine::ReportControl*> m_removingNow;
+    void removePending();
+    // For controls taken out one after the other in this order, the place
+    // in the drawing order each has at its turn; -1 for one the report
+    // does not hold.
+    std::vector<qint32> placesOneByOne(const std::vector<engine::ReportControl*>& controls) const;
     // Also tells the places a replay collected, unless told to keep them
     // for the record that comes (a new place of its own).
-    void placeRecreated(bool tellPlaces = true);
+    // Takes out the controls pending removal first unless told to keep them.
+    void placeRecreated(bool tellPlaces = true, bool removals = true);
     // A control's new place (its left or top), told to the views at once,
     // or within a replay collected and told for a run of records together:
     // an undo of a move puts back a thousand places.

@@ -20,6 +20,8 @@
 
 #include <cmath>
 #include <sstream>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -111,13 +113,16 @@ QStringList ReportDocument::PasteControls(const QString& text, int target)
             // An element the engine does not take leaves no control behind,
             // nor does one whose position or size is no number: the view and
             // the undo history would never learn of it.
-            const auto drop = [&] { m_report->RemoveControl(control->GetProperty(QStringLiteral("Name")).toString()); };
+            const auto drop = [&] {
+                unlink(control);
+                m_report->RemoveControl(control->GetProperty(QStringLiteral("Name")).toString());
+            };
             if (!control->SetProperty(QStringLiteral("XMLStream"), QString::fromStdString(stream.str()))) {
                 drop();
                 return;
             }
             try {
-                control->SetProperty(QStringLiteral("EditControlIndex"), 0);
+                LinkDesignControl(*control, 0);
                 const qint32 left = vb::CLng(control->GetProperty(QStringLiteral("Left")));
                 const qint32 width = vb::CLng(control->GetProperty(QStringLiteral("Width")));
                 if (qint64(left) + width > reportWidth)
@@ -199,18 +204,44 @@ void ReportDocument::DeleteControls(const QStringList& names)
     if (!m_report)
         return;
     const vb::ResumeNext goOn(QStringLiteral("ReportDocument.DeleteControls"));
+    // Taken out one by one, each control would leave the middle of the
+    // drawing order: thousands would each move all behind them. They go
+    // together, each recorded with the place it had when it went after
+    // those named before it, as the undo puts them back one by one.
+    struct Going {
+        engine::ReportControl* control;
+        QString name;
+        QString stream;
+        qint32 band;
+    };
+    std::vector<Going> going;
+    std::unordered_set<const engine::ReportControl*> named;
     for (const QString& name : names)
         goOn([&] {
             engine::ReportControl* control = m_report->Controls()->Item(name);
-            if (!control)
+            // One named twice goes once.
+            if (!control || named.contains(control))
                 return;
             const QString stream = control->GetProperty(QStringLiteral("XMLStream")).toString();
             const qint32 band = vb::CLng(control->GetProperty(QStringLiteral("SectionType")));
-            const qint32 position = m_report->Controls()->indexOf(control);
-            AddUndoCommand(CommandControlDeleted, name, band, QString(), stream, position);
-            if (m_report->RemoveControl(name)) {
-                Q_EMIT ControlRemoved(name);
-                noteRemoved(name);
-            }
+            named.insert(control);
+            going.push_back({control, name, stream, band});
+        });
+    std::vector<engine::ReportControl*> controls;
+    controls.reserve(going.size());
+    for (const Going& each : going)
+        controls.push_back(each.control);
+    const std::vector<qint32> places = placesOneByOne(controls);
+    for (size_t i = 0; i < going.size(); ++i)
+        goOn([&] {
+            AddUndoCommand(CommandControlDeleted, going[i].name, going[i].band, QString(), going[i].stream, places[i]);
+        });
+    for (const engine::ReportControl* control : controls)
+        unlink(control);
+    goOn([&] { m_report->RemoveControls(controls); });
+    for (const Going& each : going)
+        goOn([&] {
+            Q_EMIT ControlRemoved(each.name);
+            noteRemoved(each.name);
         });
 }

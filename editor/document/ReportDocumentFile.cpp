@@ -56,6 +56,7 @@ private:
 bool ReportDocument::OpenFile(const QString& FileName)
 {
     QuietEngineErrors quiet;
+    m_designLinks.clear();
     m_report = engine::ReportEngine::instance()->OpenReport(FileName);
     if (m_report) {
         m_fileStamp = stampOf(m_report->FileName());
@@ -133,6 +134,7 @@ void ReportDocument::passToSubProps(engine::Report* parent)
 
 bool ReportDocument::CreateReport()
 {
+    m_designLinks.clear();
     m_report = engine::ReportEngine::instance()->OpenReport();
     if (m_report)
         listenToHandOn();

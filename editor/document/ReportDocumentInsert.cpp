@@ -69,7 +69,7 @@ std::vector<engine::ReportControl*> ReportDocument::InsertControls(int band, con
                 if (qint64(left) + width > reportWidth)
                     control->SetProperty(QStringLiteral("Left"), width < reportWidth ? reportWidth - width : 0);
             });
-        goOn([&] { control->SetProperty(QStringLiteral("EditControlIndex"), 0); });
+        goOn([&] { LinkDesignControl(*control, 0); });
         goOn([&] { Q_EMIT ControlAdded(control->name()); });
         const QString name = control->name();
         AddUndoCommand(UndoControlAdded, name, control->sectionType(), QString(), QString(), QString());
@@ -175,7 +175,7 @@ engine::ReportControl* ReportDocument::DropControl(const DroppedControl& drop, c
         break;
     default: break;
     }
-    goOn([&] { control->SetProperty(QStringLiteral("EditControlIndex"), 0); });
+    goOn([&] { LinkDesignControl(*control, 0); });
     goOn([&] { Q_EMIT ControlAdded(control->name()); });
     const QString name = control->name();
     AddUndoCommand(UndoControlAdded, name, drop.band, QString(), QString(), QString());

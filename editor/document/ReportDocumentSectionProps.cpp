@@ -274,9 +274,7 @@ bool ReportDocument::removeControlsOfBands(int first, int second, QStringList& r
         const qint32 band = control->sectionType();
         if (band != first && band != second)
             continue;
-        int index = 0;
-        goOn([&] { index = vb::CInt(control->GetProperty(QStringLiteral("EditControlIndex"))); });
-        inBands.emplace_back(index, control);
+        inBands.emplace_back(DesignLink(*control), control);
     }
     std::stable_sort(inBands.begin(), inBands.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& entry : inBands) {
@@ -287,6 +285,7 @@ bool ReportDocument::removeControlsOfBands(int first, int second, QStringList& r
                            control->GetProperty(QStringLiteral("XMLStream")),
                            QVariant::fromValue<qint32>(m_report->Controls()->indexOf(control)));
             removed << name;
+            unlink(control);
             if (m_report->RemoveControl(name))
                 noteRemoved(name);
         });

@@ -38,12 +38,12 @@ void ReportDocument::HighlightSection(int Index, bool on)
         section->SetProperty(QStringLiteral("HighLighted"), false, on);
 }
 
-void ReportDocument::LinkDesignControl(engine::ReportControl& control, int designIndex)
+void ReportDocument::LinkDesignControl(const engine::ReportControl& control, int designIndex)
 {
-    // A link of this window, never saved: stored as the engine's write
-    // stores it, a whole number, without the lookup by name that an open of
-    // thousands of controls pays twice for each.
-    control.properties().set("editcontrolindex", QVariant::fromValue<qint32>(qint32(designIndex)));
+    if (designIndex > 0)
+        m_designLinks.insert_or_assign(&control, qint32(designIndex));
+    else
+        m_designLinks.erase(&control);
 }
 
 qint32 ReportDocument::ControlGroup(const QString& name) const
@@ -172,7 +172,7 @@ std::vector<engine::ReportControl*> ReportDocument::SelectedControls() const
         engine::ReportControl* control = controls ? controls->Item(name) : nullptr;
         if (!control)
             continue;
-        if (const qint32 index = control->intProperty("editcontrolindex"); index > 0)
+        if (const qint32 index = DesignLink(*control); index > 0)
             linked.emplace_back(index, control);
         else
             unlinked.push_back(control);
@@ -200,7 +200,7 @@ engine::ReportControl* ReportDocument::FirstSelectedControl() const
         engine::ReportControl* control = controls ? controls->Item(name) : nullptr;
         if (!control)
             continue;
-        const qint32 index = control->intProperty("editcontrolindex");
+        const qint32 index = DesignLink(*control);
         // A linked control comes before every unlinked one, the lowest
         // link first; of the unlinked ones the first that joined.
         if (!first || (index > 0 && (firstIndex <= 0 || index < firstIndex))) {

@@ -17,6 +17,7 @@
 
 #include <QScopeGuard>
 
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -186,20 +187,76 @@ void ReportDocument::replayPlace(engine::ReportControl& control, const document:
 
 void ReportDocument::RemoveControl(UndoRecord& record)
 {
-    placeRecreated();
+    placeRecreated(true, false);
     engine::ReportControl* control = m_report ? m_report->Controls()->Item(record.ControlName) : nullptr;
-    if (!control)
+    // One already going is gone for this record.
+    if (!control || m_removingNow.contains(control))
         throw missingControl(record.ControlName);
     record.OldValue = control->GetProperty(QStringLiteral("XMLStream"));
-    record.NewValue = QVariant::fromValue<qint32>(m_report->Controls()->indexOf(control));
-    if (!m_report->RemoveControl(record.ControlName))
-        throw missingControl(record.ControlName);
-    Q_EMIT ControlRemoved(record.ControlName);
-    noteRemoved(record.ControlName);
+    m_removing.push_back({control, &record});
+    m_removingNow.insert(control);
+}
+
+void ReportDocument::removePending()
+{
+    if (m_removing.empty())
+        return;
+    const std::vector<RemovedControl> removing = std::exchange(m_removing, {});
+    m_removingNow.clear();
+    if (!m_report)
+        return;
+    std::vector<engine::ReportControl*> controls;
+    controls.reserve(removing.size());
+    for (const RemovedControl& each : removing)
+        controls.push_back(each.control);
+    const std::vector<qint32> places = placesOneByOne(controls);
+    QStringList names;
+    names.reserve(qsizetype(removing.size()));
+    for (size_t i = 0; i < removing.size(); ++i) {
+        removing[i].record->NewValue = QVariant::fromValue<qint32>(places[i]);
+        names.append(removing[i].control->name());
+    }
+    for (const engine::ReportControl* control : controls)
+        unlink(control);
+    m_report->RemoveControls(controls);
+    for (const QString& name : names) {
+        Q_EMIT ControlRemoved(name);
+        noteRemoved(name);
+    }
+}
+
+std::vector<qint32> ReportDocument::placesOneByOne(const std::vector<engine::ReportControl*>& controls) const
+{
+    std::vector<qint32> places(controls.size(), -1);
+    if (!m_report || controls.empty())
+        return places;
+    const std::vector<engine::ReportControl*>& order = m_report->Controls()->items();
+    std::unordered_map<const engine::ReportControl*, qint32> placeOf;
+    placeOf.reserve(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        placeOf.emplace(order[i], qint32(i));
+    // How many of those before went already, counted in a Fenwick tree.
+    std::vector<qint32> gone(order.size() + 1, 0);
+    for (size_t k = 0; k < controls.size(); ++k) {
+        const auto held = placeOf.find(controls[k]);
+        if (held == placeOf.end() || held->second < 0)
+            continue;
+        const qint32 place = held->second;
+        qint32 goneBefore = 0;
+        for (size_t i = size_t(place); i > 0; i -= i & (~i + 1))
+            goneBefore += gone[i];
+        places[k] = place - goneBefore;
+        for (size_t i = size_t(place) + 1; i <= order.size(); i += i & (~i + 1))
+            gone[i] += 1;
+        held->second = -1;
+    }
+    return places;
 }
 
 void ReportDocument::RecreateControl(const UndoRecord& record)
 {
+    // A control made again may take the name of one that went before it.
+    removePending();
     tellReplayPlaces();
     if (!m_report)
         throw missingControl(record.ControlName);
@@ -215,8 +272,9 @@ void ReportDocument::RecreateControl(const UndoRecord& record)
                         QStringLiteral("The data of the control \"%1\" could not be restored.").arg(record.ControlName),
                         QStringLiteral("RunUndoAction"));
     }
-    // A stored link to a design control that is gone must not be taken up.
-    control->SetProperty(QStringLiteral("EditControlIndex"), 0);
+    // A link left by a control that lay where this one was made must not be
+    // taken up.
+    LinkDesignControl(*control, 0);
     m_report->SetProperty(QStringLiteral("NeedRefresh"), true);
     // Back at its old place (a control drawn on top of its neighbours would
     // hide them) with the others made again next to it.
@@ -225,8 +283,10 @@ void ReportDocument::RecreateControl(const UndoRecord& record)
     m_recreated.push_back({control, placed && position >= 0 ? position : -1});
 }
 
-void ReportDocument::placeRecreated(bool tellPlaces)
+void ReportDocument::placeRecreated(bool tellPlaces, bool removals)
 {
+    if (removals)
+        removePending();
     if (tellPlaces)
         tellReplayPlaces();
     if (m_recreated.empty())

@@ -225,6 +225,12 @@ bool GestureController::controlMouseEvent(TablControl& control, QEvent* event)
     return pointerEvent(&control, event);
 }
 
+void GestureController::controlRuntimeError(TablControl& /*control*/, int number, const QString& description,
+                                            const QString& source)
+{
+    shell::ShowRuntimeError(number, description, source);
+}
+
 void GestureController::controlHitTest(TablControl& control, float x, float y, int hitResult)
 {
     m_tools.Selection().TablCtl_HitTest(control.Index(), x, y, hitResult);
@@ -343,7 +349,8 @@ void GestureController::TablCtl_MouseEvent(int kind, int Index, int Button, int 
     // Each step goes to a control further behind, so there are no more steps
     // than controls beside it; past that the band takes the point.
     if (kind == KindMove && Button == 0) {
-        const qsizetype most = control->parentWidget() ? control->parentWidget()->children().size() : 0;
+        const DesignControlLayer* layer = DesignControlLayer::existing(control->parentWidget());
+        const qsizetype most = layer ? qsizetype(layer->slotCount()) : 0;
         for (qsizetype steps = 0; control && m_tools.Selection().HitResultOf(Index) == HitTransparent; ++steps) {
             const QPoint at = control->mapToParent(QPoint(vb::twipsToPixels(X), vb::twipsToPixels(Y)));
             TablControl* below = steps < most ? TablControl::ControlAt(control->parentWidget(), at, control) : nullptr;

@@ -63,6 +63,7 @@ private:
     void controlHitTest(TablControl& control, float x, float y, int hitResult) override;
     void controlSelectionChanged(TablControl& control, bool selected) override;
     void controlMouse(TablControl& control, Mouse what, int button, int shift, float x, float y) override;
+    void controlRuntimeError(TablControl& control, int number, const QString& description, const QString& source) override;
     void TablCtl_MouseEvent(int kind, int Index, int Button, int Shift, float X, float Y);
     void picSurface_MouseDown(QWidget* surface, int Button, int Shift, QPoint pixels);
     // Mouse events of the design surfaces, seen before their widgets.

@@ -86,7 +86,7 @@ void ReportStructureWindow::ToggleControlSelected(const QString& name)
         m_editor->Document().Report() ? m_editor->Document().Report()->Controls()->Item(name) : nullptr;
     if (!control)
         return;
-    const qint16 index = qint16(vb::CInt(control->GetProperty(QStringLiteral("EditControlIndex"))));
+    const qint16 index = qint16(m_editor->Document().DesignLink(*control));
     TablControl* design = m_editor->TablCtl(index);
     if (!design)
         return;
@@ -102,7 +102,7 @@ bool ReportStructureWindow::ControlSelected(const QString& name) const
     engine::ReportControl* control =
         m_editor && m_editor->Document().Report() ? m_editor->Document().Report()->Controls()->Item(name) : nullptr;
     const TablControl* design =
-        control ? m_editor->TablCtl(qint16(vb::CInt(control->GetProperty(QStringLiteral("EditControlIndex"))))) : nullptr;
+        control ? m_editor->TablCtl(m_editor->Document().DesignLink(*control)) : nullptr;
     return design && design->Selected();
 }
 

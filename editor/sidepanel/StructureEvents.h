@@ -20,7 +20,7 @@ public:
     virtual void SelectSectionAndShow(int sectionType) = 0;
     virtual void SelectControlGroup(int group) = 0;
     // Toggles the selection of the design control whose engine control has
-    // that name (by its "EditControlIndex"); nothing when there is none.
+    // that name; nothing when there is none.
     virtual void ToggleControlSelected(const QString& name) = 0;
     // Whether the control of that name is selected; whether every control
     // of the group is.

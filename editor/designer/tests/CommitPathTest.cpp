@@ -52,7 +52,7 @@ struct CommitPath {
         interaction::SelectionTool& selection = e->Tools().Selection();
         selection.SelectSectionBand(false, -1);
         selection.SelectControls(false, -1);
-        selection.SelectControls(false, vb::CInt(r->Controls()->Item(name)->GetProperty(QStringLiteral("EditControlIndex"))));
+        selection.SelectControls(false, e->Document().DesignLink(*r->Controls()->Item(name)));
         TheProperties().RefreshProperties(false, -1);
     }
     void selectBand(int band)
@@ -88,7 +88,7 @@ TEST(CommitPath, GridWritesShowOnTheSurfaceAndUndoInOneStep)
 
     p.selectControl(QStringLiteral("Titel"));
     ASSERT_EQ(TheProperties().CurrentType(), QStringLiteral("Control100"));
-    const TablControl* title = p.e->TablCtl(vb::CInt(p.r->Controls()->Item("Titel")->GetProperty("EditControlIndex")));
+    const TablControl* title = p.e->TablCtl(p.e->Document().DesignLink(*p.r->Controls()->Item("Titel")));
     const QString caption = title->Text();
     TheProperties().SetProperties(QStringLiteral("Caption"), QStringLiteral("Orders \"2026\""));
     p.undoRedo([&] { return QVariant(title->Text()); }, caption, QStringLiteral("Orders \"2026\""), "caption");

@@ -42,7 +42,7 @@ struct ControlDoor {
     }
     TablControl* design(const engine::ReportControl* control) const
     {
-        return e->TablCtl(vb::CInt(control->GetProperty(QStringLiteral("EditControlIndex"))));
+        return e->TablCtl(e->Document().DesignLink(*control));
     }
     void selectOnly(const QList<const engine::ReportControl*>& controls)
     {
@@ -369,7 +369,7 @@ TEST(ControlDoor, SelectedControlsAreWrittenInIndexOrderAndTheTemplateNever)
 
     // A control whose link names no design control is written, the template
     // is left alone.
-    c->SetProperty(QStringLiteral("EditControlIndex"), 0);
+    d.e->Document().LinkDesignControl(*c, 0);
     d.e->Document().SetControlProps(QStringLiteral("Caption"), false, c->name(), QStringLiteral("z"));
     EXPECT_EQ(c->GetProperty(QStringLiteral("Caption")).toString(), QStringLiteral("z"));
     EXPECT_TRUE(d.e->TablCtl(0)->Text().isEmpty());

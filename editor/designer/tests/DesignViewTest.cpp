@@ -12,6 +12,8 @@
 #include "editor/interaction/DesignerTools.h"
 #include "editor/interaction/SelectionTool.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -101,6 +103,46 @@ TEST(DesignView, DefaultGroupNamesFollowTheirLevelAndOwnNamesStay)
     EXPECT_EQ(r->Sections()->Item(2)->GetProperty("Name", false).toString(), "Customers");
 }
 
+// The window links each engine control to its design control beside the
+// report: opening, pasting, deleting and undoing write nothing of the view
+// into the controls' properties, and what the report saves stays the
+// same byte for byte.
+TEST(DesignView, TheLinkToTheDesignControlStaysOutOfTheReport)
+{
+    EditorFixture f;
+    ASSERT_NE(f.openSample(), nullptr);
+    frmReportEditor& e = *f.editor;
+    engine::Report* r = e.Document().Report();
+    const auto linkWritten = [&]() -> QString {
+        for (const engine::ReportControl* control : *r->Controls())
+            if (control->properties().find("editcontrolindex"))
+                return control->name();
+        return QString();
+    };
+    const auto saved = [&](const QString& name) {
+        const QString path = f.dir.filePath(name);
+        EXPECT_TRUE(r->Save(path));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    const QByteArray before = saved(QStringLiteral("before.tlp"));
+    EXPECT_EQ(linkWritten(), QString()) << "after the open";
+    int linked = 0;
+    for (const engine::ReportControl* control : *r->Controls())
+        linked += e.TablCtl(e.Document().DesignLink(*control)) ? 1 : 0;
+    EXPECT_EQ(linked, r->Controls()->Count());
+    e.Tools().Selection().SelectControls(false, -1);
+    QStringList names;
+    for (const engine::ReportControl* control : *r->Controls())
+        names << control->name();
+    e.Document().InitNewUndoGroup();
+    e.Document().DeleteControls(names.mid(0, 3));
+    e.Document().RunUndoAction(UndoActionUndo);
+    EXPECT_EQ(linkWritten(), QString()) << "after a delete and its undo";
+    EXPECT_EQ(saved(QStringLiteral("after.tlp")), before);
+}
+
 TEST(DesignView, DesignControlIndicesAreNeverReused)
 {
     EditorFixture f;
@@ -113,7 +155,7 @@ TEST(DesignView, DesignControlIndicesAreNeverReused)
     engine::ReportControl* added = e.Document().Report()->AddControl(12, 100, "Extra");
     TablControl* design = e.CreateDesignControl(added);
     EXPECT_EQ(design->Index(), highest + 1);
-    EXPECT_EQ(added->GetProperty("EditControlIndex").toInt(), highest + 1);
+    EXPECT_EQ(e.Document().DesignLink(*added), highest + 1);
     EXPECT_EQ(e.CreateDesignControl(added), design); // an existing link is kept
     e.Tools().Selection().SelectControls(false, -1);
     design->setSelected(true);
@@ -177,7 +219,7 @@ TEST(DesignView, ReplayOfAddedAndDeletedControlsKeepsNameBandAndProperties)
     EXPECT_EQ(e.ControlCount(), count);
     QString again = back->GetProperty("XMLStream").toString();
     EXPECT_EQ(again, stream);
-    EXPECT_TRUE(e.TablCtl(back->GetProperty("EditControlIndex").toInt())->Selected());
+    EXPECT_TRUE(e.TablCtl(e.Document().DesignLink(*back))->Selected());
 }
 
 // The document tells a removal by the control's name: the view finds the
@@ -193,8 +235,8 @@ TEST(DesignView, ARemovedControlTakesItsOwnDesignControlWithIt)
         if (c->sectionType() == 12)
             detail.push_back(c);
     ASSERT_GE(detail.size(), 2u);
-    const int renamedIndex = detail[0]->GetProperty("EditControlIndex").toInt();
-    const int keptIndex = detail[1]->GetProperty("EditControlIndex").toInt();
+    const int renamedIndex = e.Document().DesignLink(*detail[0]);
+    const int keptIndex = e.Document().DesignLink(*detail[1]);
     const QString keptName = detail[1]->name();
     e.InitNewUndoGroup();
     e.Document().SetControlProperty(detail[0], QStringLiteral("Name"), QStringLiteral("Renamed"));
@@ -215,7 +257,7 @@ TEST(DesignView, ARemovedControlTakesItsOwnDesignControlWithIt)
     EXPECT_EQ(e.ControlCount(), count);
     engine::ReportControl* back = e.Document().Report()->Controls()->Item(QStringLiteral("Renamed"));
     ASSERT_NE(back, nullptr);
-    const int backIndex = back->GetProperty("EditControlIndex").toInt();
+    const int backIndex = e.Document().DesignLink(*back);
     ASSERT_NE(e.TablCtl(backIndex), nullptr);
     e.Document().RunUndoAction(UndoActionRedo);
     EXPECT_EQ(e.TablCtl(backIndex), nullptr);

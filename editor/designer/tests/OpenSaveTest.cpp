@@ -158,7 +158,7 @@ TEST(OpenReportFile, LinkedObjectFramesHandTheirDocumentToTheDesignView)
         }
         ASSERT_NE(f.open(path), nullptr) << c.name;
         engine::ReportControl* frame = f.editor->Document().Report()->Controls()->Item("Objekt");
-        TablControl* design = f.editor->TablCtl(vb::CInt(frame->GetProperty("EditControlIndex")));
+        TablControl* design = f.editor->TablCtl(f.editor->Document().DesignLink(*frame));
         ASSERT_NE(design, nullptr) << c.name;
         EXPECT_EQ(design->SourceDoc(), c.takesDocument ? document : QString()) << c.name;
         EXPECT_EQ(f.editor->Document().Report()->Changed(), c.takesDocument) << c.name;

@@ -260,7 +260,7 @@ TEST(SectionDoor, UndoOfAGroupSwitchedOffBringsItsControlsBackWhole)
         const engine::ReportControl* back = r->Controls()->Item(it.key());
         ASSERT_NE(back, nullptr) << it.key().toStdString();
         EXPECT_EQ(back->GetProperty(QStringLiteral("XMLStream")).toString(), it.value());
-        const TablControl* design = e->TablCtl(vb::CInt(back->GetProperty(QStringLiteral("EditControlIndex"))));
+        const TablControl* design = e->TablCtl(e->Document().DesignLink(*back));
         ASSERT_NE(design, nullptr);
         EXPECT_EQ(design->Tag(), it.key());
     }

@@ -107,7 +107,7 @@ TEST(SectionDocumentDoor, SwitchingAGroupOffRemovesItsControlsBeforeTheViewDrops
         // removal follows that order, not the engine's.
         const auto shownBy = [&](int band, int index) {
             engine::ReportControl* control = d.report()->AddControl(band, 100);
-            control->SetProperty(QStringLiteral("EditControlIndex"), index);
+            d.doc.LinkDesignControl(*control, index);
             d.view.designIndex.insert(control->name(), index);
         };
         shownBy(22, 2);

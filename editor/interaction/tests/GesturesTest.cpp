@@ -5,6 +5,7 @@
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportSection.h"
+#include "editor/design/DesignControlLayer.h"
 #include "editor/design/Ruler.h"
 #include "editor/design/SectionControl.h"
 #include "editor/design/movControl.h"
@@ -524,9 +525,10 @@ TEST(MoveResize, AMoveIntoAnotherBandUndoesInOneStep)
 QList<int> stacking(const DesignerFixture& f, int anyOfTheBand)
 {
     QList<int> order;
-    for (const QObject* sibling : f.control(anyOfTheBand)->parent()->children())
+    const DesignControlLayer* layer = DesignControlLayer::existing(f.control(anyOfTheBand)->parentWidget());
+    for (const TablControl* stacked : layer ? layer->stack() : std::vector<TablControl*>())
         for (int i = 1; i <= f.editor->TablCtlUBound(); ++i)
-            if (f.control(i) == sibling && f.control(i)->SectionType() == 12)
+            if (f.control(i) == stacked && f.control(i)->SectionType() == 12)
                 order << i;
     return order;
 }

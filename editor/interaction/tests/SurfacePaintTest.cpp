@@ -76,9 +76,10 @@ QImage shownWhereControlsLie(QWidget* surface, QRect* seen)
     auto* store = dynamic_cast<QImage*>(window->backingStore() ? window->backingStore()->paintDevice() : nullptr);
     // Where the controls lie: the window shows bars of its own beside them.
     QRect controls;
-    for (QObject* child : surface->children())
-        if (auto* control = qobject_cast<TablControl*>(child); control && !control->isHidden())
+    DesignControlLayer::of(surface)->forEach([&controls](const TablControl* control) {
+        if (!control->isHidden())
             controls |= control->geometry();
+    });
     *seen = surface->visibleRegion().boundingRect() & controls;
     if (!store || seen->isEmpty())
         return QImage();

@@ -1,13 +1,19 @@
-// How paste and the undo of a delete grow with the report: each is run on a
-// report of 2,000 controls and on one of 4,000, with every other control
-// selected (1,000 and 2,000 controls pasted, deleted and brought back), and
-// twice the controls may cost at most 2.2 times the work. The work is the
-// thread CPU time of the step alone, the least of three runs on each size
-// (a burst of load on a shared core stretches single runs); a ratio above
-// the bound is measured again, up to three times, before the run fails.
+// How paste, delete and the undo of each grow with the report: each is run
+// on reports of 2,000, 4,000 and 8,000 controls, with every other control
+// selected (1,000 to 4,000 controls pasted, deleted and brought back), and
+// twice the controls may cost at most 2.2 times the work, from 2,000 to
+// 4,000 as from 4,000 to 8,000. The work is the thread CPU time of the step
+// alone, the least of three runs on each size (a burst of load on a shared
+// core stretches single runs); a ratio above the bound is measured again,
+// up to three times, before the run fails.
 // Each run checks that it did what its name says: every selected control
-// pasted (and taken back, untimed, by an undo), or every deleted control
-// back at its place in the drawing order.
+// pasted, every pasted one taken back by the undo, every selected control
+// deleted, every deleted one back at its place in the drawing order.
+//
+// Each timed step is out of line so that a profiler can count it alone:
+// valgrind --tool=callgrind --toggle-collect='*timedStep*' --dump-after='*timedStep*'
+// gives one count a step, in the order paste, undo of paste, delete and
+// undo of delete, for 2,000, 4,000 and 8,000 controls (one run each).
 
 #include "BenchWindow.h"
 
@@ -26,15 +32,29 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <functional>
+#include <array>
 #include <optional>
+#include <string>
+
+#if __has_include(<valgrind/valgrind.h>)
+#include <valgrind/valgrind.h>
+#endif
 
 namespace {
 
 constexpr int SmallReport = 2000;
 constexpr double MostForTwice = 2.2;
-constexpr int RunsPerSize = 3;
-constexpr int Attempts = 3;
+// Counted by a profiler, one run gives the figures a quiet machine would.
+bool profiled()
+{
+#ifdef RUNNING_ON_VALGRIND
+    return RUNNING_ON_VALGRIND != 0;
+#else
+    return false;
+#endif
+}
+const int RunsPerSize = profiled() ? 1 : 3;
+const int Attempts = profiled() ? 1 : 3;
 
 frmMainFrame*& mainWindow()
 {
@@ -123,115 +143,217 @@ int selectEveryOther(frmReportEditor* editor)
     return selected;
 }
 
-// One timed run of a step on an open report: its thread CPU time in
-// microseconds, or nullopt (and `failure` says why) when it did not do its work.
-using Step = std::function<std::optional<qint64>(frmReportEditor* editor, QString& failure)>;
-
-std::optional<qint64> pasteRun(frmReportEditor* editor, QString& failure)
+// One timed step of a run; its thread CPU time in microseconds.
+template <typename Step>
+[[gnu::noinline]] void timedStep(Step& step)
 {
+    step();
+}
+
+template <typename Step>
+qint64 timed(Step&& step)
+{
+    const qint64 start = testsupport::threadCpuMicroseconds();
+    timedStep(step);
+    return testsupport::threadCpuMicroseconds() - start;
+}
+
+enum StepKind { Paste, UndoOfPaste, Delete, UndoOfDelete, StepKinds };
+
+const char* stepName(int kind)
+{
+    static const char* const names[] = {"paste", "the undo of paste", "delete", "the undo of delete"};
+    return names[kind];
+}
+
+using Times = std::array<qint64, StepKinds>;
+
+// One run of the four steps on an open report: each step's thread CPU time
+// in microseconds, or nullopt (and `failure` says why) when one did not do
+// its work.
+std::optional<Times> runSteps(frmReportEditor* editor, QString& failure)
+{
+    Times times{};
+    const QStringList order = drawingOrder(editor);
     const int before = controlCount(editor);
-    const int selected = selectEveryOther(editor);
+
+    int selected = selectEveryOther(editor);
     mainWindow()->CopySelection();
     editor->Tools().Selection().SelectSectionBand(false, 5);
-    const qint64 start = testsupport::threadCpuMicroseconds();
-    mainWindow()->PasteClipboard();
-    const qint64 spent = testsupport::threadCpuMicroseconds() - start;
+    times[Paste] = timed([] { mainWindow()->PasteClipboard(); });
     const int pasted = controlCount(editor) - before;
-    mainWindow()->Undo();
-    if (pasted != selected || controlCount(editor) != before) {
-        failure = QStringLiteral("%1 of %2 selected controls pasted; the undo left %3 of %4")
+    times[UndoOfPaste] = timed([] { mainWindow()->Undo(); });
+    if (pasted != selected || drawingOrder(editor) != order) {
+        failure = QStringLiteral("%1 of %2 selected controls pasted; the undo left %3 of %4 controls%5")
                       .arg(pasted)
                       .arg(selected)
                       .arg(controlCount(editor))
-                      .arg(before);
+                      .arg(before)
+                      .arg(controlCount(editor) == before ? QStringLiteral(", not in their order") : QString());
         return std::nullopt;
     }
-    return spent;
-}
 
-std::optional<qint64> undoDeleteRun(frmReportEditor* editor, QString& failure)
-{
-    const QStringList order = drawingOrder(editor);
-    const int selected = selectEveryOther(editor);
-    mainWindow()->DeleteSelection();
-    const int deleted = int(order.size()) - controlCount(editor);
-    const qint64 start = testsupport::threadCpuMicroseconds();
-    mainWindow()->Undo();
-    const qint64 spent = testsupport::threadCpuMicroseconds() - start;
+    selected = selectEveryOther(editor);
+    times[Delete] = timed([] { mainWindow()->DeleteSelection(); });
+    const int deleted = before - controlCount(editor);
+    times[UndoOfDelete] = timed([] { mainWindow()->Undo(); });
     if (deleted != selected || drawingOrder(editor) != order) {
         failure = QStringLiteral("%1 of %2 selected controls deleted; the undo brought back %3 of %4 controls%5")
                       .arg(deleted)
                       .arg(selected)
                       .arg(controlCount(editor))
-                      .arg(order.size())
-                      .arg(controlCount(editor) == order.size() ? QStringLiteral(", not in their order") : QString());
+                      .arg(before)
+                      .arg(controlCount(editor) == before ? QStringLiteral(", not in their order") : QString());
         return std::nullopt;
     }
-    return spent;
+    // The design view shows every control back, as many as before.
+    int shown = 0;
+    for (int i = 1; i <= editor->TablCtlUBound(); ++i)
+        if (editor->TablCtl(i))
+            ++shown;
+    if (shown != before) {
+        failure = QStringLiteral("the design view shows %1 of %2 controls after the undo").arg(shown).arg(before);
+        return std::nullopt;
+    }
+    return times;
 }
 
-// The least time of the step's runs on a report of `controls` controls.
-std::optional<qint64> leastOn(int controls, const Step& step, QString& failure)
+// The least time of each step over the runs on a report of `controls` controls.
+std::optional<Times> leastOn(int controls, QString& failure)
 {
     frmReportEditor* editor = openReport(controls);
     if (!editor) {
         failure = QStringLiteral("the report of %1 controls did not open whole").arg(controls);
         return std::nullopt;
     }
-    std::optional<qint64> least;
+    std::optional<Times> least;
     for (int run = 0; run < RunsPerSize; ++run) {
-        const std::optional<qint64> spent = step(editor, failure);
-        if (!spent) {
+        const std::optional<Times> times = runSteps(editor, failure);
+        if (!times) {
             least.reset();
             break;
         }
-        least = least ? std::min(*least, *spent) : *spent;
+        if (!least)
+            least = times;
+        else
+            for (int kind = 0; kind < StepKinds; ++kind)
+                (*least)[size_t(kind)] = std::min((*least)[size_t(kind)], (*times)[size_t(kind)]);
     }
     closeReport(editor);
     return least;
 }
 
-void measureScaling(benchmark::State& state, const Step& step)
-{
-    double ratio = 0;
-    qint64 small = 0, large = 0;
+constexpr std::array<int, 3> Sizes = {SmallReport, 2 * SmallReport, 4 * SmallReport};
+
+// What the sizes measured: each step's least time on each size, or why
+// they could not be measured.
+struct Scaling {
+    std::array<Times, Sizes.size()> times{};
     QString failure;
+    double ratio(int kind, size_t larger) const
+    {
+        return double(std::max<qint64>(times[larger][size_t(kind)], 1)) /
+               double(std::max<qint64>(times[larger - 1][size_t(kind)], 1));
+    }
+    double worstRatio(int kind) const
+    {
+        double worst = 0;
+        for (size_t larger = 1; larger < Sizes.size(); ++larger)
+            worst = std::max(worst, ratio(kind, larger));
+        return worst;
+    }
+};
+
+std::optional<Scaling> measureSizes(QString& failure)
+{
+    Scaling scaling;
+    for (size_t size = 0; size < Sizes.size(); ++size) {
+        const std::optional<Times> times = leastOn(Sizes[size], failure);
+        if (!times)
+            return std::nullopt;
+        scaling.times[size] = *times;
+    }
+    return scaling;
+}
+
+// Measured once for all the steps; again (up to three times in all) while
+// a step's ratio is above the bound, each step keeping its best measure.
+const Scaling& scaling()
+{
+    static std::optional<Scaling> best;
+    static bool measured = false;
+    if (measured)
+        return *best;
+    measured = true;
+    best = Scaling();
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        QString failure;
+        const std::optional<Scaling> one = measureSizes(failure);
+        if (!one) {
+            best->failure = failure;
+            return *best;
+        }
+        bool over = false;
+        for (int kind = 0; kind < StepKinds; ++kind) {
+            if (attempt == 0 || one->worstRatio(kind) < best->worstRatio(kind))
+                for (size_t size = 0; size < Sizes.size(); ++size)
+                    best->times[size][size_t(kind)] = one->times[size][size_t(kind)];
+            over = over || best->worstRatio(kind) > MostForTwice;
+        }
+        if (!over)
+            break;
+    }
+    return *best;
+}
+
+void measureScaling(benchmark::State& state, int kind)
+{
     for (auto _ : state) {
-        for (int attempt = 0; attempt < Attempts && (attempt == 0 || ratio > MostForTwice); ++attempt) {
-            const std::optional<qint64> one = leastOn(SmallReport, step, failure);
-            const std::optional<qint64> two = one ? leastOn(2 * SmallReport, step, failure) : std::nullopt;
-            if (!two) {
-                state.SkipWithError(failure.toStdString().c_str());
-                return;
-            }
-            const double measured = double(std::max<qint64>(*two, 1)) / double(std::max<qint64>(*one, 1));
-            if (attempt == 0 || measured < ratio) {
-                ratio = measured;
-                small = *one;
-                large = *two;
-            }
+        if (!scaling().failure.isEmpty()) {
+            state.SkipWithError(scaling().failure.toStdString().c_str());
+            return;
         }
     }
-    state.counters["small_ms"] = double(small) / 1000.0;
-    state.counters["large_ms"] = double(large) / 1000.0;
-    state.counters["ratio"] = ratio;
-    if (ratio > MostForTwice)
-        state.SkipWithError(QStringLiteral("twice the controls cost %1 times the work (at most %2)")
-                                .arg(ratio, 0, 'f', 2)
-                                .arg(MostForTwice)
-                                .toStdString()
-                                .c_str());
+    const Scaling& measured = scaling();
+    for (size_t size = 0; size < Sizes.size(); ++size)
+        state.counters["ms_" + std::to_string(Sizes[size])] = double(measured.times[size][size_t(kind)]) / 1000.0;
+    for (size_t larger = 1; larger < Sizes.size(); ++larger)
+        state.counters["ratio_" + std::to_string(Sizes[larger])] = measured.ratio(kind, larger);
+    for (size_t larger = 1; larger < Sizes.size(); ++larger)
+        if (measured.ratio(kind, larger) > MostForTwice) {
+            state.SkipWithError(QStringLiteral("%1: %2 controls cost %3 times the work of %4 (at most %5)")
+                                    .arg(QLatin1String(stepName(kind)))
+                                    .arg(Sizes[larger])
+                                    .arg(measured.ratio(kind, larger), 0, 'f', 2)
+                                    .arg(Sizes[larger - 1])
+                                    .arg(MostForTwice)
+                                    .toStdString()
+                                    .c_str());
+            return;
+        }
 }
 
 void BM_PasteScales(benchmark::State& state)
 {
-    measureScaling(state, pasteRun);
+    measureScaling(state, Paste);
 }
 BENCHMARK(BM_PasteScales)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+void BM_UndoOfPasteScales(benchmark::State& state)
+{
+    measureScaling(state, UndoOfPaste);
+}
+BENCHMARK(BM_UndoOfPasteScales)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_DeleteScales(benchmark::State& state)
+{
+    measureScaling(state, Delete);
+}
+BENCHMARK(BM_DeleteScales)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_UndoOfDeleteScales(benchmark::State& state)
 {
-    measureScaling(state, undoDeleteRun);
+    measureScaling(state, UndoOfDelete);
 }
 BENCHMARK(BM_UndoOfDeleteScales)->Unit(benchmark::kMillisecond)->Iterations(1);
 

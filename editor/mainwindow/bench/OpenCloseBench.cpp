@@ -2,15 +2,19 @@
 // window open: the report opened into its window and closed again (Ctrl+O,
 // Ctrl+F4); opened, its preview shown and hidden, and closed; a new report
 // made and closed unsaved. The time of one cycle, and the heap the cycles
-// leave behind, which must not grow with their count.
+// leave behind, which must not grow with their count. And what a design
+// control costs on the heap in a shown window beside its engine control.
 
 #include "BenchWindow.h"
 
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ui/ReportPreviewWidget.h"
+#include "editor/designer/DesignSurface.h"
 #include "common/testsupport/BenchMain.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -162,6 +166,96 @@ void BM_HeapStaysFlatOverCycles(benchmark::State& state, Cycle cycle)
 BENCHMARK_CAPTURE(BM_HeapStaysFlatOverCycles, OpenAndClose, openAndClose)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_HeapStaysFlatOverCycles, OpenPreviewAndClose, openPreviewAndClose)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_HeapStaysFlatOverCycles, NewAndClose, newAndClose)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The heap a design control holds in a shown, painted window beside its
+// engine control: a report of 4,000 controls and one of 8,000 are each
+// opened into the window and, apart, into the engine alone; the 4,000
+// controls more cost the window so many bytes more than the engine. At
+// most 2,000 bytes a control.
+constexpr int FewerControls = 4000;
+constexpr qint64 MostBytesPerControl = 2000;
+
+QString largeReportFile(int controls)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("heap%1.tlp").arg(controls));
+    if (!QFileInfo::exists(path)) {
+        engine::Report* report = engine::bench::BuildLargeReport(controls);
+        report->Save(path);
+        engine::ReportEngine::instance()->CloseReport(report);
+    }
+    return path;
+}
+
+// The heap the engine report of the file holds; -1 when it did not open whole.
+qint64 engineHeap(const QString& path, int controls)
+{
+    settle();
+    const qint64 before = heapInUse();
+    engine::Report* report = engine::ReportEngine::instance()->OpenReport(path);
+    const qint64 held = heapInUse() - before;
+    const bool whole = report && report->Controls()->Count() == controls;
+    if (report)
+        engine::ReportEngine::instance()->CloseReport(report);
+    return whole ? held : -1;
+}
+
+// The heap the report opened into the shown window holds, painted; -1
+// when it did not open whole or its controls were not all shown.
+qint64 windowHeap(Bench& b, const QString& path, int controls)
+{
+    settle();
+    const qint64 before = heapInUse();
+    QString file = path;
+    if (!TheApplication().OpenReport(file, false, false))
+        return -1;
+    settle();
+    frmReportEditor* editor = onlyWindow(b, controls);
+    int shown = 0;
+    if (editor)
+        for (int i = 1; i <= editor->TablCtlUBound(); ++i)
+            shown += editor->TablCtl(i) ? 1 : 0;
+    const bool painted = editor && editor->isVisible() && editor->picReport()->isVisible();
+    const qint64 held = heapInUse() - before;
+    if (editor)
+        editor->Document().Report()->SetChanged(false);
+    return closeReport(b) && painted && shown == controls ? held : -1;
+}
+
+void BM_DesignControlHeap(benchmark::State& state)
+{
+    Bench& b = setUp();
+    qint64 perControl = 0;
+    qint64 enginePerControl = 0;
+    for (auto _ : state) {
+        const QString fewer = largeReportFile(FewerControls);
+        const QString more = largeReportFile(2 * FewerControls);
+        // Once for what is made once (fonts, caches), then measured.
+        if (windowHeap(b, fewer, FewerControls) < 0) {
+            state.SkipWithError("the report did not open whole into a shown window");
+            return;
+        }
+        const qint64 windowFewer = windowHeap(b, fewer, FewerControls);
+        const qint64 windowMore = windowHeap(b, more, 2 * FewerControls);
+        const qint64 engineFewer = engineHeap(fewer, FewerControls);
+        const qint64 engineMore = engineHeap(more, 2 * FewerControls);
+        if (windowFewer < 0 || windowMore < 0 || engineFewer < 0 || engineMore < 0) {
+            state.SkipWithError("a report did not open whole, or its window did not show every control");
+            return;
+        }
+        enginePerControl = (engineMore - engineFewer) / FewerControls;
+        perControl = ((windowMore - windowFewer) - (engineMore - engineFewer)) / FewerControls;
+    }
+    state.counters["design_bytes_per_control"] = double(perControl);
+    state.counters["engine_bytes_per_control"] = double(enginePerControl);
+    if (perControl > MostBytesPerControl)
+        state.SkipWithError(QStringLiteral("a design control holds %1 bytes beside its engine control (at most %2)")
+                                .arg(perControl)
+                                .arg(MostBytesPerControl)
+                                .toStdString()
+                                .c_str());
+}
+BENCHMARK(BM_DesignControlHeap)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

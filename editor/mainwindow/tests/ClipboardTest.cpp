@@ -476,7 +476,7 @@ TEST_F(ClipboardTest, UndoOfADeleteRestoresTheDrawingOrder)
     QWidget* frame = QApplication::widgetAt(global);
     ASSERT_TRUE(frame);
     const int frameIndex =
-        vb::CInt(report->Controls()->Item(QStringLiteral("KundeRahmen"))->GetProperty(QStringLiteral("EditControlIndex")));
+        m_editor->Document().DesignLink(*report->Controls()->Item(QStringLiteral("KundeRahmen")));
     m_editor->Tools().Selection().SelectControls(false, frameIndex);
     m_editor->picReport()->setFocus();
     QApplication::processEvents();
@@ -488,7 +488,7 @@ TEST_F(ClipboardTest, UndoOfADeleteRestoresTheDrawingOrder)
 
     // The design view stacks the frame under the text boxes.
     const auto designOf = [&](const char* name) {
-        return m_editor->TablCtl(vb::CInt(report->Controls()->Item(QLatin1String(name))->GetProperty(QStringLiteral("EditControlIndex"))));
+        return m_editor->TablCtl(m_editor->Document().DesignLink(*report->Controls()->Item(QLatin1String(name))));
     };
     TablControl* restored = designOf("KundeRahmen");
     ASSERT_TRUE(restored);
@@ -594,7 +594,7 @@ TEST_F(ClipboardTest, UndoOfADeleteRestoresTheOrderOfAnySelection)
         for (int place : c.places) {
             const QString& name = before.at(place);
             taken << name;
-            indices << vb::CInt(report->Controls()->Item(name)->GetProperty(QStringLiteral("EditControlIndex")));
+            indices << m_editor->Document().DesignLink(*report->Controls()->Item(name));
         }
         select(*m_editor, indices);
         run(QStringLiteral("DELETE"));
@@ -611,6 +611,43 @@ TEST_F(ClipboardTest, UndoOfADeleteRestoresTheOrderOfAnySelection)
         EXPECT_EQ(order(), before);
         EXPECT_TRUE(stackedAsDrawn());
     }
+}
+
+// A delete of many controls and its undo take them out and bring them back
+// together: each is no child of the surface it lies on, which would have to
+// find it in the middle of its thousands of children to let it go (and
+// tell it so); the report and the design view show the order as before.
+TEST_F(ClipboardTest, ADeleteAndItsUndoLeaveTheSurfacesChildrenAlone)
+{
+    engine::Report* report = m_editor->Document().Report();
+    QStringList before;
+    QList<int> everyOther;
+    for (const engine::ReportControl* c : *report->Controls()) {
+        if (before.size() % 2 == 0)
+            everyOther << m_editor->Document().DesignLink(*c);
+        before << c->name();
+    }
+    ASSERT_GE(everyOther.size(), 6);
+    struct ChildEvents : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved)
+                ++count;
+            return false;
+        }
+    } children;
+    m_editor->picReport()->installEventFilter(&children);
+    select(*m_editor, everyOther);
+    run(QStringLiteral("DELETE"));
+    EXPECT_EQ(count(*m_editor), before.size() - everyOther.size());
+    run(QStringLiteral("UNDO"));
+    QStringList after;
+    for (const engine::ReportControl* c : *report->Controls())
+        after << c->name();
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(children.count, 0);
+    m_editor->picReport()->removeEventFilter(&children);
 }
 
 TEST_F(ClipboardTest, TextBoxesKeepTheirTextToThemselves)
@@ -711,7 +748,7 @@ TEST_F(ClipboardTest, DeleteAndCutInTheColourInputActOnTheControls)
 // names no design control of that name.
 int linkedIndex(frmReportEditor& editor, const engine::ReportControl& control)
 {
-    const int index = control.intProperty("editcontrolindex");
+    const int index = editor.Document().DesignLink(control);
     const TablControl* design = index > 0 ? editor.TablCtl(index) : nullptr;
     return design && design->Tag().compare(control.name(), Qt::CaseInsensitive) == 0 ? index : 0;
 }

@@ -142,7 +142,7 @@ TEST_F(ReportHostTest, ClicksInThePreviewReachTheDesignViewWhenEditInPreviewIsOn
         for (const engine::DrawItem& drawn : report->renderer().page(preview->currentPage()).items) {
             if (!drawn.control || drawn.report != report)
                 continue;
-            const int index = drawn.control->GetProperty(QStringLiteral("EditControlIndex")).toInt();
+            const int index = editor->Document().DesignLink(*drawn.control);
             const double s = preview->scale();
             const QPoint pixel(12 + int(drawn.rect.center().x() * s), 12 + int(drawn.rect.center().y() * s));
             QWidget* page = preview->findChild<QScrollArea*>()->widget();
