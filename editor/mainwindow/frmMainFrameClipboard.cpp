@@ -215,7 +215,7 @@ void frmMainFrame::copyControls(frmReportEditor& editor)
         if (engine::ReportControl* control = editor.Document().Report()->Controls()->Item(names.first()))
             if (const QImage picture = clipboardPicture(*control); !picture.isNull())
                 data->setImageData(picture);
-    UpdateCommandState();
+    // The clipboard's notice brings the commands in line.
     editor.SetCopySection(editor.SelectedSection());
     QApplication::clipboard()->setMimeData(data);
 }
@@ -274,7 +274,6 @@ void frmMainFrame::deleteControls(frmReportEditor& editor, const QStringList& na
 {
     const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.DeleteSelection"));
     editor.Document().DeleteControls(names);
-    goOn([&] { m_properties.RefreshProperties(false, -1); });
     if (editor.PreviewVisible())
         goOn([&] { editor.RefreshPreview(true, false); });
 }
@@ -328,8 +327,6 @@ void frmMainFrame::PasteClipboard()
             }
         }
     });
-    goOn([&] { UpdateCommandState(); });
-    goOn([&] { m_properties.RefreshProperties(false, -1); });
     if (editor->PreviewVisible())
         goOn([&] { editor->RefreshPreview(true, false); });
     SetBusy(false);

@@ -67,6 +67,21 @@ void frmMainFrame::RestoreStatusText()
     SetStatusText(previous);
 }
 
+QString frmMainFrame::shownSelection() const
+{
+    frmReportEditor* editor = activeEditor();
+    if (!editor)
+        return QString();
+    // The window, the controls selected and the one clicked last, by name.
+    const int count = editor->SelCount();
+    const TablControl* first = count > 0 ? editor->TablCtl(editor->FirstSelectedControl()) : nullptr;
+    const TablControl* reference = count > 0 ? editor->TablCtl(editor->LastSelectedControl()) : nullptr;
+    return QStringLiteral("%1|%2|%3|%4")
+        .arg(quintptr(editor))
+        .arg(count)
+        .arg(first ? first->Tag() : QString(), reference ? reference->Tag() : QString());
+}
+
 void frmMainFrame::ShowSelectionStatus()
 {
     frmReportEditor* editor = activeEditor();
