@@ -12,6 +12,7 @@
 #include "editor/design/DesignTimer.h"
 #include "editor/design/TablControl.h"
 #include "editor/designer/frmReportEditor.h"
+#include "editor/document/ReportSelection.h"
 #include "editor/catalog/PropertyCatalog.h"
 
 #include <QApplication>
@@ -72,14 +73,11 @@ QString frmMainFrame::shownSelection() const
     frmReportEditor* editor = activeEditor();
     if (!editor)
         return QString();
-    // The window, the controls selected and the one clicked last, by name.
-    const int count = editor->SelCount();
-    const TablControl* first = count > 0 ? editor->TablCtl(editor->FirstSelectedControl()) : nullptr;
-    const TablControl* reference = count > 0 ? editor->TablCtl(editor->LastSelectedControl()) : nullptr;
-    return QStringLiteral("%1|%2|%3|%4")
-        .arg(quintptr(editor))
-        .arg(count)
-        .arg(first ? first->Tag() : QString(), reference ? reference->Tag() : QString());
+    // The window and the state of its selection (every change of the
+    // selection, a rename of a selected control among them, counts anew),
+    // and the control clicked last.
+    const ReportSelection& selection = editor->Document().Selection();
+    return QStringLiteral("%1|%2|%3|%4").arg(quintptr(editor)).arg(selection.Revision()).arg(selection.Band()).arg(selection.Reference());
 }
 
 void frmMainFrame::ShowSelectionStatus()
