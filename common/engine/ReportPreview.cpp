@@ -174,9 +174,17 @@ void Report::ShowPreview(QObject* host, bool embedded)
     const bool keptPages = m_renderer && !noPagesKept
         && !m_props->read(ObjectKind::Report, QStringLiteral("NeedRefresh")).toBool();
     ReportRenderer& pages = renderer(!keptPages);
-    if (keptPages && !isRendering())
+    const bool redrawn = keptPages && !isRendering();
+    if (redrawn)
         pages.refreshItems();
     preview->showPage(page);
+    // Kept pages were told of when they were laid out (by a print or an
+    // export, perhaps long ago): the preview that shows them tells again
+    // what they lack, as a new layout would.
+    if (redrawn) {
+        m_reportedRenderErrors = 0;
+        reportRenderErrors();
+    }
     ResizePreview();
     preview->reveal();
 }

@@ -1,9 +1,12 @@
 #include "common/utility/GuardedApplication.h"
 
 #include <QMetaEnum>
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -11,6 +14,32 @@ GuardedApplication::Reporter& reporter()
 {
     static GuardedApplication::Reporter current;
     return current;
+}
+
+// What waits for the end of each event being delivered, innermost last.
+struct AfterEvent {
+    QPointer<QObject> context;
+    std::function<void()> work;
+};
+std::vector<std::vector<AfterEvent>>& eventsUnderWay()
+{
+    static std::vector<std::vector<AfterEvent>> levels;
+    return levels;
+}
+
+void report(std::exception_ptr error, const QString& source)
+{
+    const GuardedApplication::Reporter current = reporter();
+    if (!current) {
+        std::fputs("An event handler let an exception escape; no reporter is installed.\n", stderr);
+        std::terminate();
+    }
+    try {
+        current(error, source);
+    } catch (...) {
+        // The report itself failed: the program still goes on.
+        std::fputs("The report of an escaped exception failed.\n", stderr);
+    }
 }
 
 QString objectText(const QObject* object)
@@ -52,23 +81,35 @@ QString GuardedApplication::EventSource(const QObject* receiver, const QEvent* e
     return source;
 }
 
+bool GuardedApplication::AfterCurrentEvent(QObject* context, std::function<void()> work)
+{
+    std::vector<std::vector<AfterEvent>>& levels = eventsUnderWay();
+    if (levels.empty() || !work)
+        return false;
+    levels.back().push_back({context, std::move(work)});
+    return true;
+}
+
 bool GuardedApplication::notify(QObject* receiver, QEvent* event)
 {
+    std::vector<std::vector<AfterEvent>>& levels = eventsUnderWay();
+    levels.emplace_back();
+    bool handled = false;
     try {
-        return QApplication::notify(receiver, event);
+        handled = QApplication::notify(receiver, event);
     } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        const Reporter report = reporter();
-        if (!report) {
-            std::fputs("An event handler let an exception escape; no reporter is installed.\n", stderr);
-            std::terminate();
-        }
-        try {
-            report(error, EventSource(receiver, event));
-        } catch (...) {
-            // The report itself failed: the program still goes on.
-            std::fputs("The report of an escaped exception failed.\n", stderr);
-        }
-        return false;
+        report(std::current_exception(), EventSource(receiver, event));
     }
+    std::vector<AfterEvent> after = std::move(levels.back());
+    levels.pop_back();
+    for (AfterEvent& waiting : after) {
+        if (!waiting.context)
+            continue;
+        try {
+            waiting.work();
+        } catch (...) {
+            report(std::current_exception(), objectText(waiting.context) + QStringLiteral(" (after an event)"));
+        }
+    }
+    return handled;
 }

@@ -25,5 +25,11 @@ public:
     // The receiver named by its window and its own name, with the event type.
     static QString EventSource(const QObject* receiver, const QEvent* event);
 
+    // Runs work once the event being delivered now has been handled (its
+    // handler, and whatever that sent on, are done), unless context is gone
+    // by then; an exception it raises goes to the reporter. False, and
+    // nothing is kept, when no event is being delivered.
+    static bool AfterCurrentEvent(QObject* context, std::function<void()> work);
+
     bool notify(QObject* receiver, QEvent* event) override;
 };

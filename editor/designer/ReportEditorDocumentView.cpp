@@ -39,7 +39,8 @@ void frmReportEditor::listenToDocument()
         connect(&m_document, signal, this, [this, handler](auto&&... args) {
             try {
                 (this->*handler)(std::forward<decltype(args)>(args)...);
-            } catch (const std::exception&) {
+            } catch (...) {
+                // Anything at all: nothing may leave a slot.
                 foundation::LogProcError(QStringLiteral("ReportEditor.DocumentView"), vb::caughtError(std::current_exception()));
             }
         });

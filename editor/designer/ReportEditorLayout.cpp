@@ -156,7 +156,6 @@ void frmReportEditor::ToggleLayoutView()
         shared->setVisible(shown);
     }
     m_tools->Selection().SelectSectionBand(false, m_layoutView ? LayoutBand : -1);
-    m_host->Views().Model.RefreshProperties(false, -1);
     m_host->SetToolbarButtonValue(QStringLiteral("LAYOUT"), m_layoutView ? 1 : 0);
     m_host->SetMenuChecked(QStringLiteral("VIEW|LAYOUT"), m_layoutView);
     PlaceSectionRulers();

@@ -234,6 +234,5 @@ bool frmReportEditor::CloseReport(bool bUnloading)
     m_host->RemoveReportTab(reportId);
     if (!bUnloading)
         Unload();
-    vb::ResumeNext(QStringLiteral("ReportEditor.CloseReport"))([&] { m_host->Views().Model.RefreshProperties(false, -1); });
     return true;
 }

@@ -112,7 +112,6 @@ void frmReportEditor::SetPreviewVisible(bool value)
         // the design view with the text to put right.
         if (!m_document.FinishOpenEdits())
             return;
-        goOn([&] { m_host->Views().Model.RefreshProperties(false, -1); });
         goOn([&] {
             if (m_document.Report())
                 m_document.Report()->ShowPreview(this, true);
@@ -311,7 +310,6 @@ void frmReportEditor::OnMouseOverPreviewControl(QObject* oObject, QVariant& /*sV
     } catch (const std::exception&) {
         goOn.handleCaught();
     }
-    goOn([&] { m_host->Views().Model.RefreshProperties(false, -1); });
 }
 
 void frmReportEditor::releasePreviewCommand()
@@ -368,7 +366,6 @@ void frmReportEditor::OnShowDesignControl(QObject* oObject)
                 EnsureVisible(band);
         }
     });
-    goOn([&] { m_host->Views().Model.RefreshProperties(false, -1); });
     goOn([&] { SetPreviewVisible(false); });
     releasePreviewCommand();
 }

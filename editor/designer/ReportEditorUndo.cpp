@@ -136,7 +136,6 @@ void frmReportEditor::ReplayEnded()
         foundation::LogProcError(QStringLiteral("ReportEditor.RunUndoAction"), error);
     }
     ResetSectionRulers();
-    m_host->Views().Model.RefreshProperties(false, -1);
     m_host->SetBusy(false);
 }
 

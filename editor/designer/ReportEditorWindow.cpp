@@ -280,7 +280,6 @@ void frmReportEditor::picTabStopGotFocus()
     if (!m_host->ActiveEditor()) {
         const vb::ResumeNext goOn(QStringLiteral("ReportEditor.picTabStop_GotFocus"));
         goOn([&] { m_host->SetActiveEditor(this); });
-        goOn([&] { m_host->UpdateCommandState(); });
     }
     if (UtilityGlobal::IsKeyDown(UtilityGlobal::vkTab)) {
         m_tools->Selection().SelectControls(false, -1);

@@ -387,10 +387,10 @@ void frmSearchReplace::RunSearch()
                     // show the control the dialog names.
                     if (!design->Selected() || editor->SelCount() != 1)
                         goOn([&] { editor->Tools().Selection().SelectControls(false, design->Index()); });
+                    // The panels follow the selection as after a click on
+                    // the control: the grid, the structure views and the
+                    // status text name it.
                     goOn([&] { editor->EnsureVisible(design); });
-                    // The panels follow as after a click on the control: the
-                    // grid, the structure views and the status text name it.
-                    goOn([&] { editor->Host().Views().Model.RefreshProperties(false, -1); });
                     goOn([&] {
                         QWidget* highlight = editor->shpHighlight();
                         highlight->setParent(design->parentWidget());
@@ -410,13 +410,20 @@ void frmSearchReplace::RunSearch()
                     for (QWidget* b : {m_cmdReplace, m_cmdReplaceAll, m_cmdNewSearch, m_cmdCancel})
                         b->setEnabled(true);
                     m_state = Waiting;
-                    emit FindShown();
-                    if (m_state == Waiting) {
-                        QEventLoop wait;
-                        m_wait = &wait;
+                    // The find is shown once the panels have followed the
+                    // selection, at the first turn of the wait for an answer.
+                    QEventLoop wait;
+                    m_wait = &wait;
+                    QMetaObject::invokeMethod(
+                        &wait,
+                        [this] {
+                            if (m_state == Waiting)
+                                emit FindShown();
+                        },
+                        Qt::QueuedConnection);
+                    if (m_state == Waiting)
                         wait.exec();
-                        m_wait = nullptr;
-                    }
+                    m_wait = nullptr;
                     for (QWidget* b : {m_cmdReplace, m_cmdReplaceAll, m_cmdNewSearch})
                         b->setEnabled(false);
                     if (m_editor)

@@ -116,19 +116,13 @@ ReportDocument::Operation::~Operation()
     if (m_document.m_pending.isEmpty() && !rebuild)
         return;
     const ReportChange change = std::exchange(m_document.m_pending, ReportChange());
-    // A listener's failure must not leave the scope of the writer. A replay
-    // that failed on the way still asks for the rebuild it outdated.
-    try {
-        if (rebuild)
-            Q_EMIT m_document.PreviewRebuildNeeded();
-        if (!change.isEmpty())
-            Q_EMIT m_document.Edited(change);
-    } catch (...) {
-        // Anything at all: it must not leave a destructor.
-        const vb::Error error = vb::caughtError(std::current_exception());
-        vb::logError(error.number(), QStringLiteral("A view failed to follow a change of the report: %1").arg(error.description()),
-                     QStringLiteral("ReportDocument.Edited"));
-    }
+    // A replay that failed on the way still asks for the rebuild it
+    // outdated. Each listener handles its own failure: nothing comes back
+    // through the signal.
+    if (rebuild)
+        Q_EMIT m_document.PreviewRebuildNeeded();
+    if (!change.isEmpty())
+        Q_EMIT m_document.Edited(change);
 }
 
 void ReportDocument::noteChange(const ReportChange& change)

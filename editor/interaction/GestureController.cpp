@@ -510,7 +510,6 @@ void GestureController::TablSectionCtrl_MouseFreeDown(int, int, int, float, floa
     });
     m_tools.Selection().SelectControls(false, -1);
     m_tools.Selection().SelectSectionBand(false, -1);
-    goOn([&] { m_window.Services().Views().Model.RefreshProperties(false, -1); });
 }
 
 // --- Pan with Alt --------------------------------------------------------------------------
@@ -651,6 +650,9 @@ void GestureController::TablSectionCtrl_MouseUp(int Index, int Button, int Shift
         else if (m_window.movCtrl()->HasMoved())
             commitMove(Index, X, Y);
     });
+    // A click reads the selection anew even when it stays as it was: the
+    // report may have changed outside its document (the engine's own edits
+    // in the preview), and no fact tells of that.
     goOn([&] { m_window.Services().Views().Model.RefreshProperties(false, -1); });
     m_pressPoint = QPoint(0, 0);
     goOn([&] { m_window.movCtrl()->Clear(); });
@@ -767,7 +769,6 @@ void GestureController::releaseRubberBand(int Index, float X, float Y)
         goOn([&] { setSurfacePointer(PointerBusy); });
         goOn([&] { m_tools.Selection().SelectInRectangle(rect, whole(X), whole(top + Y), true); });
     }
-    goOn([&] { m_window.Services().Views().Model.RefreshProperties(false, -1); });
     goOn([&] { setSurfacePointer(PointerDefault); });
     goOn([&] { m_window.Surface(m_window.IsLayoutView(), false)->setFocus(); });
     goOn([&] { m_tools.Arrange().ShowPositionAndSize(); });

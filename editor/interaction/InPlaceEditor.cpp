@@ -308,6 +308,13 @@ void InPlaceEditor::hideTextBox()
 
 void InPlaceEditor::txtInput_GotFocus()
 {
+    editorShownChanged();
+}
+
+void InPlaceEditor::editorShownChanged()
+{
+    // The edit commands answer for the box while it is shown; nothing of the
+    // report tells when it comes or goes.
     m_window.Services().UpdateCommandState();
 }
 
@@ -361,8 +368,8 @@ void InPlaceEditor::txtInput_LostFocus()
             control->setSelected(newControl || m_inPlaceEditIndex == m_tools.Gestures().ControlUnderMouse());
         }
     });
-    goOn([&] { m_window.Services().UpdateCommandState(); });
-    goOn([&] { m_window.Services().Views().Model.RefreshProperties(false, -1); });
+    // What the box wrote, the document tells the grid.
+    goOn([&] { editorShownChanged(); });
 }
 
 } // namespace interaction

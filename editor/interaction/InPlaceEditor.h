@@ -46,6 +46,8 @@ public:
     void FinishInPlaceEdit();
 
 private:
+    // The box came or went: the edit commands follow it.
+    void editorShownChanged();
     // Shows the handles of the control the last edit covered again.
     void uncover();
     // The data field a text typed over a text box stands for.

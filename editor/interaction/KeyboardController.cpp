@@ -296,9 +296,7 @@ void KeyboardController::Form_KeyUp(int& KeyCode, int& Shift)
     }
     if (inPlaceEditShown())
         return;
-    if (KeyCode == KeyTab && (Shift & CtrlBit))
-        goOn([&] { m_window.Services().Views().Model.RefreshProperties(false, -1); });
-    else if (KeyCode == KeyF5 && Shift == CtrlBit)
+    if (KeyCode == KeyF5 && Shift == CtrlBit)
         goOn([&] { m_window.ToggleLayoutView(); });
     else if (isArrow(KeyCode))
         goOn([&] { writeKeyMoves(); });
@@ -345,10 +343,8 @@ void KeyboardController::writeKeyMoves()
             goOn([&] { m_window.CheckSize(qint16(band), false); });
     for (TablControl* control : written)
         goOn([&] { control->setHideContent(false); });
-    // What moved, the document tells; with nothing moved the grid is asked
-    // to show the selection as it is.
-    if (!moved)
-        goOn([&] { m_window.Services().Views().Model.RefreshProperties(false, -1); });
+    // What moved, the document tells; with nothing moved the grid shows the
+    // selection as it is.
 }
 
 } // namespace interaction

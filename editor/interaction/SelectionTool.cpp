@@ -304,9 +304,7 @@ void SelectionTool::SelectInRectangle(const TablRect& rect, qint32 X, qint32 Y, 
         if (m_window.SelCount() > 0 && m_window.Services().Views().Panel.OpenPanelPages() != 0)
             m_window.Services().Views().Panel.OpenPanelPages(PropertiesPage, true, false, false);
     });
-    goOn([&] { m_window.Services().UpdateCommandState(); });
     goOn([&] { m_window.Services().UpdateEditMenu(); });
-    goOn([&] { m_window.Services().Views().Model.RefreshProperties(false, -1); });
 }
 
 void SelectionTool::SelectControlByName(const QString& Name)
@@ -377,7 +375,6 @@ void SelectionTool::FormClick()
     SelectSectionBand(false, -1);
     goOn([&] { m_tools.Rulers().ClearRulers(); });
     goOn([&] { m_tools.Rulers().PlaceSectionRulers(); });
-    goOn([&] { m_window.Services().Views().Model.RefreshProperties(false, -1); });
 }
 
 } // namespace interaction

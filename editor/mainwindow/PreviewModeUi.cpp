@@ -72,10 +72,10 @@ void UpdatePreviewModeUi(ReportEditorHost& host, const EditorSession& session)
     if (session.BatchOpening())
         return;
     ViewState state;
+    // The grid and the commands follow the active window through the
+    // property model.
     try {
-        host.UpdateCommandState();
         syncActiveWindow(host, session, state);
-        host.Views().Model.RefreshProperties(false, -1);
         syncButtonsAndMenus(host, state);
     } catch (const std::exception&) {
         // The first error goes on from the active window's part with the
@@ -84,7 +84,6 @@ void UpdatePreviewModeUi(ReportEditorHost& host, const EditorSession& session)
         goOn.handleCaught();
         goOn([&] {
             syncActiveWindow(host, session, state);
-            host.Views().Model.RefreshProperties(false, -1);
             syncButtonsAndMenus(host, state);
         });
     }

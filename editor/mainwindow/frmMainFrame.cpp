@@ -78,13 +78,29 @@ frmMainFrame::frmMainFrame(EditorSession& session, TablProperties& properties, Q
     // editors, the toolbar's boxes or the side panel, as in the grid.
     Controls::HoldTypingRule(this);
     // The first main window is the one the property model talks to; its
-    // views follow what the model shows through the session.
+    // views, its status text and its commands follow what the model reads.
     if (!m_session.MainWindow()) {
         m_session.SetMainWindow(this);
-        m_propertyGrid->ListenTo(m_session);
+        m_propertyGrid->ListenToModel();
         m_exprLink->ListenTo(m_session);
         m_sidePanel->ListenTo(m_session);
-        m_ctlStruct->ListenTo(m_session);
+        m_sidePanel->ListenTo(m_properties);
+        m_ctlStruct->ListenTo(m_session, m_properties);
+        connect(&m_properties, &TablProperties::SelectionChanged, this, [this] {
+            if (m_unloaded)
+                return;
+            const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.SelectionChanged"));
+            // The status text names the selection when it changed: a
+            // message that came since (the engine's) stays otherwise.
+            goOn([this] {
+                QString shown = shownSelection();
+                if (shown == m_statusSelection)
+                    return;
+                m_statusSelection = std::move(shown);
+                ShowSelectionStatus();
+            });
+            goOn([this] { UpdateCommandState(); });
+        });
     }
     Load();
 }

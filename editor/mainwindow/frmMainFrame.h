@@ -142,7 +142,8 @@ public:
     // --- Command state (frmMainFrameCommandState.cpp) ---
     // The main toolbars, the font combos and the structure selector; the
     // Edit menu and the COPY button; File, Edit and View menus together.
-    void UpdateCommandState() override;
+    // Each read of the property model brings it in line by itself.
+    void UpdateCommandState();
     void UpdateEditMenu();
     void UpdateMenus();
     // What the command state reads and what it sets, as this window has them.
@@ -207,10 +208,12 @@ public:
     // The grid's handlers, in-place editors and colour drop-down live in
     // the grid view (editor/propertygrid); the grid, the side panel, the
     // structure selector and the expression editor link of the session's
-    // main window follow the property model through the session.
+    // main window follow the property model's facts.
     PropertyGridView* PropertyGrid() const { return m_propertyGrid.get(); }
     // The status text that names the selection of the active report window.
-    void ShowSelectionStatus() override;
+    void ShowSelectionStatus();
+    // The active window's selection as the status text names it.
+    QString shownSelection() const;
     // The expression editor link and the "..." button's dialogs live in
     // editor/propertygrid (frmMainFramePropertyDialogs.cpp).
     ExpressionEditorLink* ExpressionLink() const { return m_exprLink.get(); }
@@ -394,6 +397,9 @@ signals:
     // receiver that sets Intercept keeps the command from running (a macro
     // recorder, a test).
     void BeforeCommand(const QString& Key, const QString& Tag, bool& Intercept);
+    // The toolbars, the font combos and the structure selector answer for
+    // the selection and the editors as they stand now.
+    void CommandStateUpdated();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -528,6 +534,8 @@ private:
     QString m_previousStatusText;
     // The text the last selection put in the status bar.
     QString m_selectionStatusText;
+    // The selection the status text last named (shownSelection).
+    QString m_statusSelection;
     HandOverQueue m_handOverQueue;
     // Switches held in menu items, kept here so a rebuilt menu gets them back.
     bool m_editInPreviewChecked = false;
@@ -557,7 +565,6 @@ private:
     QMetaObject::Connection m_selectionChanges;
     bool m_editMenuPending = false;
     bool m_editPending = false;
-    bool m_editRefreshesGrid = false;
     void listenToActiveDocument(frmReportEditor* editor);
     void followEdits();
     std::unique_ptr<GroupPageHost> m_groupPageHost;

@@ -89,8 +89,6 @@ void frmMainFrame::ReportEdited(frmReportEditor* editor, const ReportChange& cha
 {
     if (m_unloaded || editor != activeEditor() || change.isEmpty())
         return;
-    // The grid's own writes refresh it when they are done.
-    m_editRefreshesGrid = m_editRefreshesGrid || !m_properties.IsWriting();
     // The views catch up once the handler that made the change is done:
     // never in the middle of it (a combo box still choosing, the grid still
     // committing), and once for many edits.
@@ -104,14 +102,12 @@ void frmMainFrame::followEdits()
 {
     const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.ReportEdited"));
     m_editPending = false;
-    const bool grid = std::exchange(m_editRefreshesGrid, false);
     frmReportEditor* editor = activeEditor();
     if (m_unloaded || !editor)
         return;
+    // The grid and the commands follow the property model, which hears the
+    // document itself.
     goOn([&] { editor->Tools().Arrange().ShowPositionAndSize(); });
-    if (grid)
-        goOn([&] { m_properties.RefreshProperties(false, -1); });
-    goOn([&] { UpdateCommandState(); });
     // Undo and redo and their keys follow at once, not at the next
     // selection change.
     goOn([&] { UpdateEditMenu(); });

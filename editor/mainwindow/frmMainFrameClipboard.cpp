@@ -214,7 +214,7 @@ void frmMainFrame::copyControls(frmReportEditor& editor)
         if (engine::ReportControl* control = editor.Document().Report()->Controls()->Item(names.first()))
             if (const QImage picture = clipboardPicture(*control); !picture.isNull())
                 data->setImageData(picture);
-    UpdateCommandState();
+    // The clipboard's notice brings the commands in line.
     editor.SetCopySection(editor.SelectedSection());
     QApplication::clipboard()->setMimeData(data);
 }
@@ -273,7 +273,6 @@ void frmMainFrame::deleteControls(frmReportEditor& editor, const QStringList& na
 {
     const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.DeleteSelection"));
     editor.Document().DeleteControls(names);
-    goOn([&] { m_properties.RefreshProperties(false, -1); });
     if (editor.PreviewVisible())
         goOn([&] { editor.RefreshPreview(true, false); });
 }
@@ -327,8 +326,6 @@ void frmMainFrame::PasteClipboard()
             }
         }
     });
-    goOn([&] { UpdateCommandState(); });
-    goOn([&] { m_properties.RefreshProperties(false, -1); });
     if (editor->PreviewVisible())
         goOn([&] { editor->RefreshPreview(true, false); });
     SetBusy(false);

@@ -73,6 +73,7 @@ void frmMainFrame::UpdateCommandState()
     const QString size = m_cboFontSize ? m_cboFontSize->currentText() : QString();
     CommandState::UpdateCommandState(CommandSources(), CommandTargets());
     keepShownFonts(name, size);
+    Q_EMIT CommandStateUpdated();
 }
 
 void frmMainFrame::UpdateEditMenu()

@@ -201,13 +201,11 @@ void frmMainFrame::ExecuteCommand(const QString& Key, bool& Checked, bool& Cance
             {"GROUPADD", [&] {
                  if (editor) {
                      editor->Tools().Arrange().SetControlGroup(false);
-                     m_properties.RefreshProperties(false, -1);
                  }
              }},
             {"GROUPDEL", [&] {
                  if (editor) {
                      editor->Tools().Arrange().SetControlGroup(true);
-                     m_properties.RefreshProperties(false, -1);
                  }
              }},
             {"VISIBLEINEDITOR", [&] { commandToggleVisibleInEditor(); }},

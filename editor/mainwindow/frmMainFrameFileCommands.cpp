@@ -119,7 +119,7 @@ void frmMainFrame::CloseAllReports()
                     editor->QueryUnload();
             });
     }
-    goOn([&] { m_properties.RefreshProperties(false, -1); });
+    // The end of the batch has the property model read what is left.
 }
 
 void frmMainFrame::PrintReport()

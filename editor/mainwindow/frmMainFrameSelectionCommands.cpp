@@ -87,7 +87,6 @@ void frmMainFrame::SelectAll()
         return;
     editor->Tools().Selection().SelectControls(true, -1);
     QCoreApplication::processEvents();
-    m_properties.RefreshProperties(false, -1);
     if (editor->PreviewVisible())
         editor->Document().Report()->RepaintPreview();
 }

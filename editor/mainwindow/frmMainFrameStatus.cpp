@@ -12,6 +12,7 @@
 #include "editor/design/DesignTimer.h"
 #include "editor/design/TablControl.h"
 #include "editor/designer/frmReportEditor.h"
+#include "editor/document/ReportSelection.h"
 #include "editor/catalog/PropertyCatalog.h"
 
 #include <QApplication>
@@ -65,6 +66,18 @@ void frmMainFrame::RestoreStatusText()
     // A copy: the setter overwrites the remembered text it is given.
     const QString previous = m_previousStatusText;
     SetStatusText(previous);
+}
+
+QString frmMainFrame::shownSelection() const
+{
+    frmReportEditor* editor = activeEditor();
+    if (!editor)
+        return QString();
+    // The window and the state of its selection (every change of the
+    // selection, a rename of a selected control among them, counts anew),
+    // and the control clicked last.
+    const ReportSelection& selection = editor->Document().Selection();
+    return QStringLiteral("%1|%2|%3|%4").arg(quintptr(editor)).arg(selection.Revision()).arg(selection.Band()).arg(selection.Reference());
 }
 
 void frmMainFrame::ShowSelectionStatus()

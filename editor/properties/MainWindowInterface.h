@@ -1,10 +1,9 @@
 #pragma once
 // What the property model asks of the main window itself: the report window
-// on top of its designer area, whether its expression editor shows, the
-// status text that names the selection and its commands brought in line.
-// The views beside it (the property grid, the side panel, the structure
-// selector, the expression editor) listen to the session instead. Tests use
-// a small recording fake.
+// on top of its designer area and whether its expression editor shows. The
+// main window's status text and commands, and the views beside it (the
+// property grid, the side panel, the structure selector, the expression
+// editor) listen to the model's facts instead. Tests use a small fake.
 
 class ReportWindowInterface;
 
@@ -16,10 +15,6 @@ public:
     virtual ReportWindowInterface* ActiveFormReportWindow() = 0;
     // Whether the main window's expression editor is there and shown.
     virtual bool ExpressionEditorShown() = 0;
-    // The status text that names the selection.
-    virtual void ShowSelectionStatus() = 0;
-    // Recomputes the toolbar and menu state from the selection.
-    virtual void UpdateCommandState() = 0;
 };
 
 // The main window of the program's session (TheEditorSession()), or none.

@@ -121,7 +121,7 @@ void TablProperties::LoadExpressionEditor()
     }
 
     if (load)
-        Q_EMIT m_session->ExpressionChanged(controlName + QStringLiteral(" (") + caption + QStringLiteral(")|=") + value, true);
+        Q_EMIT ExpressionChanged(controlName + QStringLiteral(" (") + caption + QStringLiteral(")|=") + value, true);
     else
-        Q_EMIT m_session->ExpressionChanged(QString(), false);
+        Q_EMIT ExpressionChanged(QString(), false);
 }

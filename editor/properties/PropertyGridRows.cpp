@@ -39,7 +39,7 @@ int TablProperties::GridRowOf(const QString& lowerName) const
 
 void TablProperties::FillPropertyGrid()
 {
-    Q_EMIT m_session->PropertiesChanged();
+    Q_EMIT PropertiesChanged();
 }
 
 QString TablProperties::ExpandedCategories(const QString& currentType)

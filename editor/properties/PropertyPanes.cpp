@@ -1,6 +1,6 @@
 // The two side-panel pages that follow the document rather than the
 // selection: the grouping levels of the report, and its field list. The
-// model tells that they may have changed; the side panel reads them.
+// model tells when they changed; the side panel reads them.
 
 #include "editor/properties/TablProperties.h"
 
@@ -15,22 +15,31 @@
 #include "editor/session/EditorSession.h"
 #include "editor/session/ReportWindowInterface.h"
 #include "editor/document/ReportDocument.h"
-#include "editor/shell/RuntimeErrorBox.h"
+
+#include <memory>
+#include <utility>
 
 void TablProperties::FillGroupList(int SectionIndex)
 {
     if (m_session->BatchOpening())
         return;
+    ReportWindowInterface* window = activeEditor();
+    auto told = std::make_unique<GroupsTold>();
+    told->Window = window;
+    told->Band = SectionIndex;
+    // The groups page reads the levels itself and tells why it cannot.
     try {
-        Q_EMIT m_session->GroupsChanged(activeEditor(), SectionIndex);
-    } catch (const vb::Error& error) {
-        shell::ShowRuntimeError(error, QStringLiteral("TablProperties.FillGroupList"));
+        told->Levels = GroupLevelsOf(window);
+    } catch (const vb::Error&) {
     }
+    m_groupsTold = std::move(told);
+    Q_EMIT GroupsChanged(window, SectionIndex);
 }
 
 void TablProperties::RefreshFieldListPane()
 {
     if (m_session->BatchOpening())
         return;
-    Q_EMIT m_session->FieldsChanged(activeEditor());
+    m_fieldsOwed = false;
+    Q_EMIT FieldsChanged(activeEditor());
 }

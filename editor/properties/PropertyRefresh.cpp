@@ -1,9 +1,12 @@
-// The refresh cycle: whatever shows the current selection is brought in
-// line with it, in a fixed order, and the grid's current row goes back to
-// the property the expression editor shows.
+// The refresh cycle: the model reads the active window's selection and
+// tells, in a fixed order, what changed: the report's fields, its groups
+// (only when they did), the property set, and last the selection it was
+// read for. Whoever shows one of them listens and decides what to show.
 
 #include "editor/properties/TablProperties.h"
 #include "editor/session/EditorSession.h"
+#include "editor/session/GroupLevel.h"
+#include "editor/properties/SelectionReadings.h"
 
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
@@ -17,6 +20,9 @@
 #include "editor/shell/Application.h"
 #include "editor/foundation/EditorLog.h"
 #include "editor/shell/RuntimeErrorBox.h"
+
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -33,6 +39,9 @@ void TablProperties::RefreshProperties(bool bOnlyProps, int SectionIndex)
 {
     if (m_session->BatchOpening())
         return;
+    // Whatever the facts owed so far, this reads it.
+    m_refreshOwed = false;
+    m_owedByOwnWrites = true;
     MainWindowInterface* main = mainWindow();
     bool failedOnce = false;
     bool restart = false;
@@ -64,7 +73,7 @@ void TablProperties::RefreshProperties(bool bOnlyProps, int SectionIndex)
         });
         step([&] {
             if (!bOnlyProps)
-                Q_EMIT m_session->SelectionChanging(activeEditor());
+                announceFields();
         });
         step([&] {
             ReportDocument* document = activeDocument();
@@ -75,17 +84,21 @@ void TablProperties::RefreshProperties(bool bOnlyProps, int SectionIndex)
             else
                 CurrentSection = qint16(document->SelectedBand());
         });
-        const int pages = m_session->PanelPages();
         step([&] {
-            if (pageOpen(pages, PanelGroupsPage) && !bOnlyProps)
-                FillGroupList(CurrentSection);
+            if (!pageOpen(m_session->PanelPages(), PanelGroupsPage))
+                m_groupsTold.reset();
+            else if (!bOnlyProps)
+                announceGroups(CurrentSection);
         });
-        step([&] { Q_EMIT m_session->PropertiesChanging(true); });
         // What the build saw of the selection serves the structure selector.
         SelectionSeen seen;
         step([&] { BuildSet(seen); });
         step([&] { ReadProperties(); });
         step([&] { FillPropertyGrid(); });
+        if (stop)
+            return;
+        // Last: the structure views, the status text and the commands read
+        // the set that stands now.
         step([&] {
             SelectionShown shown;
             shown.Window = activeEditor();
@@ -93,34 +106,40 @@ void TablProperties::RefreshProperties(bool bOnlyProps, int SectionIndex)
                 shown.Count = seen.Document == &shown.Window->Document() && seen.Count
                                   ? *seen.Count
                                   : qint16(shown.Window->Document().Selection().Count());
-            Q_EMIT m_session->SelectionChanged(shown);
+            Q_EMIT SelectionChanged(shown);
         });
-
-        // The grid is never left busy, whatever failed above.
-        Q_EMIT m_session->PropertiesChanging(false);
-        if (stop)
-            return;
-        // A failure in these last steps starts the cycle over too, so the
-        // command state and the current row are not left behind.
-        step([&] { Q_EMIT m_session->PropertiesSettled(); });
-        step([&] {
-            if (main)
-                main->ShowSelectionStatus();
-        });
-        step([&] {
-            if (main)
-                main->UpdateCommandState();
-        });
-        step([&] { SelectCurrentProp(); });
     } while (restart);
+}
+
+void TablProperties::announceFields()
+{
+    if (!std::exchange(m_fieldsOwed, false))
+        return;
+    Q_EMIT FieldsChanged(activeEditor());
+}
+
+void TablProperties::announceGroups(int band)
+{
+    ReportWindowInterface* window = activeEditor();
+    // Levels that cannot be read are told anyway: the groups page reads
+    // them itself and tells the user why it cannot.
+    std::optional<QList<GroupLevel>> levels;
+    try {
+        levels = GroupLevelsOf(window);
+    } catch (const vb::Error&) {
+    }
+    if (levels && m_groupsTold && m_groupsTold->Window == window && m_groupsTold->Band == band
+        && m_groupsTold->Levels == *levels)
+        return;
+    FillGroupList(band);
 }
 
 void TablProperties::SelectCurrentProp()
 {
-    Q_EMIT m_session->CurrentPropertyChanged(false);
+    Q_EMIT CurrentPropertyChanged(false);
 }
 
 void TablProperties::FocusCurrentProp()
 {
-    Q_EMIT m_session->CurrentPropertyChanged(true);
+    Q_EMIT CurrentPropertyChanged(true);
 }

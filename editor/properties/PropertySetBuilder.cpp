@@ -61,7 +61,6 @@ void TablProperties::BuildSet(SelectionSeen& seen)
     const vb::ResumeNext goOn(QStringLiteral("Properties.CheckProperties"));
     int pages = 0;
     goOn([&] { Clear(); });
-    goOn([&] { Q_EMIT m_session->PropertySetCleared(); });
     goOn([&] {
         pages = m_session->PanelPages();
         if (pages & PanelProgramPage) {

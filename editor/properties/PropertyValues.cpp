@@ -241,11 +241,9 @@ void TablProperties::WriteProperties(const QString& sPropName)
         goOn([&] { ReadProperties(record->Name); });
     }
     writing.reset();
-    goOn([&] {
-        if (MainWindowInterface* main = mainWindow())
-            main->UpdateCommandState();
-    });
-    goOn([&] { RefreshProperties(!ProgramPageOpen(), CurrentSection); });
+    // The grid shows what the report took at the next turn, once for all
+    // the writes of this turn; the editor options tell no fact of their own.
+    oweRefresh(true);
 }
 
 QVariant TablProperties::Properties(const QString& sPropName) const

@@ -2,7 +2,7 @@
 // What the views beside a report window ask of the property model, given
 // to them directly: read the selection anew, the report's grouping levels,
 // and the property the grid's dialog and the expression editor work on.
-// The model announces what it read through the session, and each view
+// The model announces what it read through its own signals, and each view
 // decides what it shows.
 
 class QString;

@@ -1,6 +1,6 @@
 #pragma once
 // What the views beside the property model read off the active report
-// window when the session tells them its selection, fields or groups
+// window when the property model tells them its selection, fields or groups
 // changed: the structure selector's item and the structure tree's key for
 // the selection, and the grouping levels of the report.
 

@@ -5,8 +5,15 @@
 #include "editor/session/ReportWindowInterface.h"
 #include "editor/document/ReportDocument.h"
 
+#include "common/utility/GuardedApplication.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
+#include "editor/document/ReportSelection.h"
+#include "editor/session/GroupLevel.h"
+
+#include <QTimer>
+
+#include <utility>
 
 MainWindowInterface* MainFrame()
 {
@@ -26,11 +33,98 @@ TablProperties& TheProperties()
 
 TablProperties::TablProperties() : m_session(&TheEditorSession())
 {
+    setObjectName(QStringLiteral("propertyModel"));
+    // The program's session is followed from the first turn of the event
+    // loop on, unless the model was given another one by then: a model made
+    // for another session never asks the program's window for its document.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_following)
+                followSession();
+        },
+        Qt::QueuedConnection);
 }
 
 void TablProperties::SetSession(EditorSession& session)
 {
     m_session = &session;
+    followSession();
+}
+
+void TablProperties::followSession()
+{
+    m_following = true;
+    disconnect(m_activeWindowFollow);
+    disconnect(m_batchFollow);
+    m_activeWindowFollow = connect(m_session, &EditorSession::ActiveWindowChanged, this, [this](ReportWindowInterface* window) {
+        m_fieldsOwed = true;
+        followDocument(window);
+        // A quick walk through the report tabs reads only the window it
+        // stops at: the set is read at the next turn, not at the end of
+        // each click.
+        oweRefresh(false, false);
+    });
+    // What the batch held back is read once its last file is open.
+    m_batchFollow = connect(m_session, &EditorSession::BatchOpeningEnded, this, [this] { oweRefresh(); });
+    followDocument(m_session->ActiveWindow());
+    oweRefresh(false, false);
+}
+
+void TablProperties::followDocument(ReportWindowInterface* window)
+{
+    for (const QMetaObject::Connection& connection : std::as_const(m_documentFollow))
+        disconnect(connection);
+    m_documentFollow.clear();
+    if (window) {
+        ReportDocument& document = window->Document();
+        m_documentFollow << connect(&document, &ReportDocument::Edited, this, [this](const ReportChange& change) {
+            if (!change.isEmpty())
+                oweRefresh(IsWriting());
+        });
+        m_documentFollow << connect(&document.Selection(), &ReportSelection::Changed, this, [this] { oweRefresh(); });
+        m_documentFollow << connect(&document, &ReportDocument::FieldsChanged, this, [this] {
+            m_fieldsOwed = true;
+            oweRefresh();
+        });
+    }
+}
+
+void TablProperties::oweRefresh(bool ownWrite, bool atEndOfEvent)
+{
+    m_owedByOwnWrites = m_owedByOwnWrites && ownWrite;
+    if (std::exchange(m_refreshOwed, true))
+        return;
+    if (!atEndOfEvent) {
+        QTimer::singleShot(0, this, [this] { payOwedRefresh(); });
+        return;
+    }
+    // However many facts come in one turn, the set is read once, after the
+    // handler that caused them is done (a combo box still choosing, the
+    // grid still committing): at the end of the event it handles, or at the
+    // next turn of the event loop when no event is being delivered (or the
+    // application cannot tell).
+    GuardedApplication::AfterCurrentEvent(this, [this] { payOwedRefresh(); });
+    QTimer::singleShot(0, this, [this] { payOwedRefresh(); });
+}
+
+void TablProperties::payOwedRefresh()
+{
+    if (!m_refreshOwed)
+        return;
+    // A batch holds the refresh back until its end, which owes it anew.
+    if (m_session->BatchOpening()) {
+        m_refreshOwed = false;
+        return;
+    }
+    const bool ownWrites = m_owedByOwnWrites;
+    // After its own writes the model keeps the band it shows (the groups
+    // list may have chosen one other than the selected band) and leaves
+    // the report's lists alone, as its writes do not touch them.
+    if (ownWrites)
+        RefreshProperties(!ProgramPageOpen(), CurrentSection);
+    else
+        RefreshProperties(false, -1);
 }
 
 ReportWindowInterface* TablProperties::activeEditor() const

@@ -4,17 +4,28 @@
 // built from the catalogue, with the kind of selection (CurrentType) and the
 // routes that read and write the values. One set for the process,
 // TheProperties(), rebuilt at every refresh.
+//
+// The model follows the active document of its session by itself: a change
+// of the active window, of its selection, of its fields or any edit of its
+// report makes the set owed, and it is read anew once, at the next turn of
+// the event loop, however many facts came in between. Whoever shows what it
+// read (the grid, the side panel, the structure views, the main window's
+// status and commands) listens to its signals and decides what to show.
 
 #include "common/engine/Report.h"
 #include "editor/properties/SelectionModel.h"
 #include "editor/properties/TablProperty.h"
 
 #include <QHash>
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 class EditorSession;
+struct GroupLevel;
 class MainWindowInterface;
 class ReportDocument;
 class ReportWindowInterface;
@@ -67,7 +78,16 @@ struct PropertyCommitResult {
     bool Failed() const { return Result == Outcome::Failed; }
 };
 
-class TablProperties : public PropertyRecordOwner, public SelectionModel {
+// A selection the property model has read: the active report window (none
+// without one) and the number of its controls the property set was built
+// for.
+struct SelectionShown {
+    ReportWindowInterface* Window = nullptr;
+    qint16 Count = 0;
+};
+
+class TablProperties : public QObject, public PropertyRecordOwner, public SelectionModel {
+    Q_OBJECT
 public:
     // The model shows the active window of the program's session until it
     // is given another session.
@@ -158,9 +178,11 @@ public:
     bool IsProperty(const QString& sPropName) const;
     bool IsWriteableProperty(const QString& sPropName) const;
 
-    // Brings the set in line with the selection: the band of interest, the
-    // set and its values. SectionIndex -1 takes the band selected in the
-    // active window's document.
+    // Brings the set in line with the selection at once: the band of
+    // interest, the set and its values. SectionIndex -1 takes the band
+    // selected in the active window's document. Only where no fact of the
+    // document tells of the change (the language, the panel's pages, a band
+    // chosen in the groups list); the facts make the set owed by themselves.
     void RefreshProperties(bool bOnlyProps, int SectionIndex = -1) override;
 
     // The groups page: one item per grouping level of the active report,
@@ -199,7 +221,42 @@ public:
     EditorSession& Session() const { return *m_session; }
     void SetSession(EditorSession& session);
 
+Q_SIGNALS:
+    // What the model read, once per refresh, in this order. A listener
+    // handles its own failures: nothing it throws may leave its slot.
+    // The fields the active window's report offers changed, or another
+    // window (none) became active.
+    void FieldsChanged(ReportWindowInterface* window);
+    // The grouping levels of the active report, or the band of interest
+    // they are shown for (-1: none), changed while the groups page is open.
+    void GroupsChanged(ReportWindowInterface* window, int band);
+    // The property set holds the selection's records and values anew.
+    void PropertiesChanged();
+    // The selection the set was built for: the window and the number of its
+    // selected controls. Last of a refresh.
+    void SelectionChanged(const SelectionShown& shown);
+    // The user asked to edit the current property (Enter in the structure
+    // selector), or a view asked for the row of ExpressionProperty again.
+    void CurrentPropertyChanged(bool asked);
+    // The current property's expression as the expression editor takes it
+    // (heading, ")|=" and value; "" for none), and whether it is editable.
+    void ExpressionChanged(const QString& text, bool editable);
+
 private:
+    // The model hears the session's active window and that window's
+    // document; each fact makes a refresh owed.
+    void followSession();
+    void followDocument(ReportWindowInterface* window);
+    // ownWrite: the model's own write of the shown band's values; the band
+    // of interest and the report's lists stay then. atEndOfEvent: read at
+    // the end of the event being handled, else at the next turn.
+    void oweRefresh(bool ownWrite = false, bool atEndOfEvent = true);
+    void payOwedRefresh();
+    // Announces the report's fields and groups when they changed since the
+    // model last told.
+    void announceFields();
+    void announceGroups(int band);
+
     ReportWindowInterface* activeEditor() const;
     // The active window's document; none without an active window.
     ReportDocument* activeDocument() const;
@@ -231,6 +288,23 @@ private:
     QString m_editProp;
     QString m_expressionProperty;
     int m_writing = 0;
+
+    QMetaObject::Connection m_activeWindowFollow;
+    QMetaObject::Connection m_batchFollow;
+    QList<QMetaObject::Connection> m_documentFollow;
+    bool m_following = false;
+    bool m_refreshOwed = false;
+    // Only the model's own writes owe the refresh.
+    bool m_owedByOwnWrites = true;
+    // The fields were last told for another window, or changed since.
+    bool m_fieldsOwed = true;
+    // What the groups page was last told; none while it is closed.
+    struct GroupsTold {
+        ReportWindowInterface* Window = nullptr;
+        int Band = -1;
+        QList<GroupLevel> Levels;
+    };
+    std::unique_ptr<GroupsTold> m_groupsTold;
 };
 
 // The process's property set.

@@ -168,8 +168,7 @@ void PropertyGridView::writeBackColorToMixedStyles(qint32 color)
             document.SetControlProps(QStringLiteral("BACKSTYLE"), false, name, QVariant::fromValue<qint16>(1));
     }
     document.SetControlProps(QStringLiteral("BACKCOLOR"), false, QString(), color);
-    m_host.UpdateCommandState();
-    m_model.RefreshProperties(true, m_model.CurrentSection);
+    // The grid and the commands follow the document's notice of the write.
 }
 
 void PropertyGridView::CloseUp()

@@ -138,7 +138,7 @@ bool ExpressionEditorLink::writeToRememberedTarget(const QString& value)
     } else {
         document.SetProperties(target.recordName, value);
     }
-    m_model.RefreshProperties(true, m_model.CurrentSection);
+    // The grid follows the document's notice of the write.
     return true;
 }
 
@@ -189,7 +189,9 @@ void ExpressionEditorLink::InitExprEdit(engine::Report* Source, const QVariant& 
 
 void ExpressionEditorLink::ListenTo(EditorSession& session)
 {
-    connect(&session, &EditorSession::ExpressionChanged, this, &ExpressionEditorLink::ShowExpression);
+    connect(&m_model, &TablProperties::ExpressionChanged, this, [this](const QString& text, bool editable) {
+        vb::ResumeNext(QStringLiteral("MainFrame.ShowExpression"))([&] { ShowExpression(text, editable); });
+    });
     // Whichever way another report becomes active (its tab, Ctrl+Tab, a
     // closed or an opened report), the editor offers that report's fields.
     connect(&session, &EditorSession::ActiveWindowChanged, this, [this](ReportWindowInterface* window) {

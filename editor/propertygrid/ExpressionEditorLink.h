@@ -79,8 +79,8 @@ public:
     void FocusExpressionEditor() override;
     // The property model's text with its heading "Name (Caption)|=".
     void ShowExpression(const QString& text, bool enabled);
-    // The editor shows the current property's expression whenever the
-    // session tells it changed, and follows the active report.
+    // The editor shows the current property's expression whenever the model
+    // tells it changed, and follows the session's active report.
     void ListenTo(EditorSession& session);
     bool ExpressionEditorOpen() const { return m_open; }
     void SetExpressionEditorOpen(bool open) { m_open = open; }

@@ -213,7 +213,7 @@ void PropertyGridView::textBoxLostFocus()
     const bool back = keyboardBackToGrid();
     HidePropertyEditors(back);
     MoveToNextEditableProperty(back);
-    updateCommandState("txtProperty_LostFocus");
+    editorsChanged("txtProperty_LostFocus");
 }
 
 void PropertyGridView::comboLostFocus()
@@ -225,7 +225,7 @@ void PropertyGridView::comboLostFocus()
     }
     HidePropertyEditors(false);
     MoveToNextEditableProperty(keyboardBackToGrid());
-    updateCommandState("cboProperty_LostFocus");
+    editorsChanged("cboProperty_LostFocus");
 }
 
 void PropertyGridView::colorLostFocus()
@@ -240,7 +240,7 @@ void PropertyGridView::colorLostFocus()
     HidePropertyEditors(false);
     m_dropDown.CloseList();
     MoveToNextEditableProperty(keyboardBackToGrid());
-    updateCommandState("cliProperty_LostFocus");
+    editorsChanged("cliProperty_LostFocus");
 }
 
 bool PropertyGridView::keyboardBackToGrid() const

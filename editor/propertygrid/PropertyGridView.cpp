@@ -46,24 +46,33 @@ PropertyGridView::PropertyGridView(FlexGrid& grid, ColorControl& strip, TablProp
 
 PropertyGridView::~PropertyGridView() = default;
 
-void PropertyGridView::ListenTo(EditorSession& session)
+void PropertyGridView::ListenToModel()
 {
-    // A set emptied for a new build takes input again; while it is rebuilt
-    // the grid's handlers do nothing.
-    connect(&session, &EditorSession::PropertySetCleared, this, [this] {
+    connect(&m_model, &TablProperties::PropertiesChanged, this, &PropertyGridView::showProperties);
+    // Asked for, the grid takes the keyboard too.
+    connect(&m_model, &TablProperties::CurrentPropertyChanged, this, [this](bool asked) {
+        const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.SelectCurrentProp"));
+        goOn([&] { SelectCurrentProp(m_model); });
+        if (asked)
+            goOn([&] { UtilityGlobal::SetFocusTo(&m_grid); });
+    });
+}
+
+void PropertyGridView::showProperties()
+{
+    // The set stands anew: the grid takes input again and shows it, its
+    // colour squares and the row of the current property. Its handlers do
+    // nothing meanwhile; what fails is logged and the next part is shown.
+    const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.ShowProperties"));
+    goOn([&] {
         if (QWidget* frame = m_grid.parentWidget())
             frame->setEnabled(true);
     });
-    connect(&session, &EditorSession::PropertiesChanging, this, &PropertyGridView::SetPropertyGridBusy);
-    connect(&session, &EditorSession::PropertiesChanged, this, [this] { FillPropertyGrid(m_model); });
-    connect(&session, &EditorSession::PropertiesSettled, this, &PropertyGridView::ShowColorStrip);
-    // The current row follows the set's current property; asked for, the
-    // grid takes the keyboard too.
-    connect(&session, &EditorSession::CurrentPropertyChanged, this, [this](bool asked) {
-        SelectCurrentProp(m_model);
-        if (asked)
-            UtilityGlobal::SetFocusTo(&m_grid);
-    });
+    SetPropertyGridBusy(true);
+    goOn([&] { FillPropertyGrid(m_model); });
+    SetPropertyGridBusy(false);
+    goOn([&] { ShowColorStrip(); });
+    goOn([&] { SelectCurrentProp(m_model); });
 }
 
 void PropertyGridView::createEditors()
@@ -129,8 +138,8 @@ void PropertyGridView::connectEvents()
     connect(m_cliProperty, &ColorInput::KeyDown, this, &PropertyGridView::colorKeyDown);
     connect(m_cliProperty, &ColorInput::KeyPress, this, &PropertyGridView::editorKeyPress);
     connect(m_cliProperty, &ColorInput::DropDownClick, this, &PropertyGridView::DropDownClick);
-    connect(m_cboProperty, &zcCombo::GotFocus, this, [this] { updateCommandState("cboProperty_GotFocus"); }, queued);
-    connect(m_cliProperty, &ColorInput::GotFocus, this, [this] { updateCommandState("cliProperty_GotFocus"); }, queued);
+    connect(m_cboProperty, &zcCombo::GotFocus, this, [this] { editorsChanged("cboProperty_GotFocus"); }, queued);
+    connect(m_cliProperty, &ColorInput::GotFocus, this, [this] { editorsChanged("cliProperty_GotFocus"); }, queued);
     connect(m_cboProperty, &zcCombo::LostFocus, this, &PropertyGridView::comboLostFocus, queued);
     connect(m_cliProperty, &ColorInput::LostFocus, this, &PropertyGridView::colorLostFocus, queued);
     connect(m_cmdDialog, &zcXPButton::LostFocus, this, &PropertyGridView::dialogLostFocus, queued);
@@ -231,7 +240,7 @@ bool PropertyGridView::eventFilter(QObject* watched, QEvent* event)
         }
         case QEvent::FocusIn:
             if (Controls::ControlFocusChange(static_cast<QFocusEvent*>(event)))
-                QMetaObject::invokeMethod(this, [this] { updateCommandState("txtProperty_GotFocus"); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(this, [this] { editorsChanged("txtProperty_GotFocus"); }, Qt::QueuedConnection);
             break;
         case QEvent::FocusOut:
             if (Controls::ControlFocusChange(static_cast<QFocusEvent*>(event)))
@@ -244,7 +253,7 @@ bool PropertyGridView::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void PropertyGridView::updateCommandState(const char* handler)
+void PropertyGridView::editorsChanged(const char* handler)
 {
     vb::ResumeNext(QStringLiteral("frmMainFrame.") + QLatin1String(handler))([&] { m_host.UpdateCommandState(); });
 }

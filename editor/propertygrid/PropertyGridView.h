@@ -7,7 +7,7 @@
 // keeps the grid's handlers quiet while all this happens; the grid's mouse
 // and key handlers, the in-place editors laid over the value cell, and the
 // colour drop-down. The main window holds one over its grid; the grid
-// follows what the property model shows by listening to the session.
+// follows what the property model shows by listening to the model.
 //
 // The implementation is split by concern: PropertyGridView.cpp (set-up,
 // layout, categories, cell entry, current row), PropertyGridFill.cpp,
@@ -63,12 +63,11 @@ public:
     PropertyGridView& operator=(const PropertyGridView&) = delete;
 
     FlexGrid& Grid() const { return m_grid; }
-    // The grid hears through the session what happened to the model's set
-    // and decides what it shows: its frame takes input once the set is
-    // emptied for a build, it is busy while the set changes, it shows the
-    // set, the colour squares once the set stands and the current row, and
+    // The grid hears what happened to the model's set and decides what it
+    // shows: once the set stands anew its frame takes input and it shows
+    // the set, the colour squares and the current row (busy meanwhile); it
     // takes the keyboard when the user asked to edit the current property.
-    void ListenTo(EditorSession& session);
+    void ListenToModel();
     ColorControl& Strip() const { return m_strip; }
 
     // Columns, alignment and widths, once at start-up.
@@ -159,6 +158,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The set stands anew (the model's fact).
+    void showProperties();
     // A double-click on the editor that the click before it opened: the
     // grid's double-click runs.
     bool valueDoubleClicked(QObject* watched, QEvent* event);
@@ -192,9 +193,10 @@ private:
     void colorKeyDown(int& keyCode, int shift);
     void editorKeyPress(int& keyAscii);
     void textChanged();
-    // The edit commands follow the editors' focus; handler names the focus
-    // handler in what a failure logs.
-    void updateCommandState(const char* handler);
+    // An editor took or lost the focus: the edit commands, which follow the
+    // editors, owe an update; handler names the focus handler in what a
+    // failure logs.
+    void editorsChanged(const char* handler);
     void textBoxLostFocus();
     void comboLostFocus();
     void colorLostFocus();

@@ -324,5 +324,4 @@ void EditSubreportLinks(SubreportLinksHost& host, SelectionModel& model)
         }
     }
     engine->CloseReport(subReport);
-    goOn([&] { model.RefreshProperties(true, -1); });
 }

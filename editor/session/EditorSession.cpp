@@ -37,6 +37,15 @@ void EditorSession::SetActiveWindow(ReportWindowInterface* window)
     Q_EMIT ActiveWindowChanged(window);
 }
 
+void EditorSession::SetBatchOpening(bool batch)
+{
+    if (m_batchOpening == batch)
+        return;
+    m_batchOpening = batch;
+    if (!batch)
+        Q_EMIT BatchOpeningEnded();
+}
+
 EditorSession& TheEditorSession()
 {
     static EditorSession session;

@@ -3,11 +3,10 @@
 // order they were opened, the active one, whose selection the property
 // model shows, the editor options and whether several files are being
 // opened in a row, the open side-panel pages. It is the one place that state
-// is kept; whoever needs it is handed the session and listens to its signals:
-// the session and the property model announce what happened (the active
-// window, its selection, its fields and groups, the property set), and the
-// property grid, the side panel, the structure views and the expression
-// editor each decide what they show.
+// is kept; whoever needs it is handed the session and listens to its own
+// facts: which window is active, which windows are open, when a batch of
+// openings is over. What happened to the active window's report is told by
+// its document, and what the property model read by the model.
 
 #include "editor/session/GroupLevel.h"
 #include "editor/session/ReportWindowInterface.h"
@@ -30,14 +29,6 @@ enum PanelPageBits : int {
 };
 
 class MainWindowInterface;
-
-// A selection the property model has read: the active report window (none
-// without one) and the number of its controls the property set was built
-// for.
-struct SelectionShown {
-    ReportWindowInterface* Window = nullptr;
-    qint16 Count = 0;
-};
 
 // The editor options by key (any case), as the program's application keeps
 // them: a write converts, stores, saves and applies, or throws vb::Error and
@@ -76,7 +67,7 @@ public:
     // True while several files are opened in a row and more follow the
     // current one: refresh work waits for the last.
     bool BatchOpening() const { return m_batchOpening; }
-    void SetBatchOpening(bool batch) { m_batchOpening = batch; }
+    void SetBatchOpening(bool batch);
 
     // The open side-panel pages (PanelPageBits), as the side panel that
     // listens to the session keeps them; 0 without one.
@@ -86,38 +77,8 @@ public:
 Q_SIGNALS:
     void ActiveWindowChanged(ReportWindowInterface* window);
     void WindowsChanged();
-
-    // What happened to the active window's selection as the property model
-    // reads it, in the order of its refresh. Each view listens and decides
-    // at once what it shows, so a view's failure (a vb::Error) reaches the
-    // model's step that raised it.
-    // The model begins to read the selection anew together with the
-    // report's lists; window is the active report window, none when no
-    // report window is active.
-    void SelectionChanging(ReportWindowInterface* window);
-    // The fields the active window's report offers may have changed (none
-    // without a window).
-    void FieldsChanged(ReportWindowInterface* window);
-    // The grouping levels of the active window's report may have changed;
-    // band is the band the selection is on (-1: none).
-    void GroupsChanged(ReportWindowInterface* window, int band);
-    // The property set is being rebuilt (true) or stands again (false).
-    void PropertiesChanging(bool changing);
-    // The property set was emptied to be built for the selection.
-    void PropertySetCleared();
-    // The property set holds the selection's records and values.
-    void PropertiesChanged();
-    // The selection the set was built for: the window and the number of its
-    // selected controls.
-    void SelectionChanged(const SelectionShown& shown);
-    // The refresh of the set is over: what shows its values may look again.
-    void PropertiesSettled();
-    // The current property is the set's ExpressionProperty again; asked:
-    // the user asked to edit it (Enter in the structure selector).
-    void CurrentPropertyChanged(bool asked);
-    // The current property's expression as the expression editor takes it
-    // (heading, ")|=" and value; "" for none), and whether it is editable.
-    void ExpressionChanged(const QString& text, bool editable);
+    // A batch of openings is over: what waited for its last file catches up.
+    void BatchOpeningEnded();
 
 private:
     MainWindowInterface* m_mainWindow = nullptr;

@@ -11,4 +11,6 @@ struct GroupLevel {
     QString ValueSource;
     // Sorted in descending order ("SortingDesc").
     bool Descending = false;
+
+    bool operator==(const GroupLevel&) const = default;
 };

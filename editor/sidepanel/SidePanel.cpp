@@ -195,21 +195,33 @@ void SidePanel::ListenTo(EditorSession& session)
     session.SetPanelPages(m_panelPages);
     connect(&session, &EditorSession::WindowsChanged, this, &SidePanel::followDocuments);
     followDocuments();
-    connect(&session, &EditorSession::SelectionChanging, this, [this](ReportWindowInterface* window) {
-        ShowFieldList(window);
+}
+
+void SidePanel::ListenTo(TablProperties& model)
+{
+    // Each reaction handles its own failure: nothing leaves the slot.
+    connect(&model, &TablProperties::FieldsChanged, this, [this](ReportWindowInterface* window) {
+        const vb::ResumeNext goOn(QStringLiteral("TablProperties.RefreshFieldListPane"));
+        goOn([&] { ShowFieldList(window); });
+        // Without a report the panel shows the pages that remain.
         if (!window)
-            ApplyPanelPages();
+            goOn([&] { ApplyPanelPages(); });
     });
-    connect(&session, &EditorSession::FieldsChanged, this, &SidePanel::ShowFieldList);
-    connect(&session, &EditorSession::GroupsChanged, this, &SidePanel::showGroups);
+    connect(&model, &TablProperties::GroupsChanged, this, &SidePanel::showGroups);
     // The move buttons follow the list's selection at each build of the set.
-    connect(&session, &EditorSession::PropertySetCleared, this, [this] {
-        if (m_session->PanelPages() & PanelGroupsPage)
-            UpdateGroupMoveButtons();
+    connect(&model, &TablProperties::PropertiesChanged, this, [this] {
+        if (m_session && (m_session->PanelPages() & PanelGroupsPage))
+            vb::ResumeNext(QStringLiteral("SidePanel.UpdateGroupMoveButtons"))([this] { UpdateGroupMoveButtons(); });
     });
-    connect(&session, &EditorSession::SelectionChanged, this, [this](const SelectionShown& shown) {
-        if (m_session->PanelPages() & PanelStructurePage)
-            m_stcControls->Show(nullptr, nullptr, false, 0, StructureKeyOf(shown.Window));
+    // The tree moves to the selection unless it shows it already (the user
+    // may just have clicked it there).
+    connect(&model, &TablProperties::SelectionChanged, this, [this](const SelectionShown& shown) {
+        if (m_session && (m_session->PanelPages() & PanelStructurePage))
+            vb::ResumeNext(QStringLiteral("SidePanel.ShowStructure"))([&] {
+                const QString key = StructureKeyOf(shown.Window);
+                if (key != m_stcControls->CurrentKey())
+                    m_stcControls->Show(nullptr, nullptr, false, 0, key);
+            });
     });
 }
 

@@ -30,6 +30,7 @@ class ObjectLibraryPage;
 class QLabel;
 class ReportWindowInterface;
 class SelectionModel;
+class TablProperties;
 class QTabBar;
 class StructureControl;
 class zcToolbar;
@@ -63,12 +64,14 @@ public:
     // The session whose active window the object library page adds from.
     void SetSession(EditorSession* session);
     // The panel keeps the session's open pages (EditorSession::PanelPages)
-    // from now on, 0 again when it goes, and hears through the session what
-    // happened to the active window's selection, fields and groups; it
-    // decides itself what its pages show: the pages applied again when a
-    // refresh finds no report window, the groups page's levels, selection
-    // and move buttons, the field list and the structure tree's key.
+    // from now on, 0 again when it goes, and follows the session's windows.
     void ListenTo(EditorSession& session);
+    // The panel hears what the property model read of the active window's
+    // fields, groups and selection, and decides itself what its pages show:
+    // the pages applied again when no report window is left, the groups
+    // page's levels, selection and move buttons, the field list and the
+    // structure tree's key.
+    void ListenTo(TablProperties& model);
 
     int GetPanelPages(int unused = 0) const;
     // Merges (PanelPages::Merge), applies and saves the pages; nothing when

@@ -242,23 +242,14 @@ void SidePanel::groupLevelMoved(int to)
 void SidePanel::showGroups(ReportWindowInterface* window, int band)
 {
     const QString source = QStringLiteral("TablProperties.FillGroupList");
+    // The levels are told to the user when they cannot be read or shown;
+    // nothing leaves this slot.
+    const vb::ResumeNext told(source, [](const vb::Error& error, const QString& from) { shell::ShowRuntimeError(error, from); });
     QList<GroupLevel> levels;
-    try {
-        levels = GroupLevelsOf(window);
-    } catch (const vb::Error& error) {
-        shell::ShowRuntimeError(error, source);
-    }
-    try {
-        ShowGroupLevels(levels);
-    } catch (const vb::Error& error) {
-        shell::ShowRuntimeError(error, source);
-    }
-    try {
-        ShowGroupSelection(GroupKeyOfBand(band), window != nullptr);
-    } catch (const std::exception&) {
-        // The selection and the buttons are a convenience.
-        vb::ResumeNext(source).handleCaught();
-    }
+    told([&] { levels = GroupLevelsOf(window); });
+    told([&] { ShowGroupLevels(levels); });
+    // The selection and the buttons are a convenience.
+    vb::ResumeNext{source}([&] { ShowGroupSelection(GroupKeyOfBand(band), window != nullptr); });
 }
 
 void SidePanel::ShowGroupLevels(const QList<GroupLevel>& levels)

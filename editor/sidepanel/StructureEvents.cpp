@@ -12,7 +12,6 @@ using sidepanel::step;
 
 void StructureEvents::refresh(StructureEditor& editor)
 {
-    step([&] { m_model.RefreshProperties(false, -1); });
     step([&] {
         if (editor.PreviewVisible())
             editor.RepaintPreview();

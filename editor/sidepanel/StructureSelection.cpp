@@ -5,6 +5,7 @@
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportSection.h"
+#include "common/vb/ResumeNext.h"
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
 #include "editor/design/DesignTimer.h"
@@ -22,6 +23,7 @@
 #include <QMouseEvent>
 
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -152,13 +154,15 @@ QPixmap StructureSelection::Picture() const
     return m_imgIcon->pixmap();
 }
 
-void StructureSelection::ListenTo(EditorSession& session)
+void StructureSelection::ListenTo(EditorSession& session, TablProperties& model)
 {
-    connect(&session, &EditorSession::SelectionChanged, this, [this, session = &session](const SelectionShown& shown) {
-        if (session->PanelPages() & PanelProgramPage)
-            SetSelection(nullptr);
-        else if (shown.Window)
-            SetSelection(StructureItemOf(*shown.Window, shown.Count));
+    connect(&model, &TablProperties::SelectionChanged, this, [this, session = &session](const SelectionShown& shown) {
+        vb::ResumeNext(QStringLiteral("frmMainFrame.ctlStruct_Selection"))([&] {
+            if (session->PanelPages() & PanelProgramPage)
+                SetSelection(nullptr);
+            else if (shown.Window)
+                SetSelection(StructureItemOf(*shown.Window, shown.Count));
+        });
     });
 }
 
@@ -269,22 +273,20 @@ void StructureSelection::LookUpText()
     engine::Report* report = nullptr;
     if (StructureWindow* window = activeWindow())
         report = window->StructureReport();
-    bool found = false;
+    // The look-up is done first; what it found is told outside of it.
+    bool control = false;
+    std::optional<qint32> band;
     try {
-        if (report && report->Controls()->Item(text)) {
-            found = true;
-            emit SelectControl(text);
-        }
+        control = report && report->Controls()->Item(text);
     } catch (const std::exception&) {
     }
-    if (!found) {
+    if (!control) {
         try {
             // An empty text names nothing, not a band without a name.
             if (report && !text.isEmpty()) {
                 for (engine::ReportSection* section : *report->Sections()) {
                     if (section->GetProperty(QStringLiteral("Name"), false).toString().toLower() == text.toLower()) {
-                        found = true;
-                        emit SelectSection(vb::CLng(section->GetProperty(QStringLiteral("SectionType"), false)));
+                        band = vb::CLng(section->GetProperty(QStringLiteral("SectionType"), false));
                         break;
                     }
                 }
@@ -292,7 +294,11 @@ void StructureSelection::LookUpText()
         } catch (const std::exception&) {
         }
     }
-    if (!found)
+    if (control)
+        emit SelectControl(text);
+    else if (band)
+        emit SelectSection(*band);
+    else
         emit SelectReport();
     if (m_properties)
         m_properties->FocusCurrentProp();

@@ -181,6 +181,34 @@ TEST_F(FrontEnd, ThePreviewIsTheFrontEndsViewAndFollowsTheReport)
     EXPECT_TRUE(ui.calls.isEmpty());
 }
 
+// A preview shown on pages an export or a print laid out before tells what
+// they lack, as a preview that lays them out itself does; a repaint of the
+// shown preview does not tell it again.
+TEST_F(FrontEnd, APreviewOfKeptPagesTellsWhatTheyLack)
+{
+    addControl(*report.report, SectionDetail, ControlTypeSubReport, "Missing", {0, 0, 3000, 300}, {{"SourceObject", "missing.tlp"}});
+    const auto toldMissing = [&] {
+        int told = 0;
+        for (const auto& [number, text] : errors.errors())
+            told += text.contains(QStringLiteral("missing.tlp")) ? 1 : 0;
+        return told;
+    };
+    QObject host;
+    for (const bool laidOutBefore : {false, true}) {
+        SCOPED_TRACE(laidOutBefore ? "pages kept from an earlier layout" : "pages laid out by the preview");
+        report->SetProperty("NeedRefresh", true);
+        if (laidOutBefore)
+            report->renderer(true);
+        errors.clear();
+        report->ShowPreview(&host, true);
+        ASSERT_TRUE(report->PreviewVisible());
+        EXPECT_EQ(toldMissing(), 1);
+        report->RepaintPreview();
+        EXPECT_EQ(toldMissing(), 1) << "told once a show";
+        report->ClosePreview(false);
+    }
+}
+
 TEST_F(FrontEnd, PrintOutHandsThePrinterAJobOfTheReportsSettings)
 {
     report->SetProperty("PrinterName", "Office");

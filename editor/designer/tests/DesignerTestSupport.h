@@ -94,7 +94,11 @@ struct RecordingHost : ReportEditorHost,
     bool finishPropertyEdit = true; // the grid's answer: false refuses its edit
     void HidePropertyEditors(bool) override {}
 
-    void SetActiveEditor(frmReportEditor*) override { calls << "SetActiveEditor"; }
+    void SetActiveEditor(frmReportEditor*) override
+    {
+        calls << "SetActiveEditor";
+        failIf("SetActiveEditor");
+    }
     void ClearActiveEditor(frmReportEditor*) override { calls << "ClearActiveEditor"; }
     void InsertReportTab(engine::Report*) override { calls << "InsertReportTab"; }
     void RemoveReportTab(qint32 id) override { calls << QStringLiteral("RemoveReportTab %1").arg(id); }

@@ -407,8 +407,7 @@ TEST(WindowHandlers, AFailingMainWindowStepIsLoggedOnceAndGoesNoFurther)
         void (*run)(frmReportEditor*);
         bool unloaded;
     } cases[] = {
-        {"RefreshProperties", "ReportEditor.CloseReport", [](frmReportEditor* e) { EXPECT_TRUE(e->CloseReport(false)); }, true},
-        {"UpdateCommandState", "ReportEditor.picTabStop_GotFocus",
+        {"SetActiveEditor", "ReportEditor.picTabStop_GotFocus",
          [](frmReportEditor* e) {
              QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
              QCoreApplication::sendEvent(e->findChild<QWidget*>(QStringLiteral("picTabStop")), &focusIn);

@@ -396,7 +396,8 @@ TEST(PreviewEvents, APickInThePreviewSelectsInTheDesignView)
         EXPECT_EQ(e.IsLayoutView(), c.layoutView) << c.name;
         ASSERT_FALSE(f.host.calls.isEmpty()) << c.name;
         EXPECT_EQ(f.host.calls.first(), "CommitPropertyEdit") << c.name;
-        EXPECT_EQ(f.host.calls.last(), "RefreshProperties") << c.name;
+        // The grid follows the selection's notice: nobody asks it to.
+        EXPECT_FALSE(f.host.calls.contains("RefreshProperties")) << c.name;
     }
     EXPECT_TRUE(subLabel->GetProperty("HighLighted").toBool());
     EXPECT_FALSE(subOther->GetProperty("HighLighted").toBool());

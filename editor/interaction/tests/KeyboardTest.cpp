@@ -167,14 +167,16 @@ TEST(Keyboard, KeyMovesAreWrittenWhateverEndsThem)
     }
 }
 
-TEST(Keyboard, NothingSelectedStillOpensAGroupAndRefreshes)
+TEST(Keyboard, NothingSelectedStillOpensAGroupAndAsksNoRefresh)
 {
     Keys f;
     f.editor->Tools().Selection().SelectControls(false, -1);
     f.host.calls.clear();
     f.tap(Qt::Key_Left);
     EXPECT_EQ(f.place(f.a), (std::vector<int>{600, 300, 1500, 600}));
-    EXPECT_TRUE(f.host.calls.contains("RefreshProperties"));
+    // Nothing moved: the grid has nothing new to show, and what moves the
+    // document tells the model itself.
+    EXPECT_FALSE(f.host.calls.contains("RefreshProperties"));
 }
 
 TEST(Keyboard, ARefusedStepWritesNothing)
@@ -218,7 +220,7 @@ TEST(Keyboard, ReleasedFunctionKeysInAndOutOfThePreview)
         f.tap(Qt::Key_F5);
         EXPECT_FALSE(f.host.calls.contains("SetBusy 1")) << "F5 outside the preview";
         f.tap(Qt::Key_Tab, Qt::ControlModifier);
-        EXPECT_TRUE(f.host.calls.contains("RefreshProperties")) << "Ctrl+Tab refreshes the grid";
+        EXPECT_FALSE(f.host.calls.contains("RefreshProperties")) << "the grid follows the selection Ctrl+Tab makes";
         f.tap(Qt::Key_F5, Qt::ControlModifier);
         EXPECT_TRUE(f.editor->IsLayoutView()) << "Ctrl+F5 switches the view";
         f.tap(Qt::Key_F5, Qt::ControlModifier);

@@ -125,17 +125,17 @@ TEST(Selection, CallsAgainstFlagsReferenceMirrorAndMainWindow)
         {"one control alone", [&] { sel.SelectControls(false, b); }, false, {b}, b, -1, {"SetPanelPages 2", "UpdateEditMenu"}},
         {"all but one", [&] { sel.SelectControls(true, b); }, false, {a, header}, a, -1, {"SetPanelPages 2", "UpdateEditMenu"}},
         {"band 25 in the report view switches the view", [&] { sel.SelectSectionBand(false, 25); }, true, {}, -1, 25,
-         {"UpdateEditMenu", "RefreshProperties"}},
+         {"UpdateEditMenu"}},
         {"all in the layout view: only band 25's", [&] { sel.SelectControls(true, -1); }, true, {page}, page, 25,
          {"SetPanelPages 2", "UpdateEditMenu"}},
         {"a hidden band in the layout view switches back, selects none", [&] { sel.SelectSectionBand(false, 3); }, false, {}, -1, -1,
-         {"UpdateEditMenu", "RefreshProperties"}},
+         {"UpdateEditMenu"}},
         {"rectangle with the point in a control", [&] { sel.SelectInRectangle(TablRect{0, 0, 9000, 8000}, 3500, int(f.control(b)->ControlTop()) + 100, true); },
-         false, {a, b, header}, b, -1, {"SetPanelPages 2", "UpdateCommandState", "UpdateEditMenu", "RefreshProperties"}},
+         false, {a, b, header}, b, -1, {"SetPanelPages 2", "UpdateEditMenu"}},
         {"rectangle with the point in no control", [&] { sel.SelectControls(false, -1); f.host.calls.clear(); sel.SelectInRectangle(TablRect{0, 0, 9000, 8000}, 3500, 1, true); },
-         false, {a, b, header}, b, -1, {"SetPanelPages 2", "UpdateCommandState", "UpdateEditMenu", "RefreshProperties"}},
+         false, {a, b, header}, b, -1, {"SetPanelPages 2", "UpdateEditMenu"}},
         {"rectangle that touches nothing", [&] { sel.SelectControls(false, -1); f.host.calls.clear(); sel.SelectInRectangle(TablRect{8000, 0, 8500, 50}, 8100, 10, true); },
-         false, {}, -1, -1, {"UpdateCommandState", "UpdateEditMenu", "RefreshProperties"}},
+         false, {}, -1, -1, {"UpdateEditMenu"}},
     };
     for (const Case& c : cases) {
         f.host.calls.clear();

@@ -17,8 +17,10 @@ TEST(MainFrameHost, MainWindowServesThePropertyModel)
         ASSERT_EQ(MainFrame(), &main);
         ASSERT_TRUE(main.fraProps());
         main.fraProps()->setEnabled(false);
-        TablProperties set;
+        // The set the main window's grid follows, built and shown.
+        TablProperties& set = TheProperties();
         set.CheckProperties();
+        set.FillPropertyGrid();
         EXPECT_TRUE(main.fraProps()->isEnabled());
         EXPECT_EQ(set.CurrentType(), ""); // no page of the side panel open yet
     }

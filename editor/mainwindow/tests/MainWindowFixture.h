@@ -80,12 +80,14 @@ protected:
     }
 
     // The main window catches up with a change of the active window: its
-    // change timer fires, with the property refresh it brings, before the
-    // test goes on.
+    // change timer fires before the test goes on, and the views have
+    // followed what the property model read at the turn after the last
+    // change.
     void settle()
     {
         // A deadline far beyond the timer's 100 ms: a busy machine fires it late.
         ASSERT_TRUE(QTest::qWaitFor([this] { return !m_main->timChangeForm()->isActive(); }, testsupport::PatienceMs));
+        QCoreApplication::processEvents();
     }
 
     // The index of the report window's first design control of a type, -1

@@ -7,6 +7,9 @@
 // the side panel's pages ask directly.
 
 #include "common/controls/FlexGrid.h"
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
 #include "common/controls/zcToolbar.h"
 #include "common/utility/GuardedApplication.h"
 #include "common/utility/UtilityDialogs.h"
@@ -34,7 +37,9 @@
 #include "editor/foundation/EditorLog.h"
 #include "editor/shell/RuntimeErrorBox.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QMap>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -261,12 +266,11 @@ TEST_F(ProgramWiringTest, ASelectionInTheDesignViewReachesEachViewAsFacts)
 
     QList<SelectionShown> selections;
     QStringList facts;
-    EditorSession& session = m_main->Session();
+    TablProperties& model = TheProperties();
     QObject listener;
-    QObject::connect(&session, &EditorSession::SelectionChanged, &listener,
+    QObject::connect(&model, &TablProperties::SelectionChanged, &listener,
                      [&](const SelectionShown& shown) { selections << shown; facts << QStringLiteral("selection"); });
-    QObject::connect(&session, &EditorSession::PropertiesChanged, &listener, [&] { facts << QStringLiteral("properties"); });
-    QObject::connect(&session, &EditorSession::PropertiesSettled, &listener, [&] { facts << QStringLiteral("settled"); });
+    QObject::connect(&model, &TablProperties::PropertiesChanged, &listener, [&] { facts << QStringLiteral("properties"); });
 
     clickInWindow(middleOf(*editor, index));
     settle();
@@ -274,8 +278,8 @@ TEST_F(ProgramWiringTest, ASelectionInTheDesignViewReachesEachViewAsFacts)
     ASSERT_FALSE(selections.isEmpty());
     EXPECT_EQ(selections.last().Window, static_cast<ReportWindowInterface*>(editor));
     EXPECT_EQ(selections.last().Count, 1);
-    EXPECT_GE(facts.indexOf(QStringLiteral("selection")), facts.indexOf(QStringLiteral("properties")));
-    EXPECT_GT(facts.lastIndexOf(QStringLiteral("settled")), facts.indexOf(QStringLiteral("selection")));
+    // The selection is told last, once the set it was read for stands.
+    EXPECT_GT(facts.indexOf(QStringLiteral("selection")), facts.indexOf(QStringLiteral("properties")));
     // The grid shows the control's name, the structure views the control,
     // the toolbar offers to copy it.
     const int nameRow = gridRowOf(QStringLiteral("NAME"));
@@ -317,7 +321,7 @@ TEST_F(ProgramWiringTest, TheStructureSelectorIsHandedTheTypedDesignControl)
     ASSERT_GT(index, 0);
     std::optional<StructureItem> handed;
     QObject listener;
-    QObject::connect(&m_main->Session(), &EditorSession::SelectionChanged, &listener, [&](const SelectionShown& shown) {
+    QObject::connect(&TheProperties(), &TablProperties::SelectionChanged, &listener, [&](const SelectionShown& shown) {
         if (shown.Window)
             handed = StructureItemOf(*shown.Window, shown.Count);
     });
@@ -416,3 +420,58 @@ TEST(MainWindowPages, TheSessionsPagesGoWithTheMainWindow)
 }
 
 } // namespace
+
+// A value typed into the grid with real keys, as the user types it: the
+// grid that made the edit is filled once with what the report took, and
+// the commands are brought in line once, however many facts the write and
+// the editor's going away told.
+TEST_F(ProgramWiringTest, OneTypedValueRefillsTheGridOnceAndTheCommandsOnce)
+{
+    frmReportEditor* editor = openSample();
+    ASSERT_TRUE(editor);
+    TheEditorSession().SetBatchOpening(false);
+    bool add = false, force = true, replace = true;
+    m_main->SetPanelPages(2, add, force, replace);
+    const int index = firstControlOfType(*editor, 109);
+    ASSERT_GT(index, 0);
+    const QString name = editor->TablCtl(index)->Tag();
+    editor->Tools().Selection().SelectControlByName(name);
+    settle();
+    QTest::qWait(20);
+    const int row = gridRowOf(QStringLiteral("NAME"));
+    ASSERT_GE(row, 0);
+    FlexGrid* grid = m_main->flxProperties();
+    grid->SetRow(row);
+    m_main->PropertyGrid()->ShowPropertyEditor(true, true);
+    QLineEdit* box = m_main->PropertyGrid()->txtProperty();
+    ASSERT_TRUE(QTest::qWaitFor([box] { return box->isVisible() && box->hasFocus(); }, testsupport::PatienceMs));
+    QTest::qWait(20);
+
+    // Each refill of the grid and each update of the commands, by the turn
+    // of the event loop it came in.
+    int turn = 0;
+    QMap<int, int> refills, commands;
+    QObject listener;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, &listener, [&] { ++turn; });
+    QObject::connect(&TheProperties(), &TablProperties::PropertiesChanged, &listener, [&] { ++refills[turn]; });
+    QObject::connect(m_main.get(), &frmMainFrame::CommandStateUpdated, &listener, [&] { ++commands[turn]; });
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("Typed1"));
+    QTest::keyClick(box, Qt::Key_Return);
+    // Every turn the write and the editor's leaving brought about.
+    QTest::qWait(100);
+    QTest::qWait(100);
+
+    const engine::ReportControl* control = editor->Document().Report()->Controls()->Item(QStringLiteral("Typed1"));
+    ASSERT_TRUE(control) << "the report took the typed name";
+    EXPECT_EQ(grid->TextMatrix(gridRowOf(QStringLiteral("NAME")), 3), QStringLiteral("Typed1"));
+    // The grid that made the edit is filled once; the commands follow in
+    // the same turn or later, never twice in one.
+    EXPECT_EQ(refills.size(), 1);
+    for (auto it = refills.cbegin(); it != refills.cend(); ++it)
+        EXPECT_EQ(it.value(), 1) << "turn " << it.key();
+    ASSERT_FALSE(commands.isEmpty());
+    EXPECT_GE(commands.firstKey(), refills.firstKey());
+    for (auto it = commands.cbegin(); it != commands.cend(); ++it)
+        EXPECT_EQ(it.value(), 1) << "turn " << it.key();
+}

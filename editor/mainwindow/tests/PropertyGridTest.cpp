@@ -716,6 +716,8 @@ TEST_F(PropertyGridTest, ACommittedEditReachesTheReportAndUndoes)
     const PropertyEdit edit{QStringLiteral("Umsatz gesamt")};
     EXPECT_EQ(TheProperties().ChangeProperty(edit).Result, PropertyCommitResult::Outcome::Written);
     EXPECT_EQ(control->GetProperty(QStringLiteral("Caption")).toString(), QStringLiteral("Umsatz gesamt"));
+    // The grid shows what the report took at the next turn.
+    QCoreApplication::processEvents();
     EXPECT_EQ(m_main->flxProperties()->TextMatrix(rowOf(QStringLiteral("CAPTION")), 3), QStringLiteral("Umsatz gesamt"));
     ASSERT_TRUE(m_editor->Document().CanUndo());
 

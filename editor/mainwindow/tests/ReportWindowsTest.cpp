@@ -199,8 +199,9 @@ TEST(MainFrameReports, PreviewModeRefreshWithoutReportWindow)
     EXPECT_TRUE(host.calls.isEmpty());
 
     mainwindow::UpdatePreviewModeUi(host, session);
-    EXPECT_EQ(host.calls, (QStringList{QStringLiteral("UpdateCommandState"), QStringLiteral("ExpressionEditorEnabled 0"),
-                                       QStringLiteral("RefreshProperties"),
+    // The grid and the commands follow the active window through the
+    // property model: nobody asks them here.
+    EXPECT_EQ(host.calls, (QStringList{QStringLiteral("ExpressionEditorEnabled 0"),
                                        QStringLiteral("PREVIEW 2"), QStringLiteral("LAYOUT 2"),
                                        QStringLiteral("FILE|PREVIEW 0")}));
 }

@@ -81,7 +81,7 @@ int main(int argc, char** argv)
     main.Session().SetBatchOpening(false);
     bool add = false, force = true, replace = true;
     main.SetPanelPages(2, add, force, replace);
-    TheProperties().RefreshProperties(false, -1);
+    QApplication::processEvents();
     QTest::qWait(200);
     save(main.grab(), QStringLiteral("properties.png"));
 

@@ -57,6 +57,7 @@ class CommitTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        main.ListenTo(set);
         LoadCatalog(QString::fromUtf8(CommitCatalog));
         LoadValueLists(QString::fromUtf8(Lists));
         ASSERT_TRUE(logDir.isValid());

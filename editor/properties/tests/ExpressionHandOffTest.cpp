@@ -33,6 +33,7 @@ class ExpressionHandOffTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        main.ListenTo(set);
         LoadCatalog(QString::fromUtf8(HandOffCatalog));
         TheEditorSession().SetPanelPages(PanelPropertiesPage);
         main.exprEdit = &exprEdit;

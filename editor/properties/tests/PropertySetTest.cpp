@@ -43,6 +43,7 @@ class PropertySetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        main.ListenTo(set);
         LoadCatalog(QString::fromUtf8(Catalog));
         ASSERT_TRUE(logDir.isValid());
         EditorLog::instance().SetFolder(logDir.path());
@@ -227,6 +228,7 @@ TEST_F(PropertySetTest, GroupMoveButtonsFollowOnlyWithTheGroupsPageOpen)
         TheEditorSession().SetPanelPages(c.pages);
         main.groupMoveButtonUpdates = 0;
         set.CheckProperties();
+        set.FillPropertyGrid();
         EXPECT_EQ(main.groupMoveButtonUpdates, c.updates) << c.pages;
     }
 }
@@ -235,6 +237,7 @@ TEST_F(PropertySetTest, EnablesThePropertyGrid)
 {
     main.propertyGridEnabled = false;
     set.CheckProperties();
+    set.FillPropertyGrid();
     EXPECT_TRUE(main.propertyGridEnabled);
 }
 

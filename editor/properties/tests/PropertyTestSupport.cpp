@@ -241,39 +241,45 @@ bool FakeReportWindow::NewGroupAskedFor()
 
 FakeMainWindow::FakeMainWindow() : m_views(std::make_unique<QObject>())
 {
-    const EditorSession* session = &TheEditorSession();
+    ListenTo(TheProperties());
+}
+
+void FakeMainWindow::ListenTo(const TablProperties& set)
+{
+    // The views hear one model: the connections to the one before go.
+    m_views = std::make_unique<QObject>();
+    const TablProperties* model = &set;
     QObject* views = m_views.get();
-    // Each fake view hears the session only while this is its main window.
+    // Each fake view hears the model only while this is its main window.
     const auto mine = [this] { return MainFrame() == this; };
-    using S = EditorSession;
-    // Each fake view decides what it shows from what the session tells, as
-    // the program's views do.
+    using M = TablProperties;
     const auto pageOpen = [](int bit) { return (TheEditorSession().PanelPages() & bit) != 0; };
-    QObject::connect(session, &S::SelectionChanging, views, [=, this](ReportWindowInterface* window) {
+    QObject::connect(model, &M::FieldsChanged, views, [=, this](ReportWindowInterface* window) {
         if (!mine())
             return;
         ShowFieldList(window);
         if (!window)
             ApplyPanelPages();
     });
-    QObject::connect(session, &S::FieldsChanged, views,
-                     [=, this](ReportWindowInterface* window) { if (mine()) ShowFieldList(window); });
-    QObject::connect(session, &S::GroupsChanged, views, [=, this](ReportWindowInterface* window, int band) {
+    QObject::connect(model, &M::GroupsChanged, views, [=, this](ReportWindowInterface* window, int band) {
         if (!mine())
             return;
         ShowGroupLevels(GroupLevelsOf(window));
         ShowGroupSelection(GroupKeyOfBand(band), window != nullptr);
     });
-    QObject::connect(session, &S::PropertySetCleared, views, [=, this] {
+    QObject::connect(model, &M::PropertiesChanged, views, [=, this] {
         if (!mine())
             return;
         EnablePropertyGrid();
         if (pageOpen(PanelGroupsPage))
             UpdateGroupMoveButtons();
+        SetPropertyGridBusy(true);
+        ShowProperties(*model);
+        SetPropertyGridBusy(false);
+        ShowColorStrip();
+        ShowCurrentProperty(const_cast<TablProperties&>(*model));
     });
-    QObject::connect(session, &S::PropertiesChanging, views, [=, this](bool busy) { if (mine()) SetPropertyGridBusy(busy); });
-    QObject::connect(session, &S::PropertiesChanged, views, [=, this] { if (mine()) ShowProperties(TheProperties()); });
-    QObject::connect(session, &S::SelectionChanged, views, [=, this](const SelectionShown& shown) {
+    QObject::connect(model, &M::SelectionChanged, views, [=, this](const SelectionShown& shown) {
         if (!mine())
             return;
         if (pageOpen(PanelProgramPage))
@@ -282,16 +288,17 @@ FakeMainWindow::FakeMainWindow() : m_views(std::make_unique<QObject>())
             SetStructureSelection(StructureItemOf(*shown.Window, shown.Count).Section);
         if (pageOpen(PanelStructurePage))
             ShowStructureTree(StructureKeyOf(shown.Window));
+        ShowSelectionStatus();
+        UpdateCommandState();
     });
-    QObject::connect(session, &S::PropertiesSettled, views, [=, this] { if (mine()) ShowColorStrip(); });
-    QObject::connect(session, &S::CurrentPropertyChanged, views, [=, this](bool asked) {
+    QObject::connect(model, &M::CurrentPropertyChanged, views, [=, this](bool asked) {
         if (!mine())
             return;
-        ShowCurrentProperty(TheProperties());
+        ShowCurrentProperty(const_cast<TablProperties&>(*model));
         if (asked)
             FocusPropertyGrid();
     });
-    QObject::connect(session, &S::ExpressionChanged, views,
+    QObject::connect(model, &M::ExpressionChanged, views,
                      [=, this](const QString& text, bool editable) { if (mine()) ShowExpression(text, editable); });
 }
 

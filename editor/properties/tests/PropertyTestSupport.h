@@ -131,10 +131,13 @@ public:
     FakeMainWindow(const FakeMainWindow&) = delete;
     FakeMainWindow& operator=(const FakeMainWindow&) = delete;
 
+    // The fake views hear the program's model until told to hear another.
+    void ListenTo(const TablProperties& set);
+
     ReportWindowInterface* ActiveFormReportWindow() override { return nullptr; }
     bool ExpressionEditorShown() override { return exprEdit && exprEdit->shown; }
-    void ShowSelectionStatus() override {}
-    void UpdateCommandState() override { ++commandStateUpdates; }
+    virtual void ShowSelectionStatus() {}
+    virtual void UpdateCommandState() { ++commandStateUpdates; }
 
     // The fake views, in the program's order: the property set shown (of
     // the program's model), the grid, the side panel, the selector.

@@ -1,5 +1,7 @@
 #include "PropertyTestSupport.h"
 
+#include <QCoreApplication>
+
 #include "editor/properties/PropertyUnits.h"
 #include "editor/properties/TablProperties.h"
 
@@ -40,6 +42,10 @@ class PropertyValuesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        main.ListenTo(set);
+        // The set follows the program's session from now on, not from the
+        // first turn of the event loop.
+        set.SetSession(TheEditorSession());
         LoadCatalog(QString::fromUtf8(ValuesCatalog));
         LoadValueLists(QStringLiteral(R"(<item name="backstyle" text="Transparent" value="0"/>)"
                                       R"(<item name="backstyle" text="Opaque" value="1"/>)"));
@@ -214,8 +220,11 @@ TEST_F(PropertyValuesTest, WritePatternsAndUndoGroups)
     EXPECT_EQ(editor.UndoGroups()[0],
               (QStringList{QStringLiteral("Text1.BACKSTYLE=1"), QStringLiteral("Text2.BACKSTYLE=1"),
                            QStringLiteral("Text1.BACKCOLOR=255"), QStringLiteral("Text2.BACKCOLOR=255")}));
-    // The write's own update and the one of the refresh that follows it.
-    EXPECT_EQ(main.commandStateUpdates, 2);
+    // The refresh the write owes comes at the next turn, and with it the
+    // one update of the commands.
+    EXPECT_EQ(main.commandStateUpdates, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main.commandStateUpdates, 1);
     // One step: its undo gives both controls their old values back.
     editor.doc.RunUndoAction(UndoActionUndo);
     for (size_t i : {1, 2}) {
@@ -254,7 +263,9 @@ TEST_F(PropertyValuesTest, WritePatternsAndUndoGroups)
     editor.ForgetUndoGroups();
     set.WriteProperties(QString());
     EXPECT_TRUE(editor.UndoGroups().empty()); // nothing written
-    EXPECT_EQ(main.commandStateUpdates, 8);
+    // The three writes of one turn owe one refresh.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main.commandStateUpdates, 2);
     EXPECT_EQ(set.CurrentType(), "Control109"); // refreshed
     EXPECT_TRUE(editor.NewGroupAskedFor()); // the write opened a group
 }

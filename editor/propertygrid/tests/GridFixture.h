@@ -145,8 +145,8 @@ inline void GridFixture::SetUp()
     frame.resize(420, 300);
     view = std::make_unique<PropertyGridView>(*grid, *strip, set, host, *dropDown);
     view->InitPropertyGrid();
-    // The grid follows the model through the session, as the main window's does.
-    view->ListenTo(TheEditorSession());
+    // The grid follows the model, as the main window's does.
+    view->ListenToModel();
     frame.show();
     QApplication::setActiveWindow(&frame);
     QApplication::processEvents();

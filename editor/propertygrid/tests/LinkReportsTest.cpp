@@ -194,7 +194,9 @@ TEST(EditSubreportLinks, WritesOnOkOnlyAndClosesTheSubReport)
             EXPECT_EQ(window.controls[i].Get(QStringLiteral("LINKCHILDFIELDS")).toString(), ok ? "OrderID" : "");
         }
     }
-    EXPECT_EQ(host.refreshes, 3);
+    // The grid follows the document's notice of the links: nobody asks the
+    // model to refresh.
+    EXPECT_EQ(host.refreshes, 0);
     EXPECT_EQ(host.filled, (QStringList{"main", "sub", "main", "sub", "main", "sub"}));
     // The links were written as one step: its undo takes both back.
     EXPECT_EQ(window.UndoGroups(), (std::vector<QStringList>{{"Sub1.LinkMasterFields=ID", "Sub2.LinkMasterFields=ID",
@@ -209,7 +211,7 @@ TEST(EditSubreportLinks, WritesOnOkOnlyAndClosesTheSubReport)
     window.controls[1].Set(QStringLiteral("SOURCEOBJECT"), QStringLiteral("missing.tlp"));
     window.controls[2].Set(QStringLiteral("SOURCEOBJECT"), QStringLiteral("missing.tlp"));
     EditSubreportLinks(host, host);
-    EXPECT_EQ(host.refreshes, 3);
+    EXPECT_EQ(host.refreshes, 0);
 }
 
 TEST_F(LinkReportsTest, Picture)

@@ -163,6 +163,7 @@ TEST(SidePanelLists, APanelListeningToASessionFollowsThePropertyModel)
         f.panel.SetPanelPages(PanelPropertiesPage | PanelGroupsPage, add, force, replace);
         EXPECT_EQ(session.PanelPages(), 0); // not listening yet
         f.panel.ListenTo(session);
+        f.panel.ListenTo(model);
         EXPECT_EQ(session.PanelPages(), f.panel.GetPanelPages());
         f.panel.SetPanelPages(PanelPropertiesPage | PanelFieldListPage, add, force, replace);
         EXPECT_EQ(session.PanelPages(), f.panel.GetPanelPages());
@@ -173,10 +174,10 @@ TEST(SidePanelLists, APanelListeningToASessionFollowsThePropertyModel)
         EXPECT_EQ(list->topLevelItem(1)->text(0), QStringLiteral("[f2]"));
         EXPECT_EQ(f.selectedKey(), QStringLiteral("G3"));
         EXPECT_TRUE(f.enabled("REMOVE"));
-        // A set emptied for a build with the groups page open: the panel
-        // brings the move buttons in line with the list's selection.
+        // A set built anew with the groups page open: the panel brings the
+        // move buttons in line with the list's selection.
         f.panel.SetPanelPages(PanelPropertiesPage | PanelFieldListPage | PanelGroupsPage, add, force, replace);
-        Q_EMIT session.PropertySetCleared();
+        Q_EMIT model.PropertiesChanged();
         EXPECT_TRUE(f.enabled("MOVEUP"));
         EXPECT_FALSE(f.enabled("MOVEDOWN"));
 

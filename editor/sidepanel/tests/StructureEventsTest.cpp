@@ -50,22 +50,22 @@ protected:
 TEST_F(Handlers, Selections)
 {
     events.SelectReport();
-    EXPECT_EQ(r.take(), (QStringList{"controls 0 -1", "bands 0 -1", "refresh"}));
+    EXPECT_EQ(r.take(), (QStringList{"controls 0 -1", "bands 0 -1"}));
     events.SelectControl("txtA");
-    EXPECT_EQ(r.take(), (QStringList{"bands 0 -1", "by name txtA", "refresh"}));
+    EXPECT_EQ(r.take(), (QStringList{"bands 0 -1", "by name txtA"}));
     // Shift toggles the one control and keeps the others.
     r.shift = true;
     events.SelectControl("txtA");
-    EXPECT_EQ(r.take(), (QStringList{"bands 0 -1", "toggle txtA", "refresh"}));
+    EXPECT_EQ(r.take(), (QStringList{"bands 0 -1", "toggle txtA"}));
     // A group adds to the selection with Shift, replaces it without.
     events.SelectGroup(3);
-    EXPECT_EQ(r.take(), (QStringList{"bands 0 -1", "group 3", "refresh", "edit menu"}));
+    EXPECT_EQ(r.take(), (QStringList{"bands 0 -1", "group 3", "edit menu"}));
     r.shift = false;
     r.preview = true;
     events.SelectGroup(3);
-    EXPECT_EQ(r.take(), (QStringList{"bands 0 -1", "controls 0 -1", "group 3", "refresh", "repaint", "edit menu"}));
+    EXPECT_EQ(r.take(), (QStringList{"bands 0 -1", "controls 0 -1", "group 3", "repaint", "edit menu"}));
     events.SelectSection(25);
-    EXPECT_EQ(r.take(), (QStringList{"controls 0 -1", "show band 25", "refresh", "repaint"}));
+    EXPECT_EQ(r.take(), (QStringList{"controls 0 -1", "show band 25", "repaint"}));
 }
 
 TEST_F(Handlers, NoActiveWindowDoesNothing)
@@ -119,9 +119,9 @@ TEST_F(Handlers, ARightPressSelectsTheNodeOutsideTheSelectionFirst)
         QList<int> selectedGroups;
         QStringList expected;
     } cases[] = {
-        {"control outside", QStringLiteral("txtB"), 0, {"txtA"}, {}, {"bands 0 -1", "by name txtB", "refresh", "popup 1 10 20"}},
+        {"control outside", QStringLiteral("txtB"), 0, {"txtA"}, {}, {"bands 0 -1", "by name txtB", "popup 1 10 20"}},
         {"control of a multiple selection", QStringLiteral("txtB"), 0, {"txtA", "txtB"}, {}, {"popup 1 10 20"}},
-        {"group outside", QString(), 4, {"txtA"}, {3}, {"bands 0 -1", "controls 0 -1", "group 4", "refresh", "edit menu", "popup 1 10 20"}},
+        {"group outside", QString(), 4, {"txtA"}, {3}, {"bands 0 -1", "controls 0 -1", "group 4", "edit menu", "popup 1 10 20"}},
         {"group selected", QString(), 3, {"txtA", "txtB"}, {3}, {"popup 1 10 20"}},
         {"neither", QString(), 0, {"txtA"}, {}, {"popup 1 10 20"}},
     };

@@ -78,6 +78,7 @@ TEST_F(Selector, EnterLooksUpControlThenSectionThenReport)
     report.Add(12, 109, QStringLiteral("Kopf"), 100);
     FocusCountingMain main;
     TablProperties model;
+    main.ListenTo(model);
     proptest::ScopedWindows windows(nullptr, &main);
     selector->SetPropertyModel(&model);
     struct Case {
