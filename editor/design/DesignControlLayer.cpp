@@ -285,7 +285,12 @@ bool DesignControlLayer::route(QWidget* receiver, QMouseEvent* event)
         // A button held since a press elsewhere keeps the mouse where it is.
         if (!pressed && event->buttons() != Qt::NoButton)
             return false;
-        target = taker(hitTest(inContainer.toPoint(), event->timestamp()));
+        const std::vector<Hit>& hits = hitTest(inContainer.toPoint(), event->timestamp());
+        target = taker(hits);
+        // A double-click on a control is the control's even where it shows
+        // nothing: the designer edits the control under the pointer.
+        if (!target && type == QEvent::MouseButtonDblClick && !hits.empty())
+            target = hits.front().control;
         if (type == QEvent::MouseMove)
             m_cover->setGeometry(target ? target->geometry() : QRect());
         if (!target)
