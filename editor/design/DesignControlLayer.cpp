@@ -2,6 +2,9 @@
 
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
+#include "editor/design/TablControlTypes.h"
+
+#include "common/vb/Units.h"
 
 #include <QChildEvent>
 #include <QCoreApplication>
@@ -140,6 +143,7 @@ DesignControlLayer::~DesignControlLayer()
 
 void DesignControlLayer::add(TablControl* control)
 {
+    m_hitsValid = false;
     // The container's mouse events reach the controls on it before any
     // other filter of the container takes them for the container's own.
     if (m_stack.size() == m_holes)
@@ -154,6 +158,7 @@ void DesignControlLayer::remove(TablControl* control)
     if (slot < 0 || size_t(slot) >= m_stack.size() || m_stack[size_t(slot)] != control)
         return;
     control->m_stackSlot = -1;
+    m_hitsValid = false;
     if (m_mouseOwner == control)
         m_mouseOwner = nullptr;
     // The slot stays empty until many are: a container that goes removes
@@ -206,6 +211,7 @@ void DesignControlLayer::placeUnder(TablControl* control, const TablControl* abo
     const QPointer<TablControl> owner = m_mouseOwner;
     remove(control);
     m_mouseOwner = owner;
+    m_hitsValid = false;
     size_t at = 0;
     if (above && above->m_stackSlot >= 0 && size_t(above->m_stackSlot) < m_stack.size() &&
         m_stack[size_t(above->m_stackSlot)] == above)
@@ -218,6 +224,7 @@ void DesignControlLayer::placeUnder(TablControl* control, const TablControl* abo
 
 void DesignControlLayer::arrange(const std::vector<TablControl*>& order)
 {
+    m_hitsValid = false;
     std::vector<TablControl*> named;
     named.reserve(order.size());
     for (TablControl* control : order) {
@@ -286,6 +293,36 @@ TablControl* DesignControlLayer::controlAt(const QPoint& pos, const TablControl*
     return nullptr;
 }
 
+// --- Hit test ----------------------------------------------------------------------
+
+const std::vector<DesignControlLayer::Hit>& DesignControlLayer::hitTest(const QPoint& pos, quint64 timestamp)
+{
+    // A press or move passes several filters and handlers (the band's, the
+    // control's, the surface's), each of which wants to know what lies
+    // under the pointer; the controls change only after them. An event
+    // without a time is asked again.
+    if (m_hitsValid && timestamp != 0 && pos == m_hitPos && timestamp == m_hitTimestamp)
+        return m_hits;
+    ++m_hitTests;
+    m_hits.clear();
+    for (TablControl* control = controlAt(pos); control; control = controlAt(pos, control)) {
+        const QPoint local = pos - control->pos();
+        m_hits.push_back({control, control->HitTestPoint(vb::pixelsToTwips(local.x()), vb::pixelsToTwips(local.y()))});
+    }
+    m_hitPos = pos;
+    m_hitTimestamp = timestamp;
+    m_hitsValid = true;
+    return m_hits;
+}
+
+TablControl* DesignControlLayer::taker(const std::vector<Hit>& hits)
+{
+    for (const Hit& hit : hits)
+        if (hit.result != TablControlTypes::HitTransparent)
+            return hit.control;
+    return nullptr;
+}
+
 // --- Mouse -------------------------------------------------------------------------
 
 bool DesignControlLayer::route(QWidget* receiver, QMouseEvent* event)
@@ -310,7 +347,12 @@ bool DesignControlLayer::route(QWidget* receiver, QMouseEvent* event)
         // A button held since a press elsewhere keeps the mouse where it is.
         if (!pressed && event->buttons() != Qt::NoButton)
             return false;
-        target = controlAt(inContainer.toPoint());
+        const std::vector<Hit>& hits = hitTest(inContainer.toPoint(), event->timestamp());
+        target = taker(hits);
+        // A double-click on a control is the control's even where it shows
+        // nothing: the designer edits the control under the pointer.
+        if (!target && type == QEvent::MouseButtonDblClick && !hits.empty())
+            target = hits.front().control;
         if (type == QEvent::MouseMove)
             m_cover->setGeometry(target ? target->geometry() : QRect());
         if (!target)
@@ -323,12 +365,7 @@ bool DesignControlLayer::route(QWidget* receiver, QMouseEvent* event)
     local.setTimestamp(event->timestamp());
     local.setAccepted(true);
     QCoreApplication::sendEvent(target, &local);
-    // A press the control left goes on to the widget under the pointer;
-    // the rest of its gesture still comes to the control.
-    if (!pressed || local.isAccepted())
-        return true;
-    m_passedOn = Press{event->globalPosition().toPoint(), event->timestamp()};
-    return false;
+    return true;
 }
 
 void DesignControlLayer::restack()
@@ -379,14 +416,7 @@ bool DesignControlLayer::eventFilter(QObject* watched, QEvent* event)
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove:
         case QEvent::MouseButtonRelease: {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            // A press the controls left, passed on by a widget on the
-            // container, is the container's.
-            const bool passedOn = event->type() != QEvent::MouseMove && event->type() != QEvent::MouseButtonRelease &&
-                                  m_passedOn && m_passedOn->global == mouse->globalPosition().toPoint() &&
-                                  m_passedOn->timestamp == mouse->timestamp();
-            m_passedOn.reset();
-            if (!passedOn && route(parentWidget(), mouse))
+            if (route(parentWidget(), static_cast<QMouseEvent*>(event)))
                 return true;
             break;
         }

@@ -10,15 +10,16 @@
 // spot.
 //
 // Mouse events reach the controls as they would reach widgets of their own
-// lying on top of the container: the front-most shown control whose place
-// holds the pointer takes a move or a press, and a press keeps the mouse
-// for that control until the last button is released. A press the control
-// leaves (a transparent part with nothing taking it below) goes on to the
-// widget under the pointer. The layer sees the container's own events; those
-// of the widgets on it (the bands) are handed to it by route(). Over the
-// control under the pointer lies an input-only cover, as the control's own
-// widget would: the pointer shows the container's shape there, not that of
-// the band below, and the window takes the place for the container's.
+// lying on top of the container: one hit test of the point finds the
+// front-most shown control that takes it (a transparent part of a control
+// takes nothing), that control takes a move or a press, and a press keeps
+// the mouse for it until the last button is released. A point no control
+// takes is left to the widget under the pointer (a band, the container).
+// The layer sees the container's own events; those of the widgets on it
+// (the bands) are handed to it by route(). Over the control that takes the
+// pointer lies an input-only cover, as the control's own widget would: the
+// pointer shows the container's shape there, not that of the band below,
+// and the window takes the place for the container's.
 //
 // The layer is a transparent child of the container as large as it, takes
 // no input itself, and keeps its place right above the topmost band. It
@@ -28,7 +29,6 @@
 #include <QRect>
 #include <QWidget>
 
-#include <optional>
 #include <vector>
 
 class QMouseEvent;
@@ -83,6 +83,24 @@ public:
     // container), only those behind `below` when given; nullptr for none.
     TablControl* controlAt(const QPoint& pos, const TablControl* below = nullptr) const;
 
+    // --- Hit test -------------------------------------------------------------
+    // What a point hits: a shown control whose place holds it, with the
+    // control's own verdict there (TablControlTypes::HitResult).
+    struct Hit {
+        TablControl* control;
+        int result;
+    };
+    // Every shown control whose place holds pos (pixels of the container),
+    // front to back, with its verdict. The controls are asked once for an
+    // event: the same point of the same event (its timestamp, when it has
+    // one) is answered from the last test while the stack stays.
+    const std::vector<Hit>& hitTest(const QPoint& pos, quint64 timestamp);
+    // The control of hits that takes the point: the front-most whose verdict
+    // is not transparent; nullptr for none.
+    static TablControl* taker(const std::vector<Hit>& hits);
+    // How many hit tests asked the controls, for inspection.
+    quint64 hitTests() const { return m_hitTests; }
+
     // --- Mouse ------------------------------------------------------------------
     // Hands a mouse event that receiver (the container or a widget on it)
     // got to the control it belongs to. True when a control took it; the
@@ -105,13 +123,13 @@ private:
     QRect m_pendingBounds;
     int m_pendingCount = 0;
     std::vector<TablControl*> m_stack; // back to front; nullptr where a control went
+    // The last hit test, for the event it was made for.
+    std::vector<Hit> m_hits;
+    QPoint m_hitPos;
+    quint64 m_hitTimestamp = 0;
+    bool m_hitsValid = false;
+    quint64 m_hitTests = 0;
     size_t m_holes = 0;
     QPointer<TablControl> m_mouseOwner; // the control a press gave the mouse to
     QWidget* m_cover = nullptr;         // lies over the control under the pointer
-    // The last press the controls left, which goes on to the container.
-    struct Press {
-        QPoint global;
-        quint64 timestamp = 0;
-    };
-    std::optional<Press> m_passedOn;
 };

@@ -11,8 +11,8 @@
 // the left and top, so that the grab handles fit around it.
 //
 // The control decides nothing: the designer window selects, moves and writes
-// the engine, and calls the members below. Persisted settings that change are
-// announced by name through PropertyChanged.
+// the engine, and calls the members below. What it has to tell (the mouse,
+// its hit tests, its selection) it tells its DesignControlListener.
 //
 // Implementation by concern: TablControlModel.cpp (state and properties),
 // TablControlPersistence.cpp (persistence), TablControlGeometry.cpp (extender,
@@ -212,8 +212,8 @@ public:
     bool Selected() const;
     // Asks the selection for the change and shows its answer.
     void setSelected(bool value);
-    // Brings the grab handles in line with the selection and tells it
-    // (SelectionChanged) when what they show changed, or when asked to
+    // Brings the grab handles in line with the selection and tells the
+    // listener when what they show changed, or when asked to
     // redraw them for a new type or direction.
     void ShowSelection(bool redraw = false);
     // An in-place edit lays its text box over the control: the control stays
@@ -260,8 +260,8 @@ public:
     float OutlineHeight() const override { return float(ControlHeight()); }
     bool OutlineSlantUp() const override { return m_SlantUp; }
 
-    // How a point in the control's own twips hits it (HitResult); raises HitTest.
-    int HitTestPoint(double x, double y);
+    // How a point in the control's own twips hits it (HitResult).
+    int HitTestPoint(double x, double y) const;
     // The front-most control of container whose hit test at pixel pos is not
     // transparent; only controls behind `below` when given; nullptr for none.
     static TablControl* ControlAt(QWidget* container, const QPoint& pos, const TablControl* below = nullptr);
@@ -297,29 +297,16 @@ public:
     QRect GlyphRect() const { return m_GlyphRect; }
 
 Q_SIGNALS:
-    // A persisted property changed.
-    void PropertyChanged(const QString& name);
-    void HitTest(float X, float Y, int HitResult);
-    void MouseDown(int Button, int Shift, float X, float Y);
-    void MouseMove(int Button, int Shift, float X, float Y);
-    void MouseUp(int Button, int Shift, float X, float Y);
-    void SelectionChanged(bool Selected);
     // A step of ApplyProperties failed; the designer shows the runtime-error box.
     void RuntimeError(int number, const QString& description, const QString& source);
 
 protected:
     // Mouse events the layer hands on, in the control's own pixels.
     bool event(QEvent* event) override;
-    void connectNotify(const QMetaMethod& signal) override;
 
 private:
     friend class DesignControlLayer;
-    void mousePress(QMouseEvent* event);
-    void mouseMove(QMouseEvent* event);
-    void mouseRelease(QMouseEvent* event);
-    void tellMouse(DesignControlListener::Mouse what, const QMouseEvent* event);
-    // Announces a changed property; the name is only made for a listener.
-    void notify(const char* name);
+    void tellMouse(DesignControlListener& heard, DesignControlListener::Mouse what, const QMouseEvent* event);
     // Asks for a repaint where the control can be seen. One out of view is
     // painted as it is when it scrolls into view: a surface of thousands of
     // controls would otherwise collect thousands of areas to repaint.
@@ -348,7 +335,6 @@ private:
     void LayoutPicture(int inset);
     void showBarcodeSample(const engine::ReportControl* control);
     void applyPropertiesSteps(const engine::ReportControl* control, qint32 addTop);
-    bool forwardMouse(QMouseEvent* event);
     DesignControlListener* listener() const { return m_listenerLifetime ? m_listener : nullptr; }
 
     // Place on the container.
@@ -408,7 +394,6 @@ private:
     QString m_CheckedChar;
     bool m_SlantUp = false;
     bool m_SuspendDraw = false;
-    bool m_propertyChangeHeard = false; // PropertyChanged was ever connected
     DesignSelection* m_Selection = nullptr;
     // Selected()'s last answer and the selection's revision it was given
     // at (0: none): a step over a thousand selected controls asks each
@@ -429,7 +414,6 @@ private:
     QPointer<DesignControlLayer> m_layer;  // what draws the control on its container
     QRect m_shownRect; // where the layer shows the control, empty when it does not
     QRect m_GlyphRect;
-    QPointer<TablControl> m_MouseTarget; // where a click through a transparent part went
 };
 
 class TablControl::GeometryHold {

@@ -313,8 +313,6 @@ void TablControl::ShowSelection(bool redraw)
             handle.visible = value;
     }
     updateInView();
-    notify("Selected");
-    Q_EMIT SelectionChanged(value);
     if (DesignControlListener* heard = listener())
         heard->controlSelectionChanged(*this, value);
 }

@@ -1,5 +1,6 @@
-// Hit tests and mouse delivery. Overlapping controls are asked front to
-// back; a transparent part of one hands the click to what lies below it.
+// Hit tests and mouse delivery. The layer asks overlapping controls front
+// to back and hands the mouse to the first that takes the point; a
+// transparent part of a control takes nothing.
 
 #include "TablControl.h"
 
@@ -7,14 +8,13 @@
 #include "editor/design/DesignControlLayer.h"
 #include "editor/design/DesignInput.h"
 
-#include <QCoreApplication>
 #include <QMouseEvent>
 
 using namespace TablControlTypes;
 
 // --- Hit test ------------------------------------------------------------------
 
-int TablControl::HitTestPoint(double x, double y)
+int TablControl::HitTestPoint(double x, double y) const
 {
     int result = HitControl;
     constexpr int edge = 8 * vb::TwipsPerPixel;
@@ -37,9 +37,6 @@ int TablControl::HitTestPoint(double x, double y)
         default: break;
         }
     }
-    Q_EMIT HitTest(float(x), float(y), result);
-    if (DesignControlListener* heard = listener())
-        heard->controlHitTest(*this, float(x), float(y), result);
     return result;
 }
 
@@ -61,94 +58,27 @@ TablControl* TablControl::ControlAt(QWidget* container, const QPoint& pos, const
 
 bool TablControl::event(QEvent* event)
 {
+    using Mouse = DesignControlListener::Mouse;
+    Mouse what;
     switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonRelease:
-        if (DesignControlListener* heard = listener(); heard && heard->controlMouseEvent(*this, event))
-            return true;
-        break;
-    default: break;
-    }
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
     // A double-click is a press to the control itself.
-    case QEvent::MouseButtonDblClick: mousePress(static_cast<QMouseEvent*>(event)); return true;
-    case QEvent::MouseMove: mouseMove(static_cast<QMouseEvent*>(event)); return true;
-    case QEvent::MouseButtonRelease: mouseRelease(static_cast<QMouseEvent*>(event)); return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: what = Mouse::Down; break;
+    case QEvent::MouseMove: what = Mouse::Move; break;
+    case QEvent::MouseButtonRelease: what = Mouse::Up; break;
     default: return QObject::event(event);
     }
-}
-
-// Hands a mouse event on to another control at the same container point.
-static void sendMouse(TablControl* target, const QMouseEvent* event, const QPointF& inContainer)
-{
-    QMouseEvent forwarded(event->type(), inContainer - QPointF(target->pos()), event->scenePosition(),
-                          event->globalPosition(), event->button(), event->buttons(), event->modifiers());
-    QCoreApplication::sendEvent(target, &forwarded);
-}
-
-// A press on a transparent part belongs to what lies below: the next control
-// behind this one that takes the point, else the container. Returns false
-// when the event is left to the container.
-bool TablControl::forwardMouse(QMouseEvent* event)
-{
-    if (!m_container)
-        return false;
-    const QPoint inContainer = mapToParent(event->position().toPoint());
-    TablControl* target = ControlAt(m_container, inContainer, this);
-    if (!target)
-        return false;
-    m_MouseTarget = target;
-    sendMouse(target, event, QPointF(inContainer));
+    // The layer hands a control only the events of points it takes.
+    if (DesignControlListener* heard = listener(); heard && !heard->controlMouseEvent(*this, event))
+        tellMouse(*heard, what, static_cast<QMouseEvent*>(event));
     return true;
 }
 
-// Tells the signals and the listener of a mouse event on the control itself.
-void TablControl::tellMouse(DesignControlListener::Mouse what, const QMouseEvent* event)
+// Tells the listener of a mouse event on the control itself.
+void TablControl::tellMouse(DesignControlListener& heard, DesignControlListener::Mouse what, const QMouseEvent* event)
 {
     const int button = DesignInput::ButtonCode(what == DesignControlListener::Mouse::Move ? event->buttons() : event->button());
     const int shift = DesignInput::ShiftCode(event->modifiers());
     const QPointF p = event->position();
-    const float x = float(vb::pixelsToTwips(p.x()));
-    const float y = float(vb::pixelsToTwips(p.y()));
-    switch (what) {
-    case DesignControlListener::Mouse::Down: Q_EMIT MouseDown(button, shift, x, y); break;
-    case DesignControlListener::Mouse::Move: Q_EMIT MouseMove(button, shift, x, y); break;
-    case DesignControlListener::Mouse::Up: Q_EMIT MouseUp(button, shift, x, y); break;
-    }
-    if (DesignControlListener* heard = listener())
-        heard->controlMouse(*this, what, button, shift, x, y);
-}
-
-void TablControl::mousePress(QMouseEvent* event)
-{
-    const QPointF p = event->position();
-    if (HitTestPoint(vb::pixelsToTwips(p.x()), vb::pixelsToTwips(p.y())) == HitTransparent) {
-        if (!forwardMouse(event))
-            event->ignore();
-        return;
-    }
-    m_MouseTarget = nullptr;
-    tellMouse(DesignControlListener::Mouse::Down, event);
-}
-
-void TablControl::mouseMove(QMouseEvent* event)
-{
-    if (m_MouseTarget && event->buttons() != Qt::NoButton) {
-        sendMouse(m_MouseTarget, event, mapToParent(event->position()));
-        return;
-    }
-    tellMouse(DesignControlListener::Mouse::Move, event);
-}
-
-void TablControl::mouseRelease(QMouseEvent* event)
-{
-    if (m_MouseTarget) {
-        sendMouse(m_MouseTarget, event, mapToParent(event->position()));
-        m_MouseTarget = nullptr;
-        return;
-    }
-    tellMouse(DesignControlListener::Mouse::Up, event);
+    heard.controlMouse(*this, what, button, shift, float(vb::pixelsToTwips(p.x())), float(vb::pixelsToTwips(p.y())));
 }

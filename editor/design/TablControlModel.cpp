@@ -7,7 +7,6 @@
 #include "common/vb/Units.h"
 
 #include <QFileInfo>
-#include <QMetaMethod>
 
 #include <cmath>
 
@@ -24,21 +23,6 @@ TablControl::TablControl(QWidget* container)
 TablControl::~TablControl()
 {
     detachFromLayer();
-}
-
-void TablControl::notify(const char* name)
-{
-    // A load sets a dozen properties of each of thousands of controls,
-    // which nobody hears.
-    if (m_propertyChangeHeard)
-        Q_EMIT PropertyChanged(QString::fromLatin1(name));
-}
-
-void TablControl::connectNotify(const QMetaMethod& signal)
-{
-    if (signal == QMetaMethod::fromSignal(&TablControl::PropertyChanged))
-        m_propertyChangeHeard = true;
-    QObject::connectNotify(signal);
 }
 
 void TablControl::setHideContent(bool value)
@@ -80,7 +64,6 @@ void TablControl::setControlType(qint32 value)
         m_Items.handles[size_t(i)].visible = m_HandlesShown && value == ControlTypeLine;
     m_Items.pageBreak.setVisible(value == ControlTypePageBreak);
     computeHandleMargin();
-    notify("ControlType");
     Redraw();
 }
 
@@ -111,7 +94,6 @@ void TablControl::setBorderStyle(qint32 value)
     }
     m_Items.line.lineStyle = frame.lineStyle;
     m_BorderStyle = value;
-    notify("BorderStyle");
     Redraw();
 }
 
@@ -119,14 +101,12 @@ void TablControl::setBackStyle(qint32 value)
 {
     m_Items.border.backStyle = value;
     m_BackStyle = value;
-    notify("BackStyle");
     updateInView();
 }
 
 void TablControl::setSpecialEffect(qint32 value)
 {
     m_SpecialEffect = value;
-    notify("SpecialEffect");
 }
 
 void TablControl::setBorderWidth(qint16 value)
@@ -134,7 +114,6 @@ void TablControl::setBorderWidth(qint16 value)
     m_Items.border.borderWidth = value <= 0 ? 1 : value;
     m_Items.line.borderWidth = m_Items.border.borderWidth;
     m_BorderWidth = value;
-    notify("BorderWidth");
     updateInView();
 }
 
@@ -142,7 +121,6 @@ void TablControl::setForeColor(qint32 value)
 {
     m_Items.text.foreColor = value;
     m_ForeColor = value;
-    notify("ForeColor");
     updateInView();
 }
 
@@ -150,21 +128,18 @@ void TablControl::setFlipHorizontal(bool value)
 {
     m_FlipHorizontal = value;
     Redraw();
-    notify("FlipHorizontal");
 }
 
 void TablControl::setFlipVertical(bool value)
 {
     m_FlipVertical = value;
     Redraw();
-    notify("FlipVertical");
 }
 
 void TablControl::setPictureAlignment(qint32 value)
 {
     m_PictureAlignment = typeKeepsPictureAlignment(m_ControlType) ? value : 0;
     Redraw();
-    notify("PictureAlignment");
 }
 
 void TablControl::setBackColor(qint32 value)
@@ -173,7 +148,6 @@ void TablControl::setBackColor(qint32 value)
     const qint32 colour = m_ControlType == ControlTypeSubReport ? qint32(White) : value;
     m_Items.border.backColor = colour;
     m_BackColor = colour;
-    notify("BackColor");
     updateInView();
 }
 
@@ -182,7 +156,6 @@ void TablControl::setBorderColor(qint32 value)
     m_Items.border.borderColor = value;
     m_Items.line.borderColor = value;
     m_BorderColor = value;
-    notify("BorderColor");
     updateInView();
 }
 
@@ -224,13 +197,11 @@ void TablControl::setAlignment(qint32 value)
 {
     m_Alignment = value;
     applyAlignment();
-    notify("Alignment");
 }
 
 void TablControl::setText(const QString& value)
 {
     m_Items.text.caption = value;
-    notify("Text");
     // General alignment follows the text: numbers go right.
     applyAlignment();
 }
@@ -241,7 +212,6 @@ void TablControl::setPicture(const QString& value)
         return;
     m_Picture = value;
     Redraw();
-    notify("Picture");
 }
 
 void TablControl::setSizeMode(qint32 value)
@@ -251,13 +221,11 @@ void TablControl::setSizeMode(qint32 value)
         m_SizeMode = value;
         Redraw();
     }
-    notify("SizeMode");
 }
 
 void TablControl::setShape(qint16 value)
 {
     m_Items.border.shape = value;
-    notify("Shape");
     updateInView();
 }
 
@@ -266,13 +234,11 @@ void TablControl::setSourceDoc(const QString& value)
     if (value == m_SourceDoc)
         return;
     m_SourceDoc = value;
-    notify("SourceDoc");
 }
 
 void TablControl::setFont(const QFont& font)
 {
     m_Items.text.font = font;
-    notify("Font");
     updateInView();
 }
 
@@ -327,7 +293,6 @@ void TablControl::setSlantUp(bool value)
     if (m_HandlesShown)
         ShowSelection(true);
     Redraw();
-    notify("SlantUp");
 }
 
 void TablControl::setMarkPointBorder(qint32 value)
@@ -337,7 +302,6 @@ void TablControl::setMarkPointBorder(qint32 value)
     m_MarkPointBorder = value;
     for (auto& handle : m_Items.handles)
         handle.border = value;
-    notify("MarkPointBorder");
     updateInView();
 }
 
@@ -348,6 +312,5 @@ void TablControl::setMarkPointBack(qint32 value)
     m_MarkPointBack = value;
     for (auto& handle : m_Items.handles)
         handle.fill = value;
-    notify("MarkPointBack");
     updateInView();
 }

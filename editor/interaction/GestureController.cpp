@@ -4,7 +4,7 @@
 // their mouse events to the same handlers in band coordinates; presses on
 // the surface outside every band clear the selection. Also the rubber band
 // and the band resize bar, and the pointer events of the surfaces, which
-// first ask the design controls under the pointer for their hit tests.
+// record what their layer's hit test found under the pointer.
 
 #include "editor/interaction/GestureController.h"
 #include "editor/interaction/EditingRules.h"
@@ -231,11 +231,6 @@ void GestureController::controlRuntimeError(TablControl& /*control*/, int number
     shell::ShowRuntimeError(number, description, source);
 }
 
-void GestureController::controlHitTest(TablControl& control, float x, float y, int hitResult)
-{
-    m_tools.Selection().TablCtl_HitTest(control.Index(), x, y, hitResult);
-}
-
 void GestureController::controlSelectionChanged(TablControl& control, bool selected)
 {
     m_tools.Selection().TablCtl_SelectionChanged(control.Index(), selected);
@@ -311,7 +306,7 @@ bool GestureController::pointerEvent(QObject* watched, QEvent* event)
     if (!surface)
         return false;
     if (type != QEvent::MouseButtonRelease)
-        m_tools.Selection().HitTestAt(surface, m_pointerPos);
+        m_tools.Selection().HitTestAt(surface, m_pointerPos, mouse->timestamp());
     if (type == QEvent::MouseButtonPress && watched == surface) {
         picSurface_MouseDown(surface, DesignInput::ButtonCode(mouse->button()), DesignInput::ShiftCode(mouse->modifiers()),
                              mouse->position().toPoint());
@@ -341,37 +336,15 @@ bool GestureController::routeToControl(QWidget* receiver, QMouseEvent* event)
 void GestureController::TablCtl_MouseEvent(int kind, int Index, int Button, int Shift, float X, float Y)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.TablCtl_MouseEvent"));
-    TablControl* control = m_window.TablCtl(Index);
-    if (!control)
+    const TablControl* source = m_window.TablCtl(Index);
+    if (!source)
         return;
-    // A hover over a transparent part belongs to what lies below it, as a
-    // press does: the next control behind that takes the point, else the band.
-    // Each step goes to a control further behind, so there are no more steps
-    // than controls beside it; past that the band takes the point.
-    if (kind == KindMove && Button == 0) {
-        const DesignControlLayer* layer = DesignControlLayer::existing(control->parentWidget());
-        const qsizetype most = layer ? qsizetype(layer->slotCount()) : 0;
-        for (qsizetype steps = 0; control && m_tools.Selection().HitResultOf(Index) == HitTransparent; ++steps) {
-            const QPoint at = control->mapToParent(QPoint(vb::twipsToPixels(X), vb::twipsToPixels(Y)));
-            TablControl* below = steps < most ? TablControl::ControlAt(control->parentWidget(), at, control) : nullptr;
-            if (!below) {
-                control = nullptr;
-                break;
-            }
-            const QPoint local = at - below->geometry().topLeft();
-            control = below;
-            Index = below->Index();
-            X = float(vb::pixelsToTwips(local.x()));
-            Y = float(vb::pixelsToTwips(local.y()));
-        }
-    }
-    if (control)
-        m_tools.Selection().AddHitResult(qint16(Index), HitControl);
+    // The layer hands a control only the points it takes.
+    m_tools.Selection().AddHitResult(qint16(Index), HitControl);
     // A press with no move since the control under the pointer went (a
-    // delete and its undo) takes what the press's own hit tests found.
-    if (kind == KindDown && control && (m_controlUnderMouse == 0 || !m_window.TablCtl(m_controlUnderMouse)))
+    // delete and its undo) takes what the press's own hit test found.
+    if (kind == KindDown && (m_controlUnderMouse == 0 || !m_window.TablCtl(m_controlUnderMouse)))
         m_controlUnderMouse = m_tools.Selection().GetHitControl();
-    const TablControl* source = control ? control : m_window.TablCtl(Index);
     const int band = source->SectionType();
     const SectionControl* section = m_window.TablSectionCtrl(band);
     if (!section)

@@ -5,8 +5,8 @@
 // their mouse events to the same handlers in band coordinates; presses on
 // the surface outside every band clear the selection. Also the rubber band
 // and the band resize bar, moving and resizing, and the pointer events of
-// the surfaces, which first ask the design controls under the pointer for
-// their hit tests.
+// the surfaces, which record what their layer's hit test found under the
+// pointer.
 
 #include "editor/design/DesignControlListener.h"
 
@@ -58,9 +58,8 @@ public:
 
 private:
     // The design controls' events: the mouse as the surfaces' pointer events
-    // see it, then the control's own mouse, hit tests and selection.
+    // see it, then the control's own mouse and selection.
     bool controlMouseEvent(TablControl& control, QEvent* event) override;
-    void controlHitTest(TablControl& control, float x, float y, int hitResult) override;
     void controlSelectionChanged(TablControl& control, bool selected) override;
     void controlMouse(TablControl& control, Mouse what, int button, int shift, float x, float y) override;
     void controlRuntimeError(TablControl& control, int number, const QString& description, const QString& source) override;

@@ -97,13 +97,11 @@ void SelectionTool::ClearHitList()
 
 void SelectionTool::RemoveHitControl(int Index)
 {
-    if (!HitResultOf(Index) && m_lastHitIndex != Index)
+    if (!HitResultOf(Index))
         return;
-    // The lists start again: the next hit tests at this point, of the
-    // controls there now, fill them front to back.
+    // The lists start again: the next hit test at this point, of the
+    // controls there now, fills them front to back.
     ClearHitList();
-    m_lastHitPoint.reset();
-    m_lastHitIndex = 0;
 }
 
 std::optional<qint16> SelectionTool::HitResultOf(int Index) const
@@ -119,51 +117,29 @@ bool SelectionTool::TakeHitTestSinceMove()
     return std::exchange(m_hitTestSinceMove, false);
 }
 
-void SelectionTool::TablCtl_HitTest(int Index, float X, float Y, int HitResult)
-{
-    if (m_tools.Gestures().LeftButtonDown())
-        return;
-    m_hitTestSinceMove = true;
-    // The lists hold the controls hit at one pointer position. A repeated
-    // point is passed over only at that position: a control elsewhere that
-    // reports the same point of its own is a new hit.
-    const QPoint pointerPos = m_tools.Gestures().PointerPos();
-    if (pointerPos != m_lastCursorPos) {
-        ClearHitList();
-        m_lastCursorPos = pointerPos;
-        m_lastHitPoint.reset();
-    }
-    // Only the same control repeating its point is passed over.
-    if (m_lastHitPoint && Index == m_lastHitIndex && double(X) == m_lastHitPoint->x() && double(Y) == m_lastHitPoint->y())
-        return;
-    AddHitResult(qint16(Index), qint16(HitResult));
-    m_lastHitPoint = QPoint(int(vb::roundHalfEven(X)), int(vb::roundHalfEven(Y)));
-    m_lastHitIndex = Index;
-}
-
-void SelectionTool::HitTestAt(QWidget* surface, QPoint globalPos)
+void SelectionTool::HitTestAt(QWidget* surface, QPoint globalPos, quint64 timestamp)
 {
     m_tools.Gestures().SetPointerPos(globalPos);
     if (m_tools.Gestures().LeftButtonDown() || !surface)
         return;
     // The lists hold the controls hit at one pointer position: at a new
-    // position they start empty, also when no control reports there, so a
+    // position they start empty, also when no control lies there, so a
     // control left with a single move is no longer under the pointer.
     if (globalPos != m_lastCursorPos) {
         ClearHitList();
         m_lastCursorPos = globalPos;
-        m_lastHitPoint.reset();
     }
-    const DesignControlLayer* layer = DesignControlLayer::existing(surface);
+    DesignControlLayer* layer = DesignControlLayer::existing(surface);
     if (!layer)
         return;
-    const QPoint at = surface->mapFromGlobal(globalPos);
-    // Ask from the front.
-    for (TablControl* control = layer->controlAt(at); control; control = layer->controlAt(at, control)) {
-        if (control->Index() <= 0)
+    // The same test the layer made to hand the event to a control.
+    const std::vector<DesignControlLayer::Hit>& hits = layer->hitTest(surface->mapFromGlobal(globalPos), timestamp);
+    for (const DesignControlLayer::Hit& hit : hits) {
+        const int index = hit.control->Index();
+        if (index <= 0)
             continue;
-        const QPoint local = at - control->pos();
-        control->HitTestPoint(vb::pixelsToTwips(local.x()), vb::pixelsToTwips(local.y()));
+        m_hitTestSinceMove = true;
+        AddHitResult(qint16(index), qint16(hit.result));
     }
 }
 

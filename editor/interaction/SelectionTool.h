@@ -51,11 +51,10 @@ public:
     void TablSectionCtrl_SelectionChanged(int Index, bool Selected);
 
     // --- Hit-test lists -----------------------------------------------------
-    // A design control's hit test at (X, Y), twips of the control.
-    void TablCtl_HitTest(int Index, float X, float Y, int HitResult);
-    // The platform's part: each design control under a surface point, front
-    // to back, is asked for its hit test.
-    void HitTestAt(QWidget* surface, QPoint globalPos);
+    // Records the hit test of the pointer event at globalPos (its timestamp)
+    // on surface: each design control under the point, front to back, with
+    // its verdict.
+    void HitTestAt(QWidget* surface, QPoint globalPos, quint64 timestamp);
     void AddHitResult(qint16 Index, qint16 HitResult);
     void ClearHitList();
     // A design control that goes leaves no trace in the lists.
@@ -79,8 +78,6 @@ private:
         qint16 result;
     };
     std::vector<HitEntry> m_hitList;
-    std::optional<QPoint> m_lastHitPoint;
-    int m_lastHitIndex = 0;
     QPoint m_lastCursorPos;
     bool m_hitTestSinceMove = false;
 };

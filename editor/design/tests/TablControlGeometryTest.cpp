@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QWidget>
-#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -106,11 +105,8 @@ TEST(TablControlGeometry, HitTestOverATableOfPoints)
     for (const Row& row : rows) {
         auto control = makeControl(row.type);
         control->setBackStyle(row.backStyle);
-        QSignalSpy spy(control.get(), &TablControl::HitTest);
         SCOPED_TRACE(::testing::Message() << row.type << " at " << row.x << "," << row.y);
         EXPECT_EQ(control->HitTestPoint(row.x, row.y), row.expected);
-        ASSERT_EQ(spy.count(), 1);
-        EXPECT_EQ(spy.at(0).at(2).toInt(), row.expected);
     }
 }
 
@@ -268,10 +264,10 @@ TEST(TablControlGeometry, ChangePosAndSizeKeepsVisibility)
 TEST(TablControlGeometry, TheTemplateIsNeverSelected)
 {
     auto control = makeControl(100, 1905, 705, 0);
-    QSignalSpy spy(control.get(), &TablControl::SelectionChanged);
+    const Heard* heard = new Heard(*control);
     control->setSelected(true);
     EXPECT_FALSE(control->Selected());
-    EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(heard->selections.size(), 0);
     EXPECT_TRUE(visibleHandles(*control).isEmpty());
 }
 
@@ -283,7 +279,7 @@ TEST(TablControlGeometry, TheHandlesFollowTheSelectionItReads)
         if (auto* own = dynamic_cast<OwnSelection*>(child))
             selection = own;
     ASSERT_NE(selection, nullptr);
-    QSignalSpy spy(control.get(), &TablControl::SelectionChanged);
+    const Heard* heard = new Heard(*control);
     // Changed elsewhere, the selection is read at once; the handles follow
     // when the control is told.
     selection->SelectControl(control->Tag(), true);
@@ -291,13 +287,13 @@ TEST(TablControlGeometry, TheHandlesFollowTheSelectionItReads)
     EXPECT_TRUE(visibleHandles(*control).isEmpty());
     control->ShowSelection();
     EXPECT_EQ(visibleHandles(*control), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
-    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(heard->selections.size(), 1);
     control->ShowSelection();
-    EXPECT_EQ(spy.count(), 1) << "told again without a change, it tells nothing";
+    EXPECT_EQ(heard->selections.size(), 1) << "told again without a change, it tells nothing";
     control->setSelected(false);
     EXPECT_FALSE(selection->IsControlSelected(control->Tag()));
     EXPECT_TRUE(visibleHandles(*control).isEmpty());
-    EXPECT_EQ(spy.count(), 2);
+    EXPECT_EQ(heard->selections.size(), 2);
 }
 
 TEST(TablControlGeometry, SelectingALineShowsItsEnds)
@@ -344,26 +340,41 @@ TEST(TablControlGeometry, ClicksPassThroughTransparentParts)
     container.show();
 
     const QPoint middle(100, 50);
+    // One hit test asks every control under the point, front to back.
+    DesignControlLayer* layer = DesignControlLayer::existing(&container);
+    ASSERT_TRUE(layer);
+    const quint64 tests = layer->hitTests();
+    const auto& hits = layer->hitTest(middle, 1);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].control, front.get());
+    EXPECT_EQ(hits[0].result, HitTransparent);
+    EXPECT_EQ(hits[1].control, back.get());
+    EXPECT_EQ(hits[1].result, HitControl);
+    EXPECT_EQ(DesignControlLayer::taker(hits), back.get());
+    layer->hitTest(middle, 1);
+    EXPECT_EQ(layer->hitTests(), tests + 1) << "the same point of the same event is asked once";
     EXPECT_EQ(TablControl::ControlAt(&container, middle), back.get());
     EXPECT_EQ(TablControl::ControlAt(&container, QPoint(2, 50)), front.get());
     EXPECT_EQ(TablControl::ControlAt(&container, middle, back.get()), nullptr);
 
-    QSignalSpy backDown(back.get(), &TablControl::MouseDown);
-    QSignalSpy frontDown(front.get(), &TablControl::MouseDown);
-    QSignalSpy backUp(back.get(), &TablControl::MouseUp);
+    using Mouse = DesignControlListener::Mouse;
+    const Heard* backHeard = new Heard(*back);
+    const Heard* frontHeard = new Heard(*front);
     // The container hands its mouse events to the controls on it.
     QTest::mousePress(&container, Qt::LeftButton, Qt::ShiftModifier, front->mapToParent(middle));
     QTest::mouseRelease(&container, Qt::LeftButton, Qt::ShiftModifier, front->mapToParent(middle));
-    EXPECT_EQ(frontDown.count(), 0);
-    ASSERT_EQ(backDown.count(), 1);
-    EXPECT_EQ(backDown.at(0).at(0).toInt(), 1);
-    EXPECT_EQ(backDown.at(0).at(1).toInt(), 1);
-    EXPECT_FLOAT_EQ(backDown.at(0).at(2).toFloat(), 1500);
-    EXPECT_EQ(backUp.count(), 1);
+    EXPECT_EQ(frontHeard->count(Mouse::Down), 0);
+    ASSERT_EQ(backHeard->count(Mouse::Down), 1);
+    const Heard::Press down = backHeard->mouse.at(0);
+    EXPECT_EQ(down.what, Mouse::Down);
+    EXPECT_EQ(down.button, 1);
+    EXPECT_EQ(down.shift, 1);
+    EXPECT_FLOAT_EQ(down.x, 1500);
+    EXPECT_EQ(backHeard->count(Mouse::Up), 1);
 
     QTest::mousePress(&container, Qt::RightButton, Qt::NoModifier, front->mapToParent(QPoint(2, 50)));
-    ASSERT_EQ(frontDown.count(), 1);
-    EXPECT_EQ(frontDown.at(0).at(0).toInt(), 2);
+    ASSERT_EQ(frontHeard->count(Mouse::Down), 1);
+    EXPECT_EQ(frontHeard->mouse.at(0).button, 2);
 }
 
 // One step of a gesture asks its layer for one repaint where the control

@@ -3,7 +3,6 @@
 
 #include "TablControlTestSupport.h"
 
-#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -19,54 +18,42 @@ struct LetCase {
     const char* name;
     int type;
     std::function<void(TablControl&)> act;
-    QStringList notified;
     std::function<void(const TablControl&)> check;
 };
 
 class LetSemantics : public ::testing::TestWithParam<LetCase> {};
 
-TEST_P(LetSemantics, StoresShowsAndNotifies)
+TEST_P(LetSemantics, StoresAndShows)
 {
     const LetCase& c = GetParam();
     auto control = makeControl(c.type);
-    Notifications spy(*control);
     c.act(*control);
-    EXPECT_EQ(spy.names, c.notified);
     c.check(*control);
 }
 
 const LetCase letCases[] = {
-    {"SameTypeIsSilent", 100, [](TablControl& c) { c.setControlType(100); }, {},
-     [](const TablControl& c) { EXPECT_EQ(c.ControlType(), 100); }},
-    {"SubReportStaysWhite", 112, [](TablControl& c) { c.setBackColor(0x0000FF); }, {"BackColor"},
-     [](const TablControl& c) {
+    {"SameTypeIsSilent", 100, [](TablControl& c) { c.setControlType(100); }, [](const TablControl& c) { EXPECT_EQ(c.ControlType(), 100); }},
+    {"SubReportStaysWhite", 112, [](TablControl& c) { c.setBackColor(0x0000FF); }, [](const TablControl& c) {
          EXPECT_EQ(c.BackColor(), 0xFFFFFF);
          EXPECT_EQ(c.Items().border.backColor, 0xFFFFFF);
      }},
-    {"OtherTypesTakeTheBackColour", 101, [](TablControl& c) { c.setBackColor(0x0000FF); }, {"BackColor"},
-     [](const TablControl& c) { EXPECT_EQ(c.BackColor(), 0x0000FF); }},
-    {"SizeModeOnLabelNotifiesOnly", 100, [](TablControl& c) { c.setSizeMode(2); }, {"SizeMode"},
-     [](const TablControl& c) {
+    {"OtherTypesTakeTheBackColour", 101, [](TablControl& c) { c.setBackColor(0x0000FF); }, [](const TablControl& c) { EXPECT_EQ(c.BackColor(), 0x0000FF); }},
+    {"SizeModeOnLabelIsIgnored", 100, [](TablControl& c) { c.setSizeMode(2); }, [](const TablControl& c) {
          EXPECT_EQ(c.SizeMode(), 0);
          EXPECT_FALSE(c.Items().picture.stretch);
      }},
-    {"SizeModeOnImageStretches", 103, [](TablControl& c) { c.setSizeMode(2); }, {"SizeMode"},
-     [](const TablControl& c) {
+    {"SizeModeOnImageStretches", 103, [](TablControl& c) { c.setSizeMode(2); }, [](const TablControl& c) {
          EXPECT_EQ(c.SizeMode(), 2);
          EXPECT_TRUE(c.Items().picture.stretch);
      }},
-    {"PictureAlignmentOnBarcodeIsZero", 160, [](TablControl& c) { c.setPictureAlignment(4); }, {"PictureAlignment"},
-     [](const TablControl& c) { EXPECT_EQ(c.PictureAlignment(), 0); }},
-    {"PictureAlignmentOnImageIsKept", 103, [](TablControl& c) { c.setPictureAlignment(4); }, {"PictureAlignment"},
-     [](const TablControl& c) { EXPECT_EQ(c.PictureAlignment(), 4); }},
-    {"BorderWidthMinusThree", 101, [](TablControl& c) { c.setBorderWidth(-3); }, {"BorderWidth"},
-     [](const TablControl& c) {
+    {"PictureAlignmentOnBarcodeIsZero", 160, [](TablControl& c) { c.setPictureAlignment(4); }, [](const TablControl& c) { EXPECT_EQ(c.PictureAlignment(), 0); }},
+    {"PictureAlignmentOnImageIsKept", 103, [](TablControl& c) { c.setPictureAlignment(4); }, [](const TablControl& c) { EXPECT_EQ(c.PictureAlignment(), 4); }},
+    {"BorderWidthMinusThree", 101, [](TablControl& c) { c.setBorderWidth(-3); }, [](const TablControl& c) {
          EXPECT_EQ(c.BorderWidth(), -3);
          EXPECT_EQ(c.Items().border.borderWidth, 1);
          EXPECT_EQ(c.Items().line.borderWidth, 1);
      }},
-    {"BorderWidthZero", 101, [](TablControl& c) { c.setBorderWidth(0); }, {"BorderWidth"},
-     [](const TablControl& c) {
+    {"BorderWidthZero", 101, [](TablControl& c) { c.setBorderWidth(0); }, [](const TablControl& c) {
          EXPECT_EQ(c.BorderWidth(), 0);
          EXPECT_EQ(c.Items().border.borderWidth, 1);
      }},
@@ -76,7 +63,6 @@ const LetCase letCases[] = {
          c.setBorderWidth(4);
          c.setBorderStyle(0);
      },
-     {"BorderColor", "BorderWidth", "BorderWidth", "BorderStyle"},
      [](const TablControl& c) {
          EXPECT_EQ(c.BorderWidth(), 1);
          EXPECT_EQ(c.Items().border.borderColor, DarkGrey);
@@ -84,8 +70,7 @@ const LetCase letCases[] = {
          EXPECT_EQ(c.BorderColor(), 0x0000FF);
          EXPECT_EQ(c.Items().line.borderColor, 0x0000FF);
      }},
-    {"BorderStyleMap", 101, [](TablControl& c) { c.setBorderStyle(5); }, {"BorderStyle"},
-     [](const TablControl& c) {
+    {"BorderStyleMap", 101, [](TablControl& c) { c.setBorderStyle(5); }, [](const TablControl& c) {
          EXPECT_EQ(c.Items().border.lineStyle, LineDot);
          EXPECT_EQ(c.Items().line.lineStyle, LineDot);
      }},
@@ -94,7 +79,6 @@ const LetCase letCases[] = {
          c.setBorderStyle(6);
          c.setBorderStyle(9);
      },
-     {"BorderStyle", "BorderStyle"},
      [](const TablControl& c) {
          EXPECT_EQ(c.BorderStyle(), 9);
          EXPECT_EQ(c.Items().border.lineStyle, LineDashDot);
@@ -104,20 +88,19 @@ const LetCase letCases[] = {
          c.setText("125");
          c.setAlignment(0);
      },
-     {"Text", "Alignment"}, [](const TablControl& c) { EXPECT_EQ(c.Items().text.alignment, AlignRight); }},
+     [](const TablControl& c) { EXPECT_EQ(c.Items().text.alignment, AlignRight); }},
     {"GeneralAlignmentLeftAlignsWords", 100,
      [](TablControl& c) {
          c.setText("125");
          c.setAlignment(0);
          c.setText("Word");
      },
-     {"Text", "Alignment", "Text"}, [](const TablControl& c) { EXPECT_EQ(c.Items().text.alignment, AlignLeft); }},
+     [](const TablControl& c) { EXPECT_EQ(c.Items().text.alignment, AlignLeft); }},
     {"AlignmentOutsideRangeKeepsLabel", 100,
      [](TablControl& c) {
          c.setAlignment(2);
          c.setAlignment(7);
      },
-     {"Alignment", "Alignment"},
      [](const TablControl& c) {
          EXPECT_EQ(c.Alignment(), 7);
          EXPECT_EQ(c.Items().text.alignment, AlignCenter);
@@ -127,14 +110,14 @@ const LetCase letCases[] = {
          c.setPicture("/nonexistent/picture.png");
          c.setPicture("");
      },
-     {}, [](const TablControl& c) { EXPECT_EQ(c.Picture(), QString()); }},
+     [](const TablControl& c) { EXPECT_EQ(c.Picture(), QString()); }},
     {"SourceDocUnchangedIsSilent", 114,
      [](TablControl& c) {
          c.setSourceDoc("a.doc");
          c.setSourceDoc("a.doc");
      },
-     {"SourceDoc"}, [](const TablControl& c) { EXPECT_EQ(c.SourceDoc(), "a.doc"); }},
-    {"FontMembersDoNotNotify", 100,
+     [](const TablControl& c) { EXPECT_EQ(c.SourceDoc(), "a.doc"); }},
+    {"FontMembersAreKept", 100,
      [](TablControl& c) {
          c.setFontName("DejaVu Serif");
          c.setFontBold(true);
@@ -142,7 +125,6 @@ const LetCase letCases[] = {
          c.setFontName("");
          c.setFontSize(vb::Currency::fromDouble(-1));
      },
-     {},
      [](const TablControl& c) {
          EXPECT_EQ(c.FontName(), "DejaVu Serif");
          EXPECT_TRUE(c.FontBold());
@@ -154,7 +136,6 @@ const LetCase letCases[] = {
          c.setMarkPointBack(0x00FF00);
          c.setMarkPointBorder(0x0000FF);
      },
-     {"MarkPointBack", "MarkPointBorder"},
      [](const TablControl& c) {
          for (const auto& handle : c.Items().handles) {
              EXPECT_EQ(handle.fill, 0x00FF00);
@@ -166,7 +147,7 @@ const LetCase letCases[] = {
          c.setImage(testPicture(20, 10));
          c.setHideContent(true);
      },
-     {}, [](const TablControl& c) { EXPECT_TRUE(c.Image().isNull()); }},
+     [](const TablControl& c) { EXPECT_TRUE(c.Image().isNull()); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(TablControl, LetSemantics, ::testing::ValuesIn(letCases),
@@ -174,17 +155,15 @@ INSTANTIATE_TEST_SUITE_P(TablControl, LetSemantics, ::testing::ValuesIn(letCases
 
 } // namespace
 
-TEST(TablControlModel, ExistingPictureIsTakenAndAnnounced)
+TEST(TablControlModel, ExistingPictureIsTaken)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("logo.png");
     ASSERT_TRUE(testPicture(8, 8).save(path));
     auto control = makeControl(103);
-    Notifications spy(*control);
     control->setPicture(path);
     control->setPicture(dir.filePath("missing.png"));
     EXPECT_EQ(control->Picture(), path);
-    EXPECT_EQ(spy.names, QStringList{"Picture"});
 }
 
 TEST(TablControlModel, EmptyBagGivesAPlainLabel)
@@ -270,16 +249,9 @@ TEST(TablControlModel, BagIsReadInItsOwnOrder)
     bag.WriteProperty("BorderStyle", 0);
     bag.WriteProperty("BorderWidth", 3);
     TablControl control;
-    Notifications spy(control);
     control.ReadProperties(bag);
     EXPECT_EQ(control.BorderWidth(), 3);
-    const auto first = spy.names.indexOf("ControlType");
-    const auto style = spy.names.indexOf("BorderStyle");
-    const auto back = spy.names.indexOf("BackStyle");
-    EXPECT_LT(first, style);
-    EXPECT_LT(style, back);
-    // MarkPointBorder reads its default 0, which the fresh control holds: no notice.
-    EXPECT_EQ(spy.names.last(), "MarkPointBack");
+    EXPECT_EQ(control.BorderStyle(), 0);
 }
 
 TEST(TablControlModel, TypeDecidesTheVisibleItems)
@@ -317,10 +289,10 @@ TEST(TablControlModel, SlantUpOnSelectedLineReselects)
 {
     auto control = makeControl(102);
     control->setSelected(true);
-    QSignalSpy selection(control.get(), &TablControl::SelectionChanged);
+    const Heard* heard = new Heard(*control);
     control->setSlantUp(true);
-    ASSERT_EQ(selection.count(), 1);
-    EXPECT_TRUE(selection.at(0).at(0).toBool());
+    ASSERT_EQ(heard->selections.size(), 1);
+    EXPECT_TRUE(heard->selections.at(0));
     EXPECT_TRUE(control->Selected());
     EXPECT_EQ(visibleHandles(*control), (QList<int>{3, 6}));
 }

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace TablControlTest {
 
 OwnSelection::OwnSelection(TablControl& control)
@@ -30,9 +32,19 @@ std::unique_ptr<TablControl> makeControl(int type, double width, double height, 
     return control;
 }
 
-Notifications::Notifications(TablControl& control)
+Heard::Heard(TablControl& control) : QObject(&control)
 {
-    QObject::connect(&control, &TablControl::PropertyChanged, [this](const QString& name) { names.append(name); });
+    control.setListener(this, this);
+}
+
+void Heard::controlMouse(TablControl&, Mouse what, int button, int shift, float x, float y)
+{
+    mouse.append({what, button, shift, x, y});
+}
+
+int Heard::count(Mouse what) const
+{
+    return int(std::count_if(mouse.begin(), mouse.end(), [what](const Press& p) { return p.what == what; }));
 }
 
 QList<int> visibleHandles(const TablControl& control)

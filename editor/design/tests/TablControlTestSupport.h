@@ -1,6 +1,6 @@
 #pragma once
 // Shared set-up of the report-control tests: a control loaded from empty
-// settings, and a recorder of the property names it announces.
+// settings, and a listener that records what the control tells its designer.
 
 #include "editor/design/DesignControlSettings.h"
 #include "editor/design/DesignSelection.h"
@@ -39,9 +39,22 @@ private:
 // given size (twips).
 std::unique_ptr<TablControl> makeControl(int type = 100, double width = 1905, double height = 705, int index = 1);
 
-struct Notifications {
-    explicit Notifications(TablControl& control);
-    QStringList names;
+// Records what a control tells the designer's listener; it lets the
+// control handle its mouse events itself.
+class Heard : public QObject, public DesignControlListener {
+public:
+    explicit Heard(TablControl& control);
+    bool controlMouseEvent(TablControl&, QEvent*) override { return false; }
+    void controlSelectionChanged(TablControl&, bool selected) override { selections.append(selected); }
+    void controlMouse(TablControl&, Mouse what, int button, int shift, float x, float y) override;
+    struct Press {
+        Mouse what;
+        int button, shift;
+        float x, y;
+    };
+    QList<bool> selections;
+    QList<Press> mouse;
+    int count(Mouse what) const;
 };
 
 // Numbers (1 top left .. 8 bottom right) of the grab handles that show.

@@ -6,6 +6,7 @@
 #include "common/engine/ReportSection.h"
 #include "editor/design/Ruler.h"
 #include "editor/design/SectionControl.h"
+#include "editor/design/TablControlTypes.h"
 #include "editor/interaction/DesignerTools.h"
 #include "editor/interaction/GestureController.h"
 #include "editor/interaction/SelectionTool.h"
@@ -71,12 +72,12 @@ TEST(HitList, RepeatsNewPositionsAndMovesWithoutHits)
     ASSERT_EQ(f.editor->Tools().Selection().GetHitList(), (QList<qint16>{qint16(upper), qint16(lower)}));
 
     // A repeat at the same pointer position keeps its place; its result changes.
-    f.control(upper)->HitTestPoint(30, 30); // close to its edge
+    f.editor->Tools().Selection().AddHitResult(qint16(upper), TablControlTypes::HitEdge);
     EXPECT_EQ(f.editor->Tools().Selection().GetHitList(), (QList<qint16>{qint16(upper), qint16(lower)}));
     EXPECT_EQ(f.editor->Tools().Selection().GetHitControl(), upper);
 
-    // Another control reporting at the same pointer position is added ...
-    f.control(apart)->HitTestPoint(300, 300);
+    // Another control recorded at the same pointer position is added ...
+    f.editor->Tools().Selection().AddHitResult(qint16(apart), TablControlTypes::HitControl);
     EXPECT_EQ(f.editor->Tools().Selection().GetHitList().size(), 3);
     // ... and a pointer moved by one pixel starts new lists.
     f.move(p + QPoint(1, 0));

@@ -24,6 +24,7 @@
 #include "common/controls/TabStrip.h"
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
+#include "editor/design/DesignControlLayer.h"
 #include "editor/design/Ruler.h"
 #include "editor/propertygrid/ColorControl.h"
 #include "editor/design/SectionControl.h"
@@ -243,6 +244,58 @@ TEST_F(DesignWindowUseTest, AClickWhereADeletedControlWasRestoredSelectsIt)
     }
     EXPECT_EQ(errorBoxes(), QStringList());
     EXPECT_EQ(m_logged, QStringList());
+}
+
+// A press asks the controls under the pointer once, whatever lies there (a
+// control, a frame's transparent middle over a control, its edge, nothing),
+// and goes to the front-most control that takes it.
+TEST_F(DesignWindowUseTest, APressAsksTheControlsUnderThePointerOnce)
+{
+    const int frame = indexOf(*m_editor, QStringLiteral("KundeRahmen"));
+    const int customer = indexOf(*m_editor, QStringLiteral("Kunde"));
+    ASSERT_GT(frame, 0);
+    ASSERT_GT(customer, 0);
+    const TablControl* frameControl = m_editor->TablCtl(frame);
+    const TablControl* customerControl = m_editor->TablCtl(customer);
+    QWidget* container = frameControl->parentWidget();
+    const DesignControlLayer* layer = DesignControlLayer::existing(container);
+    ASSERT_TRUE(layer);
+    const QPoint customerMiddle = customerControl->geometry().center();
+    ASSERT_TRUE(frameControl->geometry().contains(customerMiddle)) << "the frame lies around the customer";
+    const QPoint beside(frameControl->geometry().right() + 20, customerMiddle.y());
+    ASSERT_EQ(TablControl::ControlAt(container, beside), nullptr) << "no control beside";
+    const struct {
+        const char* name;
+        QPoint at; // pixels of the container
+        int selected;
+    } cases[] = {
+        {"beside every control", beside, 0},
+        {"the frame's edge", QPoint(frameControl->geometry().center().x(), frameControl->y() + 1), frame},
+        {"the customer inside the frame", customerMiddle, customer},
+    };
+    QWindow* window = m_main->windowHandle();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPoint at = container->mapTo(m_main.get(), c.at);
+        QTest::mouseMove(window, at + QPoint(1, 0));
+        quint64 before = layer->hitTests();
+        QTest::mouseMove(window, at);
+        EXPECT_LE(layer->hitTests() - before, 1u) << "a move";
+        before = layer->hitTests();
+        QTest::mousePress(window, Qt::LeftButton, {}, at);
+        EXPECT_EQ(layer->hitTests() - before, 1u) << "a press";
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+        settle();
+        if (c.selected > 0) {
+            EXPECT_TRUE(m_editor->TablCtl(c.selected)->Selected());
+            EXPECT_EQ(m_editor->SelCount(), 1);
+        } else {
+            EXPECT_FALSE(frameControl->Selected());
+            EXPECT_FALSE(customerControl->Selected());
+        }
+    }
+    EXPECT_EQ(errorBoxes(), QStringList());
 }
 
 // Every runtime-error box leaves its line in the log, under its source.
