@@ -47,6 +47,8 @@ public:
     bool controlMouseEvent(TablControl&, QEvent*) override { return false; }
     void controlSelectionChanged(TablControl&, bool selected) override { selections.append(selected); }
     void controlMouse(TablControl&, Mouse what, int button, int shift, float x, float y) override;
+    void controlRuntimeError(TablControl&, int number, const QString&, const QString&) override { errors.append(number); }
+    QList<int> errors;
     struct Press {
         Mouse what;
         int button, shift;
