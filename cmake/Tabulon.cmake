@@ -155,7 +155,9 @@ function(tabulon_tests name)
   if(ARG_RESOURCE_LOCK)
     list(APPEND _properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${_properties})
+  # A parameterised test is named by its name generator; the parameter's
+  # printed value (for a struct, its bytes, addresses among them) stays out.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES PROPERTIES ${_properties})
 endfunction()
 
 # A benchmark program's main ends with testsupport::RunBenchmarks (or

@@ -343,6 +343,9 @@ private:
     void resizerScrolled(bool horizontal, qint32& Value);
     void ensureVisibleSpan(double top, double bottom);
     // Design view.
+    // The colour a band shows: its back colour when its back style is 1
+    // (opaque), else white.
+    static qint32 ShownBandColor(const engine::ReportSection& section);
     void createBands();
     void loadDesignControl(int index);
     // The index for a new design control: after the highest handed out, or
