@@ -167,7 +167,7 @@ private:
     // Editors (PropertyEditors.cpp).
     void fillCombo(TablProperty& property);
     void selectComboValue(TablProperty& property);
-    void placeEditors(const QString& type, int row, TablProperty& property, bool selectAll, bool setFocus);
+    void placeEditors(int row, TablProperty& property, bool selectAll, bool setFocus);
     // Committing (PropertyEditorCommit.cpp).
     // The value the editor holds, as the model takes it.
     PropertyEdit editedValue(const QWidget* editor) const;
