@@ -26,10 +26,18 @@
 
 namespace {
 
-enum class EditorKind { None, TextBox, Combo, DialogButton, Color, TextAndButton };
+// Whole text selected, or the caret at the end.
+void placeCaret(QLineEdit* edit, bool selectAll)
+{
+    if (selectAll)
+        edit->selectAll();
+    else
+        edit->end(false);
+}
 
-// PropertyTypeEditors: the editor of each property type.
-EditorKind editorOf(PropertyKind kind)
+} // namespace
+
+PropertyGridView::EditorKind PropertyGridView::editorOf(PropertyKind kind)
 {
     switch (kind) {
     case PropertyKind::Text:
@@ -63,17 +71,6 @@ EditorKind editorOf(PropertyKind kind)
     }
     return EditorKind::None;
 }
-
-// Whole text selected, or the caret at the end.
-void placeCaret(QLineEdit* edit, bool selectAll)
-{
-    if (selectAll)
-        edit->selectAll();
-    else
-        edit->end(false);
-}
-
-} // namespace
 
 int PropertyGridView::GridScrollBarWidth() const
 {

@@ -43,22 +43,6 @@ QVariant resetValue(const QString& name, bool& resettable)
     return {};
 }
 
-bool isDialogKind(PropertyKind kind)
-{
-    switch (kind) {
-    case PropertyKind::Font:
-    case PropertyKind::Picture:
-    case PropertyKind::Object:
-    case PropertyKind::File:
-    case PropertyKind::Connection:
-    case PropertyKind::Link:
-    case PropertyKind::TreeView:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 void PropertyGridView::MouseDown(int, int, float x, float)
@@ -142,7 +126,7 @@ void PropertyGridView::DblClick()
             ShowPropertyEditor(true, true);
             const qint32 color = UtilityGlobal::IsBlank(p->Value()) ? 0 : vb::CLng(p->Value());
             dropColorList(color, m_cliProperty, true, p->Name, -1);
-        } else if (isDialogKind(kind)) {
+        } else if (editorOf(kind) == EditorKind::DialogButton || kind == PropertyKind::TreeView) {
             m_model.SetEditProp(p->Name.toLower());
             m_cmdDialog->click();
             m_cmdDialog->hide();
