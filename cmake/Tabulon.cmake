@@ -3,6 +3,10 @@
 
 set(TABULON_WARNINGS -Wall -Wextra -Winvalid-pch)
 
+# Off compiles each source file by itself, so that a file that leans on
+# what its unity batch included before it fails to build (scripts/compile-each.sh).
+option(TABULON_UNITY_BUILD "Compile the sources of a target in unity batches" ON)
+
 # Precompiled headers in tiers by the Qt modules a library may use. A library
 # reuses the tier of the highest Qt module its DEPS name, so a library that
 # links Qt6::Core only never sees a header of Qt GUI or Qt Widgets: an
@@ -128,7 +132,7 @@ function(tabulon_library name)
   target_compile_options(${name} PRIVATE ${TABULON_WARNINGS})
   tabulon_pch_tier(carrier ${ARG_DEPS})
   target_precompile_headers(${name} REUSE_FROM ${carrier})
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${TABULON_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 8)
   if(ARG_QT_ONLY)
     cmake_language(EVAL CODE
       "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL tabulon_check_qt_modules [[${name}]] ${ARG_QT_ONLY})")
@@ -146,12 +150,14 @@ function(tabulon_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} tabulon_testsupport GTest::gtest Qt6::Test Qt6::Widgets)
   target_compile_options(${name} PRIVATE ${TABULON_WARNINGS})
   target_precompile_headers(${name} REUSE_FROM tabulon_test_pch)
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${TABULON_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 8)
   set(_properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   if(ARG_RESOURCE_LOCK)
     list(APPEND _properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${_properties})
+  # A parameterised test is named by its name generator; the parameter's
+  # printed value (for a struct, its bytes, addresses among them) stays out.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES PROPERTIES ${_properties})
 endfunction()
 
 # A benchmark program's main ends with testsupport::RunBenchmarks (or

@@ -351,81 +351,132 @@ bool isQuote(QChar c)
 
 } // namespace
 
-QString RewriteNullTests(const QString& text)
-{
-    // Other callers are let in and Esc is heard from the first step on.
-    const std::function<void()> look = [] { converter::PollSourceReading(); };
-    QString source = text;
-    if (source.startsWith(QLatin1String("='"))) {
-        for (qsizetype from = 0; from < source.size(); from += UtilityGlobal::kCharactersBetweenPolls) {
-            look();
-            QChar* chars = source.data() + from;
-            std::replace(chars, chars + std::min(UtilityGlobal::kCharactersBetweenPolls, source.size() - from),
-                         QChar(QLatin1Char('\'')), QChar(QLatin1Char('"')));
-        }
+namespace {
+
+// The rewrite of "x Is Null" and its kin into function calls, in steps. The
+// text is read once from left to right: the chain holds the text as
+// rewritten so far up to the test at hand, the rest of the source is still
+// as written. A test written right after another rewritten one takes that
+// one as its operand: the scan steps over it from its ")" to its "(" and
+// the widening to its left starts where the last one stopped, so that a
+// chain of tests costs its length, not its length squared.
+class NullTestRewriter {
+public:
+    explicit NullTestRewriter(const QString& text)
+        : m_source(withDoubleQuotes(text, m_look)),
+          m_tests(m_source, QStringLiteral("Is Null|Is Empty|Is Not Null|Is Not Empty"), true, true, false, m_look),
+          m_chain(m_source, m_look),
+          // Texts where a scan could still go back over most of what is
+          // before it (brackets opened and never closed) are cut off at a
+          // bound far above what any real control source needs; the source
+          // then stays.
+          m_budget(32 * (qint64(m_source.size()) + 1) + (qint64(1) << 20))
+    {
     }
-    // The text is read once from left to right: the chain holds the text as
-    // rewritten so far up to the test at hand, the rest of source is still
-    // as written. A test written right after another rewritten one takes
-    // that one as its operand: the scan steps over it from its ")" to its
-    // "(" and the widening to its left starts where the last one stopped,
-    // so that a chain of tests costs its length, not its length squared.
-    const UtilityGlobal::TokenSearch tests(source, QStringLiteral("Is Null|Is Empty|Is Not Null|Is Not Empty"), true,
-                                           true, false, look);
-    RewriteChain s(source, look);
-    qint64 work = 0;
-    qint64 nextLook = kRewriteWorkBetweenLooks;
-    // Texts where a scan could still go back over most of what is before
-    // it (brackets opened and never closed) are cut off at a bound far
-    // above what any real control source needs; the source then stays.
-    const qint64 budget = 32 * (qint64(source.size()) + 1) + (qint64(1) << 20);
-    const auto charge = [&](qint64 amount) {
-        work += amount;
-        if (work < nextLook)
-            return;
-        nextLook = work + kRewriteWorkBetweenLooks;
-        look();
-        if (work > budget)
-            throw vb::Error(kErrRewriteTooNested, converter::LoadLangString(3310).arg(source.size()));
+
+    QString Run()
+    {
+        for (;;) {
+            converter::ServeCallersDuringRun();
+            QString token;
+            const qsizetype at = nextTest(token);
+            if (at < 0)
+                break;
+            m_chain.appendSource(m_rest, at);
+            const qsizetype tokenAt = at;
+            m_rest = at + token.size();
+            m_afterTest = false;
+            const Operand operand = operandBefore();
+            // An operand of one character is blank when that is white space.
+            if (operand.left < 0 || (operand.left == operand.end && m_chain.at(operand.left).isSpace())) {
+                // No complete operand: the test stays as it stands.
+                charge(token.size());
+                m_chain.appendSource(tokenAt, m_rest);
+                continue;
+            }
+            rewrite(token, operand, widened(operand));
+        }
+        charge(m_source.size() - m_rest);
+        m_chain.appendSource(m_rest, m_source.size());
+        return m_chain.text();
+    }
+
+private:
+    // The operand left of a test: its first and last character, and its
+    // lowest depth of parentheses.
+    struct Operand {
+        qsizetype left = -1;
+        qsizetype end = -1;
+        int lowestParens = 0;
     };
-    qsizetype rest = 0;      // the first character of source not in s yet
-    bool afterTest = false;  // s ends in the ")" of a rewritten test
-    quint64 rewrites = 0;
-    std::vector<qsizetype> splitUnits;
-    for (;;) {
-        converter::ServeCallersDuringRun();
-        QString token;
-        qsizetype at = -1;
-        for (qsizetype from = rest;;) {
-            const qsizetype until = std::min(source.size(), from + kRewriteWorkBetweenLooks);
-            at = tests.next(from, token, afterTest && from == rest, until);
+    // Where the function's name goes in front of the operand, whether the
+    // rewritten test may be stepped over as a whole later, and what the
+    // next widening may take over from this one.
+    struct Widening {
+        qsizetype newLeft = -1;
+        bool regular = true;
+        RewriteChain::Memo found;
+    };
+
+    // A text beginning "='" is written with single quotes: they become
+    // double ones.
+    static QString withDoubleQuotes(const QString& text, const std::function<void()>& look)
+    {
+        QString source = text;
+        if (source.startsWith(QLatin1String("='"))) {
+            for (qsizetype from = 0; from < source.size(); from += UtilityGlobal::kCharactersBetweenPolls) {
+                look();
+                QChar* chars = source.data() + from;
+                std::replace(chars, chars + std::min(UtilityGlobal::kCharactersBetweenPolls, source.size() - from),
+                             QChar(QLatin1Char('\'')), QChar(QLatin1Char('"')));
+            }
+        }
+        return source;
+    }
+
+    // Counts work; other callers are let in at every share of it, and a
+    // text past its budget stops the rewrite.
+    void charge(qint64 amount)
+    {
+        m_work += amount;
+        if (m_work < m_nextLook)
+            return;
+        m_nextLook = m_work + kRewriteWorkBetweenLooks;
+        m_look();
+        if (m_work > m_budget)
+            throw vb::Error(kErrRewriteTooNested, converter::LoadLangString(3310).arg(m_source.size()));
+    }
+
+    // The next test from the rest of the source on, -1 for none.
+    qsizetype nextTest(QString& token)
+    {
+        for (qsizetype from = m_rest;;) {
+            const qsizetype until = std::min(m_source.size(), from + kRewriteWorkBetweenLooks);
+            const qsizetype at = m_tests.next(from, token, m_afterTest && from == m_rest, until);
             if (at >= 0) {
                 charge(at - from + 1);
-                break;
+                return at;
             }
             charge(until - from);
-            if (until >= source.size())
-                break;
+            if (until >= m_source.size())
+                return -1;
             from = until;
         }
-        if (at < 0)
-            break;
-        s.appendSource(rest, at);
-        const qsizetype tokenAt = at;
-        rest = at + token.size();
-        afterTest = false;
-        // The operand left of the token (scanned from the character before
-        // it, or before the blank that precedes it; only a blank is dropped),
-        // gathered from right to left: the characters from left to end.
+    }
+
+    // The operand left of the token (scanned from the character before it,
+    // or before the blank that precedes it; only a blank is dropped),
+    // gathered from right to left. Rewritten tests the scan went into
+    // rather than over are noted: the function text may now be put inside
+    // them, and they are stepped over no more.
+    Operand operandBefore()
+    {
+        RewriteChain& s = m_chain;
+        Operand operand;
         int brackets = 0;
         int parens = 0;
-        int lowestParens = 0;    // the operand's depth of parentheses, lowest
         bool nonEmpty = false;
-        qsizetype left = -1;     // the operand's first character
-        qsizetype end = -1;      // its last
-        // Rewritten tests the scan went into rather than over: the function
-        // text may now be put inside them, and they are stepped over no more.
-        splitUnits.clear();
+        m_splitUnits.clear();
         qsizetype last = s.tail();
         if (last >= 0 && s.at(last) == QLatin1Char(' '))
             last = s.prev(last);
@@ -438,11 +489,11 @@ QString RewriteNullTests(const QString& text)
                 if (open < 0)
                     break;
                 if (!nonEmpty)
-                    end = i;
+                    operand.end = i;
                 nonEmpty = true;
                 i = open;
                 if (brackets == 0 && parens == 0) {
-                    left = i;
+                    operand.left = i;
                     break;
                 }
                 continue;
@@ -450,11 +501,11 @@ QString RewriteNullTests(const QString& text)
             if (c == QLatin1Char(')') && parens >= 0 && s.unitOpen(i) >= 0) {
                 // A rewritten test: nothing inside it ends the operand.
                 if (!nonEmpty)
-                    end = i;
+                    operand.end = i;
                 nonEmpty = true;
                 i = s.unitOpen(i);
                 if (brackets == 0 && parens == 0) {
-                    left = i;
+                    operand.left = i;
                     break;
                 }
                 continue;
@@ -464,137 +515,169 @@ QString RewriteNullTests(const QString& text)
             else if (c == QLatin1Char('['))
                 --brackets;
             else if (c == QLatin1Char(')') && s.unitOpen(i) >= 0)
-                splitUnits.push_back(i), ++parens;
+                m_splitUnits.push_back(i), ++parens;
             else if (c == QLatin1Char(')'))
                 ++parens;
             else if (c == QLatin1Char('('))
                 --parens;
-            lowestParens = std::min(lowestParens, parens);
+            operand.lowestParens = std::min(operand.lowestParens, parens);
             if (c != QLatin1Char(' ') || brackets != 0 || parens != 0) {
                 if (!nonEmpty)
-                    end = i;
+                    operand.end = i;
                 nonEmpty = true;
             }
             if (nonEmpty && brackets == 0 && parens == 0) {
-                left = i;
+                operand.left = i;
                 break;
             }
         }
-        // An operand of one character is blank when that is white space.
-        if (left < 0 || (left == end && s.at(left).isSpace())) {
-            // No complete operand: the test stays as it stands.
-            charge(token.size());
-            s.appendSource(tokenAt, rest);
-            continue;
-        }
-        // The operand goes on to the left when it starts an argument list or
-        // a member access, or when a name runs into it.
-        const QChar first = s.at(left);
-        const qsizetype before = s.prev(left);
+        return operand;
+    }
+
+    // The operand goes on to the left when it starts an argument list or a
+    // member access, or when a name runs into it.
+    Widening widened(const Operand& operand)
+    {
+        const RewriteChain& s = m_chain;
+        const QChar first = s.at(operand.left);
+        const qsizetype before = s.prev(operand.left);
         const QChar previous = before >= 0 ? s.at(before) : QChar();
         const bool joined = before >= 0 && (previous.isLetterOrNumber() || previous == QLatin1Char('_')
                                             || previous == QLatin1Char('!') || previous == QLatin1Char('.'));
-        qsizetype newLeft = left;
-        bool regular = lowestParens >= 0;
-        RewriteChain::Memo found;
+        Widening widening;
+        widening.newLeft = operand.left;
+        widening.regular = operand.lowestParens >= 0;
         if (first == QLatin1Char('(') || first == QLatin1Char('.') || first == QLatin1Char('!') || joined) {
-            // Left up to an operator, or up to a logical word (" And ") whose
-            // words stay outside; the characters from j on, then the operand.
-            // The k-th character from j on, within the text up to the
-            // operand's end; a null character past it.
-            const auto charAt = [&](qsizetype j, qsizetype k) {
-                qsizetype node = j;
-                for (qsizetype step = 0; step < k && node >= 0; ++step)
-                    node = node == end ? -1 : s.next(node);
-                return node >= 0 ? s.at(node) : QChar();
-            };
-            // charAt answers a null character past the operand's end, so the
-            // word needs no length of its own here.
-            const auto atWord = [&](qsizetype j) {
-                return logicalWordLength(charAt, j, std::numeric_limits<qsizetype>::max());
-            };
-            // The last rewrite stopped at a word further left: the same
-            // characters lie between, so the widening stops there again.
-            const RewriteChain::Memo memo = s.memo(left);
-            const bool memoHolds = memo.first >= 0 && memo.rewrite == rewrites && memo.gap > 6;
-            qsizetype beyond = -1; // characters passed left of the memo's test
-            newLeft = s.head();
-            for (qsizetype j = before; j >= 0; j = s.prev(j)) {
-                charge(1);
-                if (memoHolds) {
-                    if (beyond >= 0)
-                        ++beyond;
-                    if (j == s.prev(memo.first))
-                        beyond = 1;
-                    if (beyond == 6) {
-                        newLeft = memo.first;
-                        found = memo;
-                        break;
-                    }
-                }
-                if (isOperatorChar(s.at(j))) {
-                    newLeft = s.next(j);
-                    break;
-                }
-                if (const int word = atWord(j); word > 0) {
-                    // Keep what follows the word, function name included.
-                    qsizetype node = j;
-                    qsizetype gap = 0;
-                    for (qsizetype k = 0; k < word + 2; ++k)
-                        node = s.next(node);
-                    gap = word + 1;
-                    while (node != s.next(end) && s.at(node) == QLatin1Char(' ')) {
-                        charge(1);
-                        node = s.next(node);
-                        ++gap;
-                    }
-                    newLeft = node;
-                    found.word = j;
-                    found.gap = gap;
-                    break;
-                }
-            }
-            // The part put in front of the operand: a "[" or a quote whose
-            // pair lies outside it would make a later scan stop inside.
-            qsizetype awaiting = -1;
-            for (qsizetype j = before; regular && j >= 0; j = s.prev(j)) {
-                if (j == s.prev(newLeft))
-                    break;
-                charge(1);
-                const QChar c = s.at(j);
-                if (awaiting >= 0) {
-                    if (j == awaiting)
-                        awaiting = -1;
-                } else if (isQuote(c)) {
-                    awaiting = s.pairOf(j);
-                    if (awaiting < 0)
-                        regular = false;
-                } else if (c == QLatin1Char('[')) {
-                    regular = false;
-                }
-            }
-            if (awaiting >= 0)
-                regular = false;
+            widening.newLeft = widenedLeft(operand, before, widening.found);
+            widening.regular = widening.regular && frontIsRegular(before, widening.newLeft);
         }
-        charge(8 + qint64(splitUnits.size()));
-        for (const qsizetype close : splitUnits)
-            s.setUnit(close, -1);
-        s.cutAfter(end);
-        const qsizetype close = s.appendNew(QLatin1Char(')'));
-        const auto [firstOfFunction, open] = s.insertBefore(newLeft, functionOf(token));
-        ++rewrites;
-        if (regular)
-            s.setUnit(close, open);
-        if (found.word >= 0) {
-            found.first = firstOfFunction;
-            found.rewrite = rewrites;
-            s.setMemo(open, found);
-        }
-        afterTest = true;
+        return widening;
     }
-    charge(source.size() - rest);
-    s.appendSource(rest, source.size());
-    return s.text();
+
+    // Left up to an operator, or up to a logical word (" And ") whose words
+    // stay outside: the first character of the widened operand.
+    qsizetype widenedLeft(const Operand& operand, qsizetype before, RewriteChain::Memo& found)
+    {
+        const RewriteChain& s = m_chain;
+        const qsizetype end = operand.end;
+        // The k-th character from j on, within the text up to the operand's
+        // end; a null character past it.
+        const auto charAt = [&](qsizetype j, qsizetype k) {
+            qsizetype node = j;
+            for (qsizetype step = 0; step < k && node >= 0; ++step)
+                node = node == end ? -1 : s.next(node);
+            return node >= 0 ? s.at(node) : QChar();
+        };
+        // charAt answers a null character past the operand's end, so the
+        // word needs no length of its own here.
+        const auto atWord = [&](qsizetype j) {
+            return logicalWordLength(charAt, j, std::numeric_limits<qsizetype>::max());
+        };
+        // The last rewrite stopped at a word further left: the same
+        // characters lie between, so the widening stops there again.
+        const RewriteChain::Memo memo = s.memo(operand.left);
+        const bool memoHolds = memo.first >= 0 && memo.rewrite == m_rewrites && memo.gap > 6;
+        qsizetype beyond = -1; // characters passed left of the memo's test
+        for (qsizetype j = before; j >= 0; j = s.prev(j)) {
+            charge(1);
+            if (memoHolds) {
+                if (beyond >= 0)
+                    ++beyond;
+                if (j == s.prev(memo.first))
+                    beyond = 1;
+                if (beyond == 6) {
+                    found = memo;
+                    return memo.first;
+                }
+            }
+            if (isOperatorChar(s.at(j)))
+                return s.next(j);
+            if (const int word = atWord(j); word > 0) {
+                // Keep what follows the word, function name included.
+                qsizetype node = j;
+                qsizetype gap = 0;
+                for (qsizetype k = 0; k < word + 2; ++k)
+                    node = s.next(node);
+                gap = word + 1;
+                while (node != s.next(end) && s.at(node) == QLatin1Char(' ')) {
+                    charge(1);
+                    node = s.next(node);
+                    ++gap;
+                }
+                found.word = j;
+                found.gap = gap;
+                return node;
+            }
+        }
+        return s.head();
+    }
+
+    // The part put in front of the operand, from before back to newLeft: a
+    // "[" or a quote whose pair lies outside it would make a later scan stop
+    // inside.
+    bool frontIsRegular(qsizetype before, qsizetype newLeft)
+    {
+        const RewriteChain& s = m_chain;
+        qsizetype awaiting = -1;
+        for (qsizetype j = before; j >= 0; j = s.prev(j)) {
+            if (j == s.prev(newLeft))
+                break;
+            charge(1);
+            const QChar c = s.at(j);
+            if (awaiting >= 0) {
+                if (j == awaiting)
+                    awaiting = -1;
+            } else if (isQuote(c)) {
+                awaiting = s.pairOf(j);
+                if (awaiting < 0)
+                    return false;
+            } else if (c == QLatin1Char('[')) {
+                return false;
+            }
+        }
+        return awaiting < 0;
+    }
+
+    // The test becomes the function around its operand.
+    void rewrite(const QString& token, const Operand& operand, Widening widening)
+    {
+        RewriteChain& s = m_chain;
+        charge(8 + qint64(m_splitUnits.size()));
+        for (const qsizetype close : m_splitUnits)
+            s.setUnit(close, -1);
+        s.cutAfter(operand.end);
+        const qsizetype close = s.appendNew(QLatin1Char(')'));
+        const auto [firstOfFunction, open] = s.insertBefore(widening.newLeft, functionOf(token));
+        ++m_rewrites;
+        if (widening.regular)
+            s.setUnit(close, open);
+        if (widening.found.word >= 0) {
+            widening.found.first = firstOfFunction;
+            widening.found.rewrite = m_rewrites;
+            s.setMemo(open, widening.found);
+        }
+        m_afterTest = true;
+    }
+
+    // Other callers are let in and Esc is heard from the first step on.
+    const std::function<void()> m_look = [] { converter::PollSourceReading(); };
+    const QString m_source;
+    const UtilityGlobal::TokenSearch m_tests;
+    RewriteChain m_chain;
+    const qint64 m_budget;
+    qint64 m_work = 0;
+    qint64 m_nextLook = kRewriteWorkBetweenLooks;
+    qsizetype m_rest = 0;     // the first character of the source not in the chain yet
+    bool m_afterTest = false; // the chain ends in the ")" of a rewritten test
+    quint64 m_rewrites = 0;
+    std::vector<qsizetype> m_splitUnits;
+};
+
+} // namespace
+
+QString RewriteNullTests(const QString& text)
+{
+    return NullTestRewriter(text).Run();
 }
 
 void WriteControlElements(converter::ConversionOwner& owner, dao::Recordset& controls, pugi::xml_node report,

@@ -1,5 +1,7 @@
 #include "common/engine/EngineTypes.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 #ifndef TABULON_ENGINE_VERSION

@@ -319,18 +319,8 @@ LowerName::LowerName(const QString& name)
     m_text = name.toLower();
 }
 
-namespace {
-thread_local quint64 lookupsByName = 0;
-} // namespace
-
-quint64 namedPropertyLookups()
-{
-    return lookupsByName;
-}
-
 const PropertyDef* findProperty(ObjectKind kind, const QString& name)
 {
-    ++lookupsByName;
     const LowerName lower(name);
     return indexFor(kind).byName.value(lower.text(), nullptr);
 }

@@ -43,9 +43,6 @@ struct PropertyDef {
 // Looks a property up by any-case name, or by its file attribute; nullptr
 // when the table lacks it.
 const PropertyDef* findProperty(ObjectKind kind, const QString& name);
-// The lookups by name this thread has made so far: the work a step over
-// many controls does per control shows in it.
-quint64 namedPropertyLookups();
 const PropertyDef* findAttribute(ObjectKind kind, std::string_view attribute);
 
 // File text -> typed value; nullopt-like: ok false when the text does not

@@ -1,6 +1,6 @@
 #include "common/engine/ReportArchive.h"
+#include "common/vb/GermanTexts.h"
 
-#include <QCoreApplication>
 #include <QHash>
 #include <QStringList>
 
@@ -11,11 +11,6 @@
 namespace engine {
 
 namespace {
-
-QString archiveText(const char* text)
-{
-    return QCoreApplication::translate("engine::ReportArchive", text);
-}
 
 QString zipErrorText(zip_error_t* error)
 {
@@ -54,7 +49,7 @@ bool ZipReader::open(const QByteArray& bytes, QString& error)
     }
     d->archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &ze);
     if (!d->archive) {
-        error = archiveText("not a readable zip archive (%1)").arg(zipErrorText(&ze));
+        error = vb::translated("not a readable zip archive (%1)").arg(zipErrorText(&ze));
         zip_source_free(source);
         zip_error_fini(&ze);
         return false;
@@ -66,7 +61,7 @@ bool ZipReader::open(const QByteArray& bytes, QString& error)
 bool ZipReader::read(const QString& entry, QByteArray& out, QString& error) const
 {
     if (!d->archive) {
-        error = archiveText("no archive");
+        error = vb::translated("no archive");
         return false;
     }
     if (const auto known = d->unpacked.constFind(entry); known != d->unpacked.constEnd()) {
@@ -77,23 +72,23 @@ bool ZipReader::read(const QString& entry, QByteArray& out, QString& error) cons
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat(d->archive, name.constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
-        error = archiveText("the archive has no entry \"%1\"").arg(entry);
+        error = vb::translated("the archive has no entry \"%1\"").arg(entry);
         return false;
     }
     if (st.size > zip_uint64_t(MaxArchiveEntryBytes)) {
-        error = archiveText("the entry \"%1\" is too large").arg(entry);
+        error = vb::translated("the entry \"%1\" is too large").arg(entry);
         return false;
     }
     // Refused before it is unpacked: its size is known from the directory,
     // and the read below stops at that size.
     if (st.size > zip_uint64_t(MaxArchiveTotalBytes - d->unpackedBytes)) {
         d->overBudget = true;
-        error = archiveText("the entries unpack to more than %1 MB together").arg(MaxArchiveTotalBytes / (1024 * 1024));
+        error = vb::translated("the entries unpack to more than %1 MB together").arg(MaxArchiveTotalBytes / (1024 * 1024));
         return false;
     }
     zip_file_t* file = zip_fopen(d->archive, name.constData(), 0);
     if (!file) {
-        error = archiveText("the entry \"%1\" cannot be opened (%2)").arg(entry, QString::fromUtf8(zip_strerror(d->archive)));
+        error = vb::translated("the entry \"%1\" cannot be opened (%2)").arg(entry, QString::fromUtf8(zip_strerror(d->archive)));
         return false;
     }
     out.resize(qsizetype(st.size));
@@ -115,7 +110,7 @@ bool ZipReader::read(const QString& entry, QByteArray& out, QString& error) cons
     const bool closed = zip_fclose(file) == 0;
     const bool ok = whole && closed;
     if (!ok) {
-        error = archiveText("the entry \"%1\" is damaged").arg(entry);
+        error = vb::translated("the entry \"%1\" is damaged").arg(entry);
         out.clear();
         return false;
     }
@@ -170,7 +165,7 @@ bool writeZip(const std::vector<std::pair<QString, QByteArray>>& entries, QByteA
             zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
     }
     if (!ok || zip_close(archive) != 0) {
-        error = archiveText("the archive cannot be written (%1)").arg(QString::fromUtf8(zip_strerror(archive)));
+        error = vb::translated("the archive cannot be written (%1)").arg(QString::fromUtf8(zip_strerror(archive)));
         zip_discard(archive);
         zip_source_free(target);
         return false;
@@ -186,7 +181,7 @@ bool writeZip(const std::vector<std::pair<QString, QByteArray>>& entries, QByteA
     }
     zip_source_free(target);
     if (!read)
-        error = archiveText("the archive cannot be written");
+        error = vb::translated("the archive cannot be written");
     return read;
 }
 

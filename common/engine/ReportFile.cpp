@@ -1,4 +1,5 @@
 #include "common/engine/ReportFile.h"
+#include "common/vb/GermanTexts.h"
 #include "common/vb/RegularFile.h"
 
 #include "common/engine/EngineTypes.h"
@@ -8,7 +9,6 @@
 #include "common/vb/SystemError.h"
 #include "common/xml/Xml.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QDir>
 #include <QDirIterator>
@@ -29,11 +29,6 @@ namespace engine {
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("engine::ReportFile", text);
-}
-
 bool looksLikeZip(const QByteArray& bytes)
 {
     return bytes.startsWith("PK\x03\x04") || bytes.startsWith("PK\x05\x06");
@@ -43,7 +38,7 @@ bool parseDocument(pugi::xml_document& doc, const QByteArray& bytes, LoadFailure
 {
     const xml::LoadResult r = xml::loadBytes(doc, bytes);
     if (!r.ok)
-        failure = {errNotXml, tr("The report definition is not well-formed XML (%1).").arg(r.error)};
+        failure = {errNotXml, vb::translated("The report definition is not well-formed XML (%1).").arg(r.error)};
     return r.ok;
 }
 
@@ -69,8 +64,8 @@ QByteArray serialize(const pugi::xml_document& doc)
 QString unreachableText(const QString& path, int error)
 {
     if (error == ELOOP)
-        return tr("The file \"%1\" is not read: it is a loop of symbolic links.").arg(path);
-    return tr("The file \"%1\" cannot be read: %2").arg(path, vb::SystemErrorText(error));
+        return vb::translated("The file \"%1\" is not read: it is a loop of symbolic links.").arg(path);
+    return vb::translated("The file \"%1\" cannot be read: %2").arg(path, vb::SystemErrorText(error));
 }
 
 } // namespace
@@ -93,20 +88,20 @@ bool checkReportFilePath(const QString& path, LoadFailure& failure)
             failure = {error == ELOOP ? errNotReport : errFileRead, unreachableText(path, error)};
             return false;
         }
-        failure = {errFileNotFound, tr("The report file \"%1\" does not exist.").arg(path)};
+        failure = {errFileNotFound, vb::translated("The report file \"%1\" does not exist.").arg(path)};
         return false;
     }
     QString what;
     if (S_ISDIR(status.st_mode))
-        what = tr("The file \"%1\" is not a report file: it is a folder.");
+        what = vb::translated("The file \"%1\" is not a report file: it is a folder.");
     else if (S_ISFIFO(status.st_mode))
-        what = tr("The file \"%1\" is not a report file: it is a named pipe.");
+        what = vb::translated("The file \"%1\" is not a report file: it is a named pipe.");
     else if (S_ISSOCK(status.st_mode))
-        what = tr("The file \"%1\" is not a report file: it is a socket.");
+        what = vb::translated("The file \"%1\" is not a report file: it is a socket.");
     else if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
-        what = tr("The file \"%1\" is not a report file: it is a device.");
+        what = vb::translated("The file \"%1\" is not a report file: it is a device.");
     else
-        what = tr("The file \"%1\" is not a report file.");
+        what = vb::translated("The file \"%1\" is not a report file.");
     failure = {errNotReport, what.arg(path)};
     return false;
 }
@@ -117,21 +112,21 @@ QString notAFileText(const QString& path, mode_t mode)
 {
     QString what;
     if (S_ISDIR(mode))
-        what = tr("The file \"%1\" is not read: it is a folder.");
+        what = vb::translated("The file \"%1\" is not read: it is a folder.");
     else if (S_ISFIFO(mode))
-        what = tr("The file \"%1\" is not read: it is a named pipe.");
+        what = vb::translated("The file \"%1\" is not read: it is a named pipe.");
     else if (S_ISSOCK(mode))
-        what = tr("The file \"%1\" is not read: it is a socket.");
+        what = vb::translated("The file \"%1\" is not read: it is a socket.");
     else if (S_ISCHR(mode) || S_ISBLK(mode))
-        what = tr("The file \"%1\" is not read: it is a device.");
+        what = vb::translated("The file \"%1\" is not read: it is a device.");
     else
-        what = tr("The file \"%1\" is not read: it is no regular file.");
+        what = vb::translated("The file \"%1\" is not read: it is no regular file.");
     return what.arg(path);
 }
 
 LoadFailure tooLargeFile(const QString& path, qint64 maxBytes)
 {
-    return {errValueTooLarge, tr("The file \"%1\" is larger than %2 MB; it is not read.").arg(path).arg(maxBytes / (1024 * 1024))};
+    return {errValueTooLarge, vb::translated("The file \"%1\" is larger than %2 MB; it is not read.").arg(path).arg(maxBytes / (1024 * 1024))};
 }
 
 } // namespace
@@ -206,14 +201,14 @@ bool openNamedFile(const QString& path, qint64 maxBytes, QFile& file, LoadFailur
     const RegularFileOpen opened = openRegularFile(path, maxBytes, file);
     switch (opened.result) {
     case Result::Opened: return true;
-    case Result::Missing: failure = {errFileNotFound, tr("The file \"%1\" does not exist.").arg(path)}; break;
+    case Result::Missing: failure = {errFileNotFound, vb::translated("The file \"%1\" does not exist.").arg(path)}; break;
     case Result::NotAFile: failure = {errNotReport, notAFileText(path, mode_t(opened.mode))}; break;
     case Result::TooLarge: failure = tooLargeFile(path, maxBytes); break;
     case Result::Unreadable:
         if (opened.error == ELOOP)
             failure = {errNotReport, unreachableText(path, opened.error)};
         else
-            failure = {errFileRead, tr("The file \"%1\" cannot be read: %2")
+            failure = {errFileRead, vb::translated("The file \"%1\" cannot be read: %2")
                                         .arg(path, opened.error != 0 ? vb::SystemErrorText(opened.error) : file.errorString())};
         break;
     }
@@ -233,7 +228,7 @@ bool readNamedFile(const QString& path, qint64 maxBytes, QByteArray& bytes, Load
     // A file that grows while it is read stops at the bound all the same.
     if (!vb::ReadBounded(file, maxBytes, bytes)) {
         bytes.clear();
-        failure = {errFileRead, tr("The file \"%1\" cannot be read: %2").arg(path, file.errorString())};
+        failure = {errFileRead, vb::translated("The file \"%1\" cannot be read: %2").arg(path, file.errorString())};
         return false;
     }
     if (bytes.size() > maxBytes) {
@@ -270,7 +265,7 @@ bool loadReportFile(Report& report, const QString& path, LoadFailure& failure, Q
     if (!checkReportFilePath(path, failure))
         return false;
     if (QFileInfo(path).size() > MaxReportFileBytes) {
-        failure = {errValueTooLarge, tr("The report file \"%1\" is too large.").arg(path)};
+        failure = {errValueTooLarge, vb::translated("The report file \"%1\" is too large.").arg(path)};
         return false;
     }
     QByteArray bytes;
@@ -284,13 +279,13 @@ bool loadReportFile(Report& report, const QString& path, LoadFailure& failure, Q
         // Pictures that unpack to more than a report may hold: the report is
         // refused, rather than opened with pictures missing.
         const auto tooLarge = [&path] {
-            return LoadFailure{errValueTooLarge, tr("The compressed report \"%1\" unpacks to more than %2 MB; it is not opened.")
+            return LoadFailure{errValueTooLarge, vb::translated("The compressed report \"%1\" unpacks to more than %2 MB; it is not opened.")
                                                      .arg(path)
                                                      .arg(MaxArchiveTotalBytes / (1024 * 1024))};
         };
         if (!zip.open(bytes, error) || !zip.read(QString::fromLatin1(ArchiveDocumentEntry), document, error)) {
             failure = zip.overBudget() ? tooLarge()
-                                       : LoadFailure{errBadArchive, tr("The compressed report \"%1\" cannot be unpacked: %2").arg(path, error)};
+                                       : LoadFailure{errBadArchive, vb::translated("The compressed report \"%1\" cannot be unpacked: %2").arg(path, error)};
             return false;
         }
         if (!parseDocument(doc, document, failure))
@@ -314,7 +309,7 @@ bool loadReportFile(Report& report, const QString& path, LoadFailure& failure, Q
     if (readNamedFile(pictureSideFilePath(path), MaxReportFileBytes, sideFile, sideFailure))
         report.setOleImagesLoaded(applyPictureSideFile(report, sideFile).objectFrames > 0);
     else if (sideFailure.number != errFileNotFound && notice)
-        *notice = tr("The pictures beside the report \"%1\" are left out: %2").arg(path, sideFailure.message);
+        *notice = vb::translated("The pictures beside the report \"%1\" are left out: %2").arg(path, sideFailure.message);
     return true;
 }
 
@@ -350,7 +345,7 @@ bool writeNewFile(QSaveFile& file, const QByteArray& bytes, QString& error)
         const QFileInfo target(file.fileName());
         const QString folder = target.absolutePath();
         if (::access(QFile::encodeName(folder).constData(), W_OK) != 0 && (errno == EACCES || errno == EROFS))
-            error = tr("the folder \"%1\" is read-only").arg(folder);
+            error = vb::translated("the folder \"%1\" is read-only").arg(folder);
         else if (target.isDir())
             // The save file refuses a folder without asking the system, in
             // its own English words: the system's reason speaks the user's

@@ -1,4 +1,5 @@
 #include "common/engine/ReportXml.h"
+#include "common/vb/GermanTexts.h"
 
 #include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
@@ -6,7 +7,6 @@
 #include "common/engine/ReportSection.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QSet>
 
 #include <algorithm>
@@ -19,11 +19,6 @@
 namespace engine {
 
 namespace {
-
-QString xmlText(const char* text)
-{
-    return QCoreApplication::translate("engine::ReportXml", text);
-}
 
 QString qs(const char* utf8)
 {
@@ -57,7 +52,7 @@ std::optional<std::string_view> boundedValue(const pugi::xml_attribute& a, LoadF
     const size_t limit = size_t(picture ? MaxPictureBytes : MaxAttributeBytes);
     if (value.size() <= limit)
         return value;
-    failure = {errValueTooLarge, xmlText("The attribute \"%1\" is larger than the engine accepts (%2 bytes).")
+    failure = {errValueTooLarge, vb::translated("The attribute \"%1\" is larger than the engine accepts (%2 bytes).")
                                      .arg(qs(a.name()))
                                      .arg(limit)};
     return std::nullopt;
@@ -120,11 +115,11 @@ bool readSection(const pugi::xml_node& element, QSet<int>& seen, LoadFailure& fa
     const pugi::xml_attribute typeAttr = element.attribute("sectiontype");
     const std::optional<int> index = typeAttr ? wholeAttribute(typeAttr, 0, SectionCount - 1) : std::nullopt;
     if (!index) {
-        failure = {errBadStructure, xmlText("A section has no valid \"sectiontype\" (0 to 25): \"%1\".").arg(qs(typeAttr.value()))};
+        failure = {errBadStructure, vb::translated("A section has no valid \"sectiontype\" (0 to 25): \"%1\".").arg(qs(typeAttr.value()))};
         return false;
     }
     if (seen.contains(*index)) {
-        failure = {errBadStructure, xmlText("The report holds section %1 twice.").arg(*index)};
+        failure = {errBadStructure, vb::translated("The report holds section %1 twice.").arg(*index)};
         return false;
     }
     seen.insert(*index);
@@ -136,7 +131,7 @@ bool readSection(const pugi::xml_node& element, QSet<int>& seen, LoadFailure& fa
         if (!value)
             return false;
         if (std::strcmp(a.name(), "sectiontype") != 0 && !bag.setFromFileUtf8(ObjectKind::Section, a.name(), *value))
-            badValues << badValue(name.isEmpty() ? xmlText("band %1").arg(*index) : xmlText("band \"%1\"").arg(name),
+            badValues << badValue(name.isEmpty() ? vb::translated("band %1").arg(*index) : vb::translated("band \"%1\"").arg(name),
                                   qs(a.name()), qs(a.value()));
     }
     return true;
@@ -209,12 +204,12 @@ bool ReportXmlReader::decodeControlPicture(const ControlBody& body, const QStrin
     picture = ReportPicture();
     const PictureDecoder::Result result = body.picture ? decoder.decode(*body.picture, picture, fit) : PictureDecoder::Result::Decoded;
     if (result == PictureDecoder::Result::Cancelled) {
-        failure = {errCancelled, xmlText("The opening of the report was cancelled.")};
+        failure = {errCancelled, vb::translated("The opening of the report was cancelled.")};
         return false;
     }
     if (result != PictureDecoder::Result::Unreadable)
         return true;
-    failure = {errBadStructure, xmlText("The picture of the control \"%1\" cannot be read.").arg(name)};
+    failure = {errBadStructure, vb::translated("The picture of the control \"%1\" cannot be read.").arg(name)};
     return false;
 }
 
@@ -245,7 +240,7 @@ bool ReportXmlReader::readControlBody(const pugi::xml_node& element, const Pictu
             const std::optional<int> type = wholeAttribute(a, -1, 32767);
             if (!type || !isKnownControlType(*type)) {
                 failure = {errUnknownControlType,
-                           xmlText("The control \"%1\" has the unknown control type \"%2\".").arg(name(), qs(a.value()))};
+                           vb::translated("The control \"%1\" has the unknown control type \"%2\".").arg(name(), qs(a.value()))};
                 return false;
             }
             body.type = *type;
@@ -254,14 +249,14 @@ bool ReportXmlReader::readControlBody(const pugi::xml_node& element, const Pictu
             const std::optional<int> section = wholeAttribute(a, 0, SectionCount - 1);
             if (!section) {
                 failure = {errBadStructure,
-                           xmlText("The control \"%1\" has no valid \"sectiontype\": \"%2\".").arg(name(), qs(a.value()))};
+                           vb::translated("The control \"%1\" has no valid \"sectiontype\": \"%2\".").arg(name(), qs(a.value()))};
                 return false;
             }
             body.section = *section;
             body.hasSection = true;
         } else if (isPictureAttribute(attr)) {
             if (!readPicture(a, pictures, body.picture)) {
-                failure = {errBadStructure, xmlText("The picture of the control \"%1\" cannot be read.").arg(name())};
+                failure = {errBadStructure, vb::translated("The picture of the control \"%1\" cannot be read.").arg(name())};
                 return false;
             }
         } else {
@@ -279,8 +274,8 @@ bool ReportXmlReader::load(Report& report, const pugi::xml_document& doc, const 
 {
     const pugi::xml_node root = doc.document_element();
     if (!root || std::strcmp(root.name(), "report") != 0) {
-        failure = {errNotReport, root ? xmlText("The file is not a report: its root element is \"%1\", not \"report\".").arg(qs(root.name()))
-                                      : xmlText("The file is not a report: it holds no XML element.")};
+        failure = {errNotReport, root ? vb::translated("The file is not a report: its root element is \"%1\", not \"report\".").arg(qs(root.name()))
+                                      : vb::translated("The file is not a report: it holds no XML element.")};
         return false;
     }
     PropertyBag& bag = report.properties();
@@ -296,7 +291,7 @@ bool ReportXmlReader::load(Report& report, const pugi::xml_document& doc, const 
         progress.pages = picturesRead++;
         report.reportProgress(progress);
         if (progress.cancel)
-            failure = {errCancelled, xmlText("The opening of the report was cancelled.")};
+            failure = {errCancelled, vb::translated("The opening of the report was cancelled.")};
         return progress.cancel;
     };
     // A long decode asks again between its pieces (the bands of a drawing,
@@ -320,9 +315,9 @@ bool ReportXmlReader::load(Report& report, const pugi::xml_document& doc, const 
             return false;
         if (!isPictureAttribute(a.name())) {
             if (!bag.setFromFileUtf8(ObjectKind::Report, a.name(), *value))
-                report.m_badValues << badValue(xmlText("report"), qs(a.name()), qs(a.value()));
+                report.m_badValues << badValue(vb::translated("report"), qs(a.name()), qs(a.value()));
         } else if (!readPicture(a, pictures, reportPicture)) {
-            failure = {errBadStructure, xmlText("The picture of the report cannot be read.")};
+            failure = {errBadStructure, vb::translated("The picture of the report cannot be read.")};
             return false;
         }
     }
@@ -332,11 +327,11 @@ bool ReportXmlReader::load(Report& report, const pugi::xml_document& doc, const 
     if (reportPicture) {
         const PictureDecoder::Result result = report.pictureDecoder().decode(*reportPicture, report.m_picture, report.pictureFit());
         if (result == PictureDecoder::Result::Cancelled) {
-            failure = {errCancelled, xmlText("The opening of the report was cancelled.")};
+            failure = {errCancelled, vb::translated("The opening of the report was cancelled.")};
             return false;
         }
         if (result == PictureDecoder::Result::Unreadable) {
-            failure = {errBadStructure, xmlText("The picture of the report cannot be read.")};
+            failure = {errBadStructure, vb::translated("The picture of the report cannot be read.")};
             return false;
         }
     }
@@ -358,11 +353,11 @@ bool ReportXmlReader::load(Report& report, const pugi::xml_document& doc, const 
                    && child.attribute("sectiontype")) {
             const QString name = qs(child.attribute("name").value());
             if (name.trimmed().isEmpty()) {
-                failure = {errBadStructure, xmlText("A control has no name.")};
+                failure = {errBadStructure, vb::translated("A control has no name.")};
                 return false;
             }
             if (!report.IsUniqueName(name)) {
-                failure = {errDuplicateName, xmlText("The report holds two controls named \"%1\".").arg(name)};
+                failure = {errDuplicateName, vb::translated("The report holds two controls named \"%1\".").arg(name)};
                 return false;
             }
             ControlBody body;
@@ -372,7 +367,7 @@ bool ReportXmlReader::load(Report& report, const pugi::xml_document& doc, const 
             control->m_props.reserve(body.attributes.size());
             for (const auto& [attr, text] : body.attributes)
                 if (!control->m_props.setFromFileUtf8(ObjectKind::Control, attr, text))
-                    report.m_badValues << badValue(xmlText("control \"%1\"").arg(name), qs(attr.data()),
+                    report.m_badValues << badValue(vb::translated("control \"%1\"").arg(name), qs(attr.data()),
                                                    QString::fromUtf8(text.data(), qsizetype(text.size())));
             if (body.picture && openCancelled())
                 return false;
@@ -398,7 +393,7 @@ bool ReportXmlReader::load(Report& report, const pugi::xml_document& doc, const 
     }
     for (ReportControl* control : *report.Controls()) {
         if (!report.Sections()->Item(control->sectionType())) {
-            failure = {errNoSuchSection, xmlText("The control \"%1\" lies in section %2, which the report does not have.")
+            failure = {errNoSuchSection, vb::translated("The control \"%1\" lies in section %2, which the report does not have.")
                                              .arg(control->name())
                                              .arg(control->sectionType())};
             return false;

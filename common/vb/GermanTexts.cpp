@@ -1,5 +1,6 @@
 #include "common/vb/GermanTexts.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QMutex>
 
@@ -93,6 +94,11 @@ QString germanText(const char* english)
 std::unique_ptr<QTranslator> makeGermanTranslator()
 {
     return std::make_unique<GermanTranslator>();
+}
+
+QString translated(const char* english)
+{
+    return QCoreApplication::translate("vb", english);
 }
 
 } // namespace vb

@@ -30,4 +30,9 @@ QString germanText(const char* english);
 // A translator that answers every context from the added tables.
 std::unique_ptr<QTranslator> makeGermanTranslator();
 
+// An English text of a library in the language the program installed (the
+// text itself when no translator knows it). Every library's texts go
+// through here: the lookup goes by the English text, whoever asks.
+QString translated(const char* english);
+
 } // namespace vb

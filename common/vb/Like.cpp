@@ -2,8 +2,8 @@
 // then matched with backtracking over the last "*".
 
 #include "common/vb/Like.h"
+#include "common/vb/GermanTexts.h"
 
-#include <QCoreApplication>
 #include <QList>
 
 #include <algorithm>
@@ -84,15 +84,10 @@ quint32 joinRanges(QList<Range>& ranges, quint32 first, quint32 count, Steps& st
     return left;
 }
 
-QString likeText(const char* text)
-{
-    return QCoreApplication::translate("vb::Like", text);
-}
-
 Pattern parsePattern(const QString& pattern, Steps& steps)
 {
     if (pattern.size() > MaxLikePattern)
-        throw Error(errInvalidPattern, likeText("Invalid pattern string: the pattern has %1 characters, more than %2.")
+        throw Error(errInvalidPattern, translated("Invalid pattern string: the pattern has %1 characters, more than %2.")
                                            .arg(pattern.size())
                                            .arg(MaxLikePattern));
     Pattern parsed;

@@ -3,7 +3,6 @@
 #include "common/vb/GermanTexts.h"
 #include "common/vb/SystemError.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -40,7 +39,7 @@ QString text(const char* english)
 {
     static const bool added = (addGermanTexts(kTexts), true);
     Q_UNUSED(added);
-    return QCoreApplication::translate("vb::RegularFile", english);
+    return translated(english);
 }
 
 QString kindText(const QString& path, quint32 mode)

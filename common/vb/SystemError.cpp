@@ -2,8 +2,6 @@
 
 #include "common/vb/GermanTexts.h"
 
-#include <QCoreApplication>
-
 #include <cerrno>
 #include <iterator>
 #include <cstring>
@@ -61,7 +59,7 @@ QString SystemErrorText(int errnum)
     static const bool added = (addGermanTexts(kReasons), true);
     Q_UNUSED(added);
     if (const GermanText* reason = reasonOf(errnum))
-        return QCoreApplication::translate("vb::SystemError", reason->english);
+        return translated(reason->english);
     return SystemErrorEnglish(errnum);
 }
 

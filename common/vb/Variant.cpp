@@ -1,8 +1,8 @@
 // Errors, the Empty and Null values, VarType, rounding and OLE dates.
 
 #include "common/vb/Variant.h"
+#include "common/vb/GermanTexts.h"
 
-#include <QCoreApplication>
 #include <QMetaType>
 #include <QTimeZone>
 
@@ -36,12 +36,6 @@ double decimalProduct(double v, double factor)
     return QString::number(product, 'g', 15).toDouble();
 }
 
-// The description in the language the program installed (vb::germanText).
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("vb::Error", text);
-}
-
 } // namespace
 
 Error::Error(int number, QString description, QString source)
@@ -54,28 +48,28 @@ Error::Error(int number) : Error(number, standardDescription(number)) {}
 QString Error::standardDescription(int number)
 {
     switch (number) {
-    case 3: return tr("Return without GoSub");
-    case 5: return tr("Invalid procedure call or argument");
-    case 6: return tr("Overflow");
-    case 7: return tr("Out of memory");
-    case 9: return tr("Subscript out of range");
-    case 11: return tr("Division by zero");
-    case 13: return tr("Type mismatch");
-    case 52: return tr("Bad file name or number");
-    case 53: return tr("File not found");
-    case 55: return tr("File already open");
-    case 58: return tr("File already exists");
-    case 61: return tr("Disk full");
-    case 62: return tr("Input past end of file");
-    case 70: return tr("Permission denied");
-    case 75: return tr("Path/File access error");
-    case 76: return tr("Path not found");
-    case 91: return tr("Object variable or With block variable not set");
-    case 93: return tr("Invalid pattern string");
-    case 94: return tr("Invalid use of Null");
-    case 380: return tr("Invalid property value");
-    case 438: return tr("Object doesn't support this property or method");
-    default: return tr("Application-defined or object-defined error");
+    case 3: return translated("Return without GoSub");
+    case 5: return translated("Invalid procedure call or argument");
+    case 6: return translated("Overflow");
+    case 7: return translated("Out of memory");
+    case 9: return translated("Subscript out of range");
+    case 11: return translated("Division by zero");
+    case 13: return translated("Type mismatch");
+    case 52: return translated("Bad file name or number");
+    case 53: return translated("File not found");
+    case 55: return translated("File already open");
+    case 58: return translated("File already exists");
+    case 61: return translated("Disk full");
+    case 62: return translated("Input past end of file");
+    case 70: return translated("Permission denied");
+    case 75: return translated("Path/File access error");
+    case 76: return translated("Path not found");
+    case 91: return translated("Object variable or With block variable not set");
+    case 93: return translated("Invalid pattern string");
+    case 94: return translated("Invalid use of Null");
+    case 380: return translated("Invalid property value");
+    case 438: return translated("Object doesn't support this property or method");
+    default: return translated("Application-defined or object-defined error");
     }
 }
 

@@ -6,6 +6,7 @@
 #include "converter/tests/ConversionFixture.h"
 
 #include "common/testsupport/TestSupport.h"
+#include "common/vb/Variant.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -7,6 +7,8 @@
 //   TablSectionCtrl(i) -> the element i of its band array (nullptr if none);
 //   GridPosition(p, d) -> its tools' grid snapping without bForce.
 
+#include <QtGlobal>
+
 class SectionControl;
 
 class DesignHost {

@@ -117,7 +117,6 @@ public:
     QRect rect() const { return QRect(QPoint(0, 0), m_geometry.size()); }
     QPoint mapToParent(const QPoint& p) const { return p + m_geometry.topLeft(); }
     QPointF mapToParent(const QPointF& p) const { return p + QPointF(m_geometry.topLeft()); }
-    QPoint mapFromParent(const QPoint& p) const { return p - m_geometry.topLeft(); }
     int x() const { return m_geometry.x(); }
     int y() const { return m_geometry.y(); }
     int width() const { return m_geometry.width(); }

@@ -11,6 +11,7 @@
 #include "common/vb/ResumeNext.h"
 
 #include <QHash>
+#include <QWidget>
 
 #include <utility>
 

@@ -30,8 +30,6 @@
 
 namespace {
 
-constexpr qint32 TransparentBandColor = 0xFFFFFF; // a transparent band shows white
-
 int helpContextOf(int index)
 {
     if (index == engine::SectionReportHeader)
@@ -70,6 +68,14 @@ std::array<qint32, frmReportEditor::BandCount> controlBottoms(const engine::Repo
 }
 
 } // namespace
+
+qint32 frmReportEditor::ShownBandColor(const engine::ReportSection& section)
+{
+    constexpr qint32 TransparentBandColor = 0xFFFFFF;
+    return vb::CLng(section.GetProperty(QStringLiteral("BackStyle"), false)) == 1
+               ? vb::CLng(section.GetProperty(QStringLiteral("BackColor"), false))
+               : TransparentBandColor;
+}
 
 SectionControl* frmReportEditor::TablSectionCtrl(int index) const
 {
@@ -316,9 +322,7 @@ void frmReportEditor::ReorgSections(qint16 iMinSection)
             goOn([&] { band->SetCaption(WindowServices::SectionDescription(i, sectionValue(section, "ValueSource"))); });
             goOn([&] { band->SetSectionName(vb::CStr(sectionValue(section, "Name"))); });
             goOn([&] {
-                const qint32 back = vb::CLng(sectionValue(section, "BackStyle")) == 1
-                                        ? vb::CLng(sectionValue(section, "BackColor"))
-                                        : TransparentBandColor;
+                const qint32 back = ShownBandColor(*section);
                 if (band->BackColor() != back)
                     band->SetBackColor(back);
             });

@@ -21,12 +21,6 @@
 #include "editor/foundation/UiTexts.h"
 #include "editor/shell/WindowServices.h"
 
-namespace {
-
-constexpr qint32 TransparentBandShows = 0xFFFFFF; // a transparent band shows white
-
-} // namespace
-
 void frmReportEditor::listenToDocument()
 {
     connect(&m_document, &ReportDocument::UndoStateChanged, this, [this] { UndoStateChanged(); });
@@ -124,9 +118,7 @@ void frmReportEditor::SectionPropertyChanged(int Index, const QString& sPropName
     if (!band || !section)
         return;
     if (upper == QLatin1String("BACKCOLOR") || upper == QLatin1String("BACKSTYLE")) {
-        band->SetBackColor(vb::CLng(section->GetProperty(QStringLiteral("BackStyle"), false)) == 1
-                               ? vb::CLng(section->GetProperty(QStringLiteral("BackColor"), false))
-                               : TransparentBandShows);
+        band->SetBackColor(ShownBandColor(*section));
     } else if (upper == QLatin1String("NAME")) {
         band->SetSectionName(vb::CStr(section->GetProperty(QStringLiteral("Name"), false)));
     } else if (upper == QLatin1String("HEIGHT")) {

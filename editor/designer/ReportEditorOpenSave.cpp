@@ -36,7 +36,6 @@ const QString SaveProcName = QStringLiteral("ReportEditor.SaveReport");
 bool frmReportEditor::OpenReportFile(QString& FileName, bool IsNew, bool ShowPreview, engine::Report* ParentReport)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.OpenReportFile"));
-    m_msgFilterActive = false;
     m_isOpening = true;
     bool result = false;
     if (!m_document.OpenFile(FileName)) {
@@ -90,8 +89,6 @@ bool frmReportEditor::OpenReportFile(QString& FileName, bool IsNew, bool ShowPre
     if (ShowPreview) {
         QCoreApplication::processEvents();
         m_document.Report()->SetProperty(QStringLiteral("EditInPreview"), true);
-    } else {
-        m_msgFilterActive = true;
     }
     result = true;
 

@@ -213,22 +213,18 @@ void frmReportEditor::EnterDesignerArea()
 void frmReportEditor::Activate()
 {
     m_host->SetActiveEditor(this);
-    m_msgFilterActive = true;
 }
 
 void frmReportEditor::Deactivate()
 {
-    m_msgFilterActive = false;
     m_host->ClearActiveEditor(this);
 }
 
 bool frmReportEditor::QueryUnload()
 {
-    m_msgFilterActive = false;
     // What is being typed is written, or refused with the window kept open,
     // before the editors close under it.
     if (m_document.Report() && !m_document.FinishOpenEdits()) {
-        m_msgFilterActive = true;
         return false;
     }
     m_host->Views().Grid.HidePropertyEditors(true);
@@ -244,7 +240,6 @@ bool frmReportEditor::QueryUnload()
         RefreshPreview(false, false);
     else
         update();
-    m_msgFilterActive = true;
     return false;
 }
 
@@ -314,10 +309,7 @@ void frmReportEditor::picPageResized()
 bool frmReportEditor::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Wheel && (watched == m_picForm || watched == m_picPageForm)) {
-        if (m_msgFilterActive || !m_host->DesignerArea()) {
-            const auto* wheel = static_cast<QWheelEvent*>(event);
-            MouseWheel(wheel->angleDelta().y());
-        }
+        MouseWheel(static_cast<QWheelEvent*>(event)->angleDelta().y());
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -175,8 +175,6 @@ public:
     // The section rulers without marks, each beside its band.
     void ResetSectionRulers();
     bool IsLayoutView() const override { return m_layoutView; }
-    bool MessageFilterActive() const { return m_msgFilterActive; }
-    void SetMessageFilterActive(bool active) { m_msgFilterActive = active; }
     void Activate();   // the form's Activate
     void Deactivate(); // the form's Deactivate
     // The form's QueryUnload: true when the window may unload.
@@ -223,9 +221,6 @@ public:
     // The names of those controls, in that order.
     QStringList SelectedControlNames() const;
     void SelectUnseenControls(bool selected) override;
-    // The report's controls the design view does not show, as the open
-    // counted them.
-    int UnseenControls() const { return m_unseenControls; }
     // The design controls of the named controls show what the report holds
     // for them again (a text shown while it was typed is gone).
     void ShowStoredLooks(const QStringList& names);
@@ -348,6 +343,9 @@ private:
     void resizerScrolled(bool horizontal, qint32& Value);
     void ensureVisibleSpan(double top, double bottom);
     // Design view.
+    // The colour a band shows: its back colour when its back style is 1
+    // (opaque), else white.
+    static qint32 ShownBandColor(const engine::ReportSection& section);
     void createBands();
     void loadDesignControl(int index);
     // The index for a new design control: after the highest handed out, or
@@ -434,7 +432,6 @@ private:
     bool m_isOpening = false;
     int m_restacks = 0;
     bool m_unloaded = false;
-    bool m_msgFilterActive = false;
     bool m_layoutView = false;
     bool m_inLayoutPass = false;
     bool m_previewVisible = false;

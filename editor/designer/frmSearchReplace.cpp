@@ -262,9 +262,171 @@ void frmSearchReplace::cmdCancel_Click()
         close();
 }
 
+namespace {
+
+const QString SearchProc = QStringLiteral("frmSearchReplace.RunSearch");
+
+// What one search looks at and what it makes of each value: the controls
+// it takes in, the properties searched per control type, and the match of
+// a property's value with the search text.
+class SearchScope {
+public:
+    SearchScope(frmReportEditor& editor, bool onlyMarked, const QString& typed, const QString& replacement,
+                bool caseSensitive, bool whole)
+        : m_editor(editor), m_onlyMarked(onlyMarked),
+          m_searchText(caseSensitive ? typed : search::UpperKeepingPositions(typed)),
+          m_pattern(search::WildcardPattern(m_searchText)), m_replacement(replacement), m_caseSensitive(caseSensitive),
+          m_whole(whole)
+    {
+        // The controls marked when the search starts: each find is selected
+        // as it is shown, which must not take the others out of the search.
+        if (onlyMarked)
+            for (const int index : editor.SelectedDesignIndices())
+                m_marked.insert(editor.TablCtl(index));
+    }
+
+    // The control's design control when the search takes it in.
+    TablControl* Searched(engine::ReportControl* control) const
+    {
+        TablControl* design = nullptr;
+        m_goOn([&] { design = m_editor.TablCtl(m_editor.Document().DesignLink(*control)); });
+        return !design || (m_onlyMarked && !m_marked.contains(design)) ? nullptr : design;
+    }
+
+    // A copy (shared, not copied): a later type may move the table.
+    QStringList SearchedProperties(const TablControl& design)
+    {
+        const int type = design.ControlType();
+        auto listed = m_properties.find(type);
+        if (listed == m_properties.end())
+            listed = m_properties.insert(type, search::SearchedProperties(type));
+        return *listed;
+    }
+
+    // The property's value and what the search makes of it.
+    search::Match MatchIn(const engine::ReportControl& control, const QString& name, QString& value)
+    {
+        // A property the control cannot deliver is not searched.
+        QVariant raw;
+        if (name == QLatin1String("Name")) {
+            raw = control.name();
+        } else {
+            auto def = m_definitions.find(name);
+            if (def == m_definitions.end())
+                def = m_definitions.insert(name, engine::findProperty(engine::ObjectKind::Control, name));
+            if (!*def)
+                return search::Match{};
+            const QVariant* stored = control.properties().find((*def)->attribute);
+            raw = stored ? *stored : (*def)->defaultValue;
+        }
+        if (!raw.isValid())
+            return search::Match{};
+        value = raw.toString();
+        return search::MatchValue(value, m_searchText, m_pattern, m_replacement, m_caseSensitive, m_whole);
+    }
+
+    // The finds from the property `from` of the control `at` on: what
+    // "Replace all" will write.
+    qsizetype FindsFrom(const std::vector<engine::ReportControl*>& controls, size_t at, qsizetype from)
+    {
+        qsizetype finds = 0;
+        for (size_t c = at; c < controls.size(); ++c) {
+            const TablControl* design = Searched(controls[c]);
+            if (!design)
+                continue;
+            const QStringList names = SearchedProperties(*design);
+            QString value;
+            for (qsizetype k = c == at ? from : 0; k < names.size(); ++k)
+                finds += MatchIn(*controls[c], names[k], value).found;
+        }
+        return finds;
+    }
+
+private:
+    frmReportEditor& m_editor;
+    const vb::ResumeNext m_goOn{SearchProc};
+    bool m_onlyMarked;
+    QString m_searchText;
+    QString m_pattern;
+    QString m_replacement;
+    bool m_caseSensitive;
+    bool m_whole;
+    QSet<const TablControl*> m_marked;
+    QHash<int, QStringList> m_properties; // by control type
+    QHash<QString, const engine::PropertyDef*> m_definitions;
+};
+
+} // namespace
+
 void frmSearchReplace::RunSearch()
 {
-    const vb::ResumeNext goOn(QStringLiteral("frmSearchReplace.RunSearch"));
+    const vb::ResumeNext goOn(SearchProc);
+    startSearch();
+    frmReportEditor* editor = m_editor;
+    std::vector<engine::ReportControl*> controls;
+    goOn([&] { controls = controlsInSearchOrder(); });
+    const QString typed = m_txtSearch->text();
+    const bool onlyMarked = shell::GetCheckValue(m_chkOnlyMarkedControl);
+    bool go = editor && !typed.isEmpty();
+    goOn([&] {
+        go = go && ((editor->ControlCount() > 0 && !onlyMarked) || (editor->SelCount() > 0 && onlyMarked));
+    });
+    Replacements done;
+    // A refused name is told with the other refusals, not in a box of its own
+    // per find: "Replace all" would stop at each.
+    std::optional<frmReportEditor::NameRefusalsGathered> gathered;
+    if (editor)
+        gathered.emplace(*editor);
+    if (go) {
+        m_pgbSearch->setMaximum(int(controls.size()));
+        SearchScope scope(*editor, onlyMarked, typed, m_txtReplace->text(), shell::GetCheckValue(m_chkCaseSensitiv),
+                          shell::GetCheckValue(m_chkCompareWhole));
+        bool askedForAll = false;
+        int visited = 0;
+        for (size_t at = 0; at < controls.size(); ++at) {
+            engine::ReportControl* control = controls[at];
+            m_pgbSearch->setValue(++visited);
+            TablControl* design = scope.Searched(control);
+            if (!design)
+                continue;
+            const QStringList names = scope.SearchedProperties(*design);
+            for (qsizetype k = 0; k < names.size(); ++k) {
+                const QString& name = names[k];
+                QString value;
+                const search::Match match = scope.MatchIn(*control, name, value);
+                if (!match.found)
+                    continue;
+                m_fraProgress->show();
+                m_fraProgress->raise();
+                if (m_state != ReplaceAll)
+                    showFind(*design, *control, name, value, match.newValue);
+                if (m_state == Stop || m_state == NewSearch || !m_editor)
+                    break;
+                // Replacements too many for the undo history are asked
+                // about before the first of them: "Replace all" counts the
+                // finds it will write, a single one adds to the step.
+                if ((m_state == Replace || (m_state == ReplaceAll && !askedForAll)) &&
+                    !editor->Document().RoomForUndo(m_state == Replace ? 1 : scope.FindsFrom(controls, at, k))) {
+                    m_state = NewSearch;
+                    break;
+                }
+                askedForAll = askedForAll || m_state == ReplaceAll;
+                if (m_state == Replace || m_state == ReplaceAll)
+                    replaceFind(*control, name, match.newValue, done);
+            }
+            if (m_state == Stop || m_state == NewSearch || !m_editor)
+                break;
+        }
+    }
+    // "Replace all" runs on without showing the finds: it tells what it did.
+    if (done.all && m_state != Stop)
+        goOn([&] { tellReplacements(done); });
+    gathered.reset();
+    tidyUp();
+}
+
+void frmSearchReplace::startSearch()
+{
     m_searching = true;
     m_state = Running;
     for (QLineEdit* box : {m_txtControlName, m_txtPropName})
@@ -276,200 +438,94 @@ void frmSearchReplace::RunSearch()
     m_cmdSearch->hide();
     for (QWidget* b : {m_cmdReplace, m_cmdReplaceAll, m_cmdNewSearch, m_cmdCancel})
         b->setEnabled(false);
+}
 
+std::vector<engine::ReportControl*> frmSearchReplace::controlsInSearchOrder() const
+{
+    engine::Report* report = m_editor ? m_editor->Document().Report() : nullptr;
+    if (!report)
+        return {};
+    report->SetProperty(QStringLiteral("GetFriendObject"),
+                        m_cboDirection->ListIndex() == 0 ? QStringLiteral("BackSortedControls") : QStringLiteral("SortedControls"));
+    return report->FriendObject()->items();
+}
+
+void frmSearchReplace::showFind(TablControl& design, engine::ReportControl& control, const QString& name,
+                                const QString& value, const QString& newValue)
+{
+    const vb::ResumeNext goOn(SearchProc);
     frmReportEditor* editor = m_editor;
-    engine::Report* report = editor ? editor->Document().Report() : nullptr;
-    std::vector<engine::ReportControl*> controls;
+    // The find is the selection: the grid and the read-out show the control
+    // the dialog names.
+    if (!design.Selected() || editor->SelCount() != 1)
+        goOn([&] { editor->Tools().Selection().SelectControls(false, design.Index()); });
+    // The panels follow the selection as after a click on the control: the
+    // grid, the structure views and the status text name it.
+    goOn([&] { editor->EnsureVisible(&design); });
     goOn([&] {
-        report->SetProperty(QStringLiteral("GetFriendObject"),
-                            m_cboDirection->ListIndex() == 0 ? QStringLiteral("BackSortedControls") : QStringLiteral("SortedControls"));
-        controls = report->FriendObject()->items();
+        QWidget* highlight = editor->shpHighlight();
+        highlight->setParent(design.parentWidget());
+        highlight->setGeometry(vb::twipsToPixels(int(design.ControlLeft())), vb::twipsToPixels(int(design.ControlTop())),
+                               vb::twipsToPixels(int(design.ControlWidth())),
+                               vb::twipsToPixels(int(design.ControlHeight())));
+        highlight->raise();
+        highlight->show();
     });
-    const QString typed = m_txtSearch->text();
-    const bool onlyMarked = shell::GetCheckValue(m_chkOnlyMarkedControl);
-    bool go = editor && !typed.isEmpty();
+    m_txtControlName->setText(control.GetProperty(QStringLiteral("Name")).toString());
     goOn([&] {
-        go = go && ((editor->ControlCount() > 0 && !onlyMarked) || (editor->SelCount() > 0 && onlyMarked));
+        m_txtPropName->setText(catalog::GetCatalogAttribute(QStringLiteral("property"), name, QStringLiteral("desc")));
     });
+    m_txtOldValue->setPlainText(value);
+    m_txtNewValue->setPlainText(newValue);
+    for (QWidget* b : {m_cmdReplace, m_cmdReplaceAll, m_cmdNewSearch, m_cmdCancel})
+        b->setEnabled(true);
+    m_state = Waiting;
+    // The find is shown once the panels have followed the selection, at
+    // the first turn of the wait for an answer.
+    QEventLoop wait;
+    m_wait = &wait;
+    QMetaObject::invokeMethod(
+        &wait,
+        [this] {
+            if (m_state == Waiting)
+                emit FindShown();
+        },
+        Qt::QueuedConnection);
+    if (m_state == Waiting)
+        wait.exec();
+    m_wait = nullptr;
+    for (QWidget* b : {m_cmdReplace, m_cmdReplaceAll, m_cmdNewSearch})
+        b->setEnabled(false);
+    if (m_editor)
+        goOn([&] { editor->shpHighlight()->hide(); });
+}
+
+void frmSearchReplace::replaceFind(engine::ReportControl& control, const QString& name, const QString& newValue,
+                                   Replacements& done)
+{
+    const vb::ResumeNext goOn(SearchProc);
+    const QString controlName = control.GetProperty(QStringLiteral("Name")).toString();
+    ReportDocument::ControlWrites writes;
+    writes.refused = 1;
+    goOn([&] { writes = m_editor->Document().SetControlProps(name, true, controlName, newValue); });
     // Only what the report took is counted; what it refused is named.
-    int replaced = 0;
-    bool replacedAll = false;
-    QStringList refused;
-    int refusedCount = 0;
-    // A refused name is told with the other refusals, not in a box of its own
-    // per find: "Replace all" would stop at each.
-    std::optional<frmReportEditor::NameRefusalsGathered> gathered;
-    if (editor)
-        gathered.emplace(*editor);
-    if (go) {
-        m_pgbSearch->setMaximum(int(controls.size()));
-        const bool whole = shell::GetCheckValue(m_chkCompareWhole);
-        const bool caseSensitive = shell::GetCheckValue(m_chkCaseSensitiv);
-        const QString searchText = caseSensitive ? typed : search::UpperKeepingPositions(typed);
-        const QString replacement = m_txtReplace->text();
-        const QString pattern = search::WildcardPattern(searchText);
-        QHash<int, QStringList> properties; // by control type
-        QHash<QString, const engine::PropertyDef*> definitions;
-        // The controls marked when the search starts: each find is selected
-        // as it is shown, which must not take the others out of the search.
-        QSet<const TablControl*> marked;
-        if (onlyMarked)
-            for (const int index : editor->SelectedDesignIndices())
-                marked.insert(editor->TablCtl(index));
-        // The control's design control when the search takes it in.
-        const auto searched = [&](engine::ReportControl* control) -> TablControl* {
-            TablControl* design = nullptr;
-            goOn([&] { design = editor->TablCtl(editor->Document().DesignLink(*control)); });
-            return !design || (onlyMarked && !marked.contains(design)) ? nullptr : design;
-        };
-        // A copy (shared, not copied): a later type may move the table.
-        const auto searchedProperties = [&](const TablControl& design) -> QStringList {
-            const int type = design.ControlType();
-            auto listed = properties.find(type);
-            if (listed == properties.end())
-                listed = properties.insert(type, search::SearchedProperties(type));
-            return *listed;
-        };
-        // The property's value and what the search makes of it.
-        const auto matchIn = [&](const engine::ReportControl& control, const QString& name, QString& value) {
-            // A property the control cannot deliver is not searched.
-            QVariant raw;
-            if (name == QLatin1String("Name")) {
-                raw = control.name();
-            } else {
-                auto def = definitions.find(name);
-                if (def == definitions.end())
-                    def = definitions.insert(name, engine::findProperty(engine::ObjectKind::Control, name));
-                if (!*def)
-                    return search::Match{};
-                const QVariant* stored = control.properties().find((*def)->attribute);
-                raw = stored ? *stored : (*def)->defaultValue;
-            }
-            if (!raw.isValid())
-                return search::Match{};
-            value = raw.toString();
-            return search::MatchValue(value, searchText, pattern, replacement, caseSensitive, whole);
-        };
-        // The finds from the property `from` of the control `at` on: what
-        // "Replace all" will write.
-        const auto findsFrom = [&](size_t at, qsizetype from) {
-            qsizetype finds = 0;
-            for (size_t c = at; c < controls.size(); ++c) {
-                const TablControl* design = searched(controls[c]);
-                if (!design)
-                    continue;
-                const QStringList names = searchedProperties(*design);
-                QString value;
-                for (qsizetype k = c == at ? from : 0; k < names.size(); ++k)
-                    finds += matchIn(*controls[c], names[k], value).found;
-            }
-            return finds;
-        };
-        bool askedForAll = false;
-        int visited = 0;
-        for (size_t at = 0; at < controls.size(); ++at) {
-            engine::ReportControl* control = controls[at];
-            m_pgbSearch->setValue(++visited);
-            TablControl* design = searched(control);
-            if (!design)
-                continue;
-            const QStringList names = searchedProperties(*design);
-            for (qsizetype k = 0; k < names.size(); ++k) {
-                const QString& name = names[k];
-                QString value;
-                const search::Match match = matchIn(*control, name, value);
-                if (!match.found)
-                    continue;
-                m_fraProgress->show();
-                m_fraProgress->raise();
-                if (m_state != ReplaceAll) {
-                    // The find is the selection: the grid and the read-out
-                    // show the control the dialog names.
-                    if (!design->Selected() || editor->SelCount() != 1)
-                        goOn([&] { editor->Tools().Selection().SelectControls(false, design->Index()); });
-                    // The panels follow the selection as after a click on
-                    // the control: the grid, the structure views and the
-                    // status text name it.
-                    goOn([&] { editor->EnsureVisible(design); });
-                    goOn([&] {
-                        QWidget* highlight = editor->shpHighlight();
-                        highlight->setParent(design->parentWidget());
-                        highlight->setGeometry(vb::twipsToPixels(int(design->ControlLeft())),
-                                               vb::twipsToPixels(int(design->ControlTop())),
-                                               vb::twipsToPixels(int(design->ControlWidth())),
-                                               vb::twipsToPixels(int(design->ControlHeight())));
-                        highlight->raise();
-                        highlight->show();
-                    });
-                    m_txtControlName->setText(control->GetProperty(QStringLiteral("Name")).toString());
-                    goOn([&] {
-                        m_txtPropName->setText(catalog::GetCatalogAttribute(QStringLiteral("property"), name, QStringLiteral("desc")));
-                    });
-                    m_txtOldValue->setPlainText(value);
-                    m_txtNewValue->setPlainText(match.newValue);
-                    for (QWidget* b : {m_cmdReplace, m_cmdReplaceAll, m_cmdNewSearch, m_cmdCancel})
-                        b->setEnabled(true);
-                    m_state = Waiting;
-                    // The find is shown once the panels have followed the
-                    // selection, at the first turn of the wait for an answer.
-                    QEventLoop wait;
-                    m_wait = &wait;
-                    QMetaObject::invokeMethod(
-                        &wait,
-                        [this] {
-                            if (m_state == Waiting)
-                                emit FindShown();
-                        },
-                        Qt::QueuedConnection);
-                    if (m_state == Waiting)
-                        wait.exec();
-                    m_wait = nullptr;
-                    for (QWidget* b : {m_cmdReplace, m_cmdReplaceAll, m_cmdNewSearch})
-                        b->setEnabled(false);
-                    if (m_editor)
-                        goOn([&] { editor->shpHighlight()->hide(); });
-                }
-                if (m_state == Stop || m_state == NewSearch || !m_editor)
-                    break;
-                // Replacements too many for the undo history are asked
-                // about before the first of them: "Replace all" counts the
-                // finds it will write, a single one adds to the step.
-                if ((m_state == Replace || (m_state == ReplaceAll && !askedForAll)) &&
-                    !editor->Document().RoomForUndo(m_state == Replace ? 1 : findsFrom(at, k))) {
-                    m_state = NewSearch;
-                    break;
-                }
-                askedForAll = askedForAll || m_state == ReplaceAll;
-                if (m_state == Replace || m_state == ReplaceAll) {
-                    const QString controlName = control->GetProperty(QStringLiteral("Name")).toString();
-                    ReportDocument::ControlWrites writes;
-                    writes.refused = 1;
-                    goOn([&] { writes = editor->Document().SetControlProps(name, true, controlName, match.newValue); });
-                    replaced += writes.written;
-                    if (writes.refused > 0) {
-                        if (m_state == ReplaceAll)
-                            noteRefusal(refused, refusedCount, controlName, name, match.newValue);
-                        else
-                            goOn([&] { tellRefused(controlName, name, match.newValue); });
-                    }
-                    replacedAll = replacedAll || m_state == ReplaceAll;
-                }
-            }
-            if (m_state == Stop || m_state == NewSearch || !m_editor)
-                break;
-        }
+    done.replaced += writes.written;
+    if (writes.refused > 0) {
+        if (m_state == ReplaceAll)
+            noteRefusal(done.refused, done.refusedCount, controlName, name, newValue);
+        else
+            goOn([&] { tellRefused(controlName, name, newValue); });
     }
-    // "Replace all" runs on without showing the finds: it tells what it did.
-    if (replacedAll && m_state != Stop)
-        goOn([&] {
-            QString text = foundation::ResText(QLatin1String(replaced == 1 ? "idReplacedOne" : "idReplacedMany")).arg(replaced);
-            if (refusedCount > 0)
-                text += QStringLiteral("\n\n") + refusalText(refused, refusedCount);
-            UtilityGlobal::ShowMessageBox(text, refusedCount > 0 ? UtilityGlobal::mbExclamation : UtilityGlobal::mbInformation,
-                                          windowTitle());
-        });
-    gathered.reset();
-    tidyUp();
+    done.all = done.all || m_state == ReplaceAll;
+}
+
+void frmSearchReplace::tellReplacements(const Replacements& done)
+{
+    QString text = foundation::ResText(QLatin1String(done.replaced == 1 ? "idReplacedOne" : "idReplacedMany")).arg(done.replaced);
+    if (done.refusedCount > 0)
+        text += QStringLiteral("\n\n") + refusalText(done.refused, done.refusedCount);
+    UtilityGlobal::ShowMessageBox(text, done.refusedCount > 0 ? UtilityGlobal::mbExclamation : UtilityGlobal::mbInformation,
+                                  windowTitle());
 }
 
 void frmSearchReplace::noteRefusal(QStringList& lines, int& count, const QString& control, const QString& property,

@@ -9,7 +9,10 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <vector>
+
 class frmReportEditor;
+class TablControl;
 class QEventLoop;
 class QLabel;
 class QLineEdit;
@@ -17,6 +20,10 @@ class QPlainTextEdit;
 class QProgressBar;
 class zcCombo;
 class zcXPButton;
+
+namespace engine {
+class ReportControl;
+}
 
 class frmSearchReplace : public QDialog {
     Q_OBJECT
@@ -76,10 +83,28 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What the replacements of one search came to: how many the report
+    // took, whether "Replace all" wrote them, and the refusals it gathered.
+    struct Replacements {
+        int replaced = 0;
+        bool all = false;
+        QStringList refused;
+        int refusedCount = 0;
+    };
+
     void buildDialog();
     void load();
     void answer(int state);
     void cmdCancel_Click();
+    // The steps of RunSearch: the dialog made ready, the report's controls
+    // in the order asked for, one find shown until a button answers, one
+    // find replaced, and what "Replace all" did told.
+    void startSearch();
+    std::vector<engine::ReportControl*> controlsInSearchOrder() const;
+    void showFind(TablControl& design, engine::ReportControl& control, const QString& name, const QString& value,
+                  const QString& newValue);
+    void replaceFind(engine::ReportControl& control, const QString& name, const QString& newValue, Replacements& done);
+    void tellReplacements(const Replacements& done);
     void tidyUp();
     // The refusals of one "Replace all": counted, and the first ones named
     // (control, property, the value refused).

@@ -274,7 +274,6 @@ bool frmMainFrame::QueryUnload()
                     if (!fileName.isEmpty())
                         UtilityGlobal::WriteRegistryValue(HKEY_CURRENT_USER, foundation::EditorRegistryKey(), QStringLiteral("LastReport"), fileName);
                 }
-                editor->SetMessageFilterActive(false);
                 // The window's own close: its report leaves the engine with
                 // it (the save question was answered above).
                 editor->QueryUnload();

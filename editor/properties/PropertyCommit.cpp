@@ -58,7 +58,7 @@ QString InterfaceTypeName(const QString& shownName)
 // as text). A list row's text names an entry instead.
 bool TakesNumbers(const TablProperty& record)
 {
-    if (record.PType() == QLatin1String("COMBO"))
+    if (record.Kind() == PropertyKind::Combo || record.Kind() == PropertyKind::FontSize)
         return vb::isNumber(record.OldValue) || vb::isNumber(record.Value());
     return !record.IsList && !record.HasTextFormat();
 }
@@ -137,7 +137,7 @@ PropertyCommitResult TablProperties::ChangeProperty(const PropertyEdit& edit)
         recordName = record->Name;
 
         QVariant v;
-        const QString type = record->PType();
+        const PropertyKind kind = record->Kind();
         qint32 listEntry = edit.ListIndex;
         if (record->Name == QLatin1String("NAME") && SelectionCount > 0) {
             // A control's name must stay unique in its report; a change of
@@ -147,7 +147,7 @@ PropertyCommitResult TablProperties::ChangeProperty(const PropertyEdit& edit)
             if (!unique && !ownName)
                 return Refusal("idCtlNameNotUnique", {}, false);
             v = edit.Text;
-        } else if (type == QLatin1String("COLOR")) {
+        } else if (kind == PropertyKind::Colour) {
             if (!edit.Color)
                 throw vb::Error(5, QStringLiteral("No colour was given for a colour property"));
             // -1 or a system colour the palette has no entry for would paint
@@ -155,12 +155,12 @@ PropertyCommitResult TablProperties::ChangeProperty(const PropertyEdit& edit)
             if (!vb::isKnownColor(*edit.Color))
                 return Refusal("idNoColor", {foundation::TypedTextForMessage(edit.Text)}, true);
             v = *edit.Color;
-        } else if (type == QLatin1String("CONNTYPE")) {
+        } else if (kind == PropertyKind::ConnectionType) {
             v = InterfaceTypeName(edit.Text);
         } else if (record->IsList) {
             // Typed text in a list row names an entry, or it is refused as
             // a word in a number row is: the engine would fail on it.
-            if (listEntry == -1 && type != QLatin1String("COMBO")) {
+            if (listEntry == -1 && kind != PropertyKind::Combo && kind != PropertyKind::FontSize) {
                 // The entry shown typed again is no change.
                 if (edit.Text == PropertyValueText(record->OldValue))
                     return {};
@@ -193,7 +193,7 @@ PropertyCommitResult TablProperties::ChangeProperty(const PropertyEdit& edit)
             // (a field by its bare name, anything else with "=").
             const QString typed = edit.Text.trimmed();
             if (SelectionCount > 0 && record->Name == QLatin1String("VALUESOURCE")
-                && record->Format.compare(QLatin1String("EXPRESSIONS"), Qt::CaseInsensitive) == 0
+                && record->FormatKind() == ValueFormat::Expressions
                 && typed.startsWith(QLatin1Char('[')) && typed.endsWith(QLatin1Char(']')))
                 v = expredit::storedValueSource(typed, FieldsOf(RequireReport(activeDocument())));
         }
@@ -204,7 +204,7 @@ PropertyCommitResult TablProperties::ChangeProperty(const PropertyEdit& edit)
             return {};
 
         // A font name is one the font boxes list, as in the toolbar's box.
-        if (type == QLatin1String("FONTNAME")) {
+        if (kind == PropertyKind::FontName) {
             const std::optional<QString> name = shell::FontNameFromText(edit.Text);
             if (!name)
                 return Refusal("idNoFontName",
@@ -214,7 +214,7 @@ PropertyCommitResult TablProperties::ChangeProperty(const PropertyEdit& edit)
         }
 
         // A font size is a whole number of points, as in the toolbar's box.
-        if (record->Name == QLatin1String("FONTSIZE")) {
+        if (kind == PropertyKind::FontSize) {
             const std::optional<qint16> size = shell::FontSizeFromText(edit.Text);
             if (!size)
                 return Refusal("idNoFontSize", {foundation::TypedTextForMessage(edit.Text)}, true);

@@ -16,7 +16,7 @@
 
 QString TablProperty::FormattedValue()
 {
-    if (m_ptype == QLatin1String("CONNTYPE")) {
+    if (m_kind == PropertyKind::ConnectionType) {
         if (PropertyValueText(m_value).isEmpty())
             return QString();
         // A connection type is the name of a subkey of Interfaces, shown by
@@ -27,7 +27,7 @@ QString TablProperty::FormattedValue()
     }
     if (IsList)
         return ListText();
-    if (m_ptype == QLatin1String("FONT"))
+    if (m_kind == PropertyKind::Font)
         return shell::FontDisplayText(m_value);
     if (HasTextFormat())
         return PropertyValueText(m_value);

@@ -171,40 +171,61 @@ std::shared_ptr<TablProperty> TablProperties::MakeRecord(const QString& entry) c
     record->HelpID = HelpIdOf(Attribute(item, entry, "helpid"));
     record->ReadOnly = Attribute(item, entry, "access").toUpper() == QLatin1String("RO");
     record->FixedReadOnly = record->ReadOnly;
-    record->SetPType(Attribute(item, entry, "type").toUpper());
+    // The kind is told from the type word and, for the words with a value
+    // list, the list: the list is read with the type.
+    const QString word = Attribute(item, entry, "type").toUpper();
+    const PropertyKind wordKind = PropertyKindOf(word);
+    const bool listed =
+        wordKind == PropertyKind::Combo || wordKind == PropertyKind::List || wordKind == PropertyKind::SectionList;
+    const QString list = listed ? Attribute(item, entry, "list") : QString();
+    record->SetPType(word, list);
     const QString op = Attribute(item, entry, "operator");
     if (!op.isEmpty()) {
         record->Criteria = op + QLatin1Char('|') + Attribute(item, entry, "compare") + QLatin1Char('|')
             + Attribute(item, entry, "disableprops");
     }
-    const QString& type = record->PType();
-    auto is = [&type](std::initializer_list<const char*> words) {
-        for (const char* word : words)
-            if (type == QLatin1String(word))
-                return true;
-        return false;
-    };
-    if (is({"TEXT", "IMAGE", "OBJECT", "FONTNAME", "CODE", "LINK"})) {
+    switch (record->Kind()) {
+    case PropertyKind::Text:
+    case PropertyKind::Picture:
+    case PropertyKind::Object:
+    case PropertyKind::FontName:
+    case PropertyKind::Code:
+    case PropertyKind::Link:
         record->Default = QString();
-    } else if (is({"SECTIONLIST"})) {
+        break;
+    case PropertyKind::SectionList:
         // Its list names the bands; the value is the band's item data.
+    case PropertyKind::Combo:
+    case PropertyKind::FontSize:
+    case PropertyKind::List:
+    case PropertyKind::Boolean:
         record->Default = QString();
-        record->ListName = Attribute(item, entry, "list");
-    } else if (is({"FILE"})) {
+        record->ListName = list;
+        break;
+    case PropertyKind::File:
         record->Default = QString();
         record->FileDesc = Attribute(item, entry, "filedesc");
         record->FileFilter = Attribute(item, entry, "filter");
-    } else if (is({"COMBO", "LIST"})) {
-        record->Default = QString();
-        record->ListName = Attribute(item, entry, "list");
-    } else if (is({"TREEVIEW"})) {
+        break;
+    case PropertyKind::TreeView:
         record->Default = QString();
         record->Format = Attribute(item, entry, "format");
-    } else if (is({"FONT", "COLOR", "REAL", "INTEGER"})) {
+        break;
+    case PropertyKind::Font:
+    case PropertyKind::Colour:
+    case PropertyKind::Real:
+    case PropertyKind::Integer:
         record->Default = QVariant::fromValue<qint16>(0);
         record->Format = Attribute(item, entry, "format");
         record->MinValue = Attribute(item, entry, "min");
         record->MaxValue = Attribute(item, entry, "max");
+        break;
+    case PropertyKind::None:
+    case PropertyKind::Connection:
+    case PropertyKind::ConnectionType:
+    case PropertyKind::References:
+    case PropertyKind::PaperBin:
+        break;
     }
     return record;
 }

@@ -41,12 +41,6 @@ bool IsMissingProperty(const QVariant& value)
     return value.typeId() == QMetaType::QString && value.toString() == QLatin1String("#NAME");
 }
 
-bool IsListType(const QString& type)
-{
-    return type == QLatin1String("COMBO") || type == QLatin1String("LIST") || type == QLatin1String("PAPERBIN")
-        || type == QLatin1String("SECTIONLIST");
-}
-
 ReportDocument& RequireDocument(ReportDocument* document)
 {
     if (!document)
@@ -168,7 +162,7 @@ void TablProperties::ReadProperties(const QString& sPropName)
             }
             if (record->IsCentimetres())
                 value = TwipsToCentimetres(value);
-            record->IsList = IsListType(record->PType()) && record->Name != QLatin1String("VALUESOURCE")
+            record->IsList = record->HasValueList() && record->Name != QLatin1String("VALUESOURCE")
                 && record->Name != QLatin1String("RECORDSOURCE");
             record->IntValue = 0;
             record->SetNewValue(value);
@@ -209,10 +203,15 @@ void TablProperties::WriteProperties(const QString& sPropName)
         vb::Like(QString(), pattern); // a malformed pattern is reported once
         patternUsable = true;
     });
+    // A list of names, each followed by ",", names each property it lists
+    // and no other: a name inside another ("width" in "borderwidth,") is
+    // not listed.
+    QStringList listed = pattern.split(QLatin1Char(','));
+    listed.removeLast();
     const std::vector<std::shared_ptr<TablProperty>> records = m_records;
     const auto selected = [&](const TablProperty& record) {
         const QString name = record.Name.toLower();
-        return (patternUsable && vb::Like(name, pattern)) || pattern.contains(name + QLatin1Char(','));
+        return (patternUsable && vb::Like(name, pattern)) || listed.contains(name);
     };
     // One record per property and selected control: a write too large for
     // the undo history is asked about first; given up, the grid shows the

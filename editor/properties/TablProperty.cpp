@@ -40,24 +40,93 @@ void TablProperty::SetValue(const QVariant& value)
     ApplyCriteria();
 }
 
-void TablProperty::SetPType(const PropertyType& word)
+PropertyKind PropertyKindOf(const PropertyType& word, const QString& listName)
+{
+    struct Row {
+        const char* word;
+        const char* list; // nullptr: any list
+        PropertyKind kind;
+    };
+    // A word with a list of its own comes before the word on any list.
+    static constexpr Row rows[] = {
+        {"TEXT", nullptr, PropertyKind::Text},
+        {"CODE", nullptr, PropertyKind::Code},
+        {"REAL", nullptr, PropertyKind::Real},
+        {"INTEGER", nullptr, PropertyKind::Integer},
+        {"COLOR", nullptr, PropertyKind::Colour},
+        {"FONT", nullptr, PropertyKind::Font},
+        {"FONTNAME", nullptr, PropertyKind::FontName},
+        {"COMBO", "fontsize", PropertyKind::FontSize},
+        {"COMBO", nullptr, PropertyKind::Combo},
+        {"LIST", "boolean", PropertyKind::Boolean},
+        {"LIST", nullptr, PropertyKind::List},
+        {"IMAGE", nullptr, PropertyKind::Picture},
+        {"OBJECT", nullptr, PropertyKind::Object},
+        {"FILE", nullptr, PropertyKind::File},
+        {"CONNECTION", nullptr, PropertyKind::Connection},
+        {"CONNTYPE", nullptr, PropertyKind::ConnectionType},
+        {"LINK", nullptr, PropertyKind::Link},
+        {"TREEVIEW", nullptr, PropertyKind::TreeView},
+        {"REFERENCES", nullptr, PropertyKind::References},
+        {"PAPERBIN", nullptr, PropertyKind::PaperBin},
+        {"SECTIONLIST", nullptr, PropertyKind::SectionList},
+    };
+    for (const Row& row : rows)
+        if (word == QLatin1String(row.word)
+            && (!row.list || listName.compare(QLatin1String(row.list), Qt::CaseInsensitive) == 0))
+            return row.kind;
+    return PropertyKind::None;
+}
+
+ValueFormat ValueFormatOf(const PropertyFormat& format)
+{
+    if (format.isEmpty())
+        return ValueFormat::Plain;
+    if (format.compare(QLatin1String("EXPRESSIONS"), Qt::CaseInsensitive) == 0)
+        return ValueFormat::Expressions;
+    if (format.compare(QLatin1String("RTFTEXT"), Qt::CaseInsensitive) == 0)
+        return ValueFormat::RichText;
+    if (format.compare(QLatin1String("JAVASCRIPT"), Qt::CaseInsensitive) == 0)
+        return ValueFormat::JavaScript;
+    return ValueFormat::Number;
+}
+
+void TablProperty::SetPType(const PropertyType& word, const QString& listName)
 {
     m_ptype = word;
-    if (word == QLatin1String("FONT") || word == QLatin1String("COLOR") || word == QLatin1String("INTEGER"))
+    m_kind = PropertyKindOf(word, listName);
+    switch (m_kind) {
+    case PropertyKind::Font:
+    case PropertyKind::Colour:
+    case PropertyKind::Integer:
         m_pvarType = vb::vbLong;
-    else if (word == QLatin1String("REAL"))
+        break;
+    case PropertyKind::Real:
         m_pvarType = vb::vbDouble;
-    else
+        break;
+    default:
         m_pvarType = vb::vbString;
+    }
+}
+
+bool TablProperty::HasValueList() const
+{
+    switch (m_kind) {
+    case PropertyKind::Combo:
+    case PropertyKind::FontSize:
+    case PropertyKind::List:
+    case PropertyKind::Boolean:
+    case PropertyKind::PaperBin:
+    case PropertyKind::SectionList:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool TablProperty::HasTextFormat() const
 {
-    if (Format.isEmpty())
-        return true;
-    const QString upper = Format.toUpper();
-    return upper == QLatin1String("EXPRESSIONS") || upper == QLatin1String("RTFTEXT")
-        || upper == QLatin1String("JAVASCRIPT");
+    return FormatKind() != ValueFormat::Number;
 }
 
 bool TablProperty::ReadList(std::vector<ValueListItem>& items)

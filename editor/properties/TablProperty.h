@@ -29,6 +29,51 @@ using PropertyFormat = QString;
 // operator|compare value|dependent names joined by ";", "" for none.
 using PropertyCriteria = QString;
 
+// What a property is, for the code that shows, edits, checks and writes
+// it: its catalogue type word, made finer where the record's value list
+// makes the property a kind of its own. Told once, when the record takes
+// its type, so that no reader tells a property apart by its name or type
+// word as text.
+enum class PropertyKind : quint8 {
+    None,           // no type word, or one the editor does not know
+    Text,           // TEXT
+    Code,           // CODE: a text shown as dots
+    Real,           // REAL
+    Integer,        // INTEGER
+    Colour,         // COLOR
+    Font,           // FONT: a font value "FONT;name;size;bold;italic"
+    FontName,       // FONTNAME
+    FontSize,       // COMBO on the list "fontsize": whole points
+    Boolean,        // LIST on the list "boolean"
+    List,           // LIST: one of a value list's entries
+    Combo,          // COMBO: a value list's entry or a typed value
+    Picture,        // IMAGE
+    Object,         // OBJECT
+    File,           // FILE
+    Connection,     // CONNECTION
+    ConnectionType, // CONNTYPE: an interface type, shown by its registry name
+    Link,           // LINK
+    TreeView,       // TREEVIEW: an expression, rich text or script
+    References,     // REFERENCES
+    PaperBin,       // PAPERBIN
+    SectionList,    // SECTIONLIST
+};
+
+// The kind of a catalogue type word (upper case) on a value list (the
+// record's ListName; "" for none). The one table of the kinds.
+PropertyKind PropertyKindOf(const PropertyType& word, const QString& listName = QString());
+
+// What a record's Format makes of its value, told from the format text in
+// one place.
+enum class ValueFormat : quint8 {
+    Plain,       // "": shown as text
+    Expressions, // an expression (the expression editor)
+    RichText,    // RTFTEXT
+    JavaScript,  // JAVASCRIPT
+    Number,      // any other text: a display mask, the value a number
+};
+ValueFormat ValueFormatOf(const PropertyFormat& format);
+
 // What a record asks of the set that holds it: the records its dependency
 // rule acts on, and the report window's choice of the GROUPBY list. The set
 // implements it, so a record knows no more of its set than this.
@@ -97,8 +142,15 @@ public:
     // Display text of the stored value.
     QString FormattedValue();
 
-    void SetPType(const PropertyType& word);
+    // The type word; with the record's list name, which makes some words a
+    // finer kind (PropertyKindOf).
+    void SetPType(const PropertyType& word, const QString& listName = QString());
     const PropertyType& PType() const { return m_ptype; }
+    PropertyKind Kind() const { return m_kind; }
+    // Whether the value is chosen from a list by its kind (a COMBO, LIST,
+    // PAPERBIN or SECTIONLIST word).
+    bool HasValueList() const;
+    ValueFormat FormatKind() const { return ValueFormatOf(Format); }
     // 3 (FONT, COLOR, INTEGER), 5 (REAL), 8 (anything else); 0 before SetPType.
     int PVarType() const { return m_pvarType; }
 
@@ -123,6 +175,7 @@ private:
 
     QVariant m_value;
     PropertyType m_ptype;
+    PropertyKind m_kind = PropertyKind::None;
     int m_pvarType = 0;
     qint16 m_listBound = 0;
     PropertyRecordOwner* m_owner = nullptr;

@@ -26,26 +26,6 @@
 
 namespace {
 
-enum class EditorKind { None, TextBox, Combo, DialogButton, Color, TextAndButton };
-
-// PropertyTypeEditors: the editor of each property type.
-EditorKind editorOf(const QString& type)
-{
-    static const QHash<QString, EditorKind> kinds{
-        {QStringLiteral("TEXT"), EditorKind::TextBox},          {QStringLiteral("REAL"), EditorKind::TextBox},
-        {QStringLiteral("INTEGER"), EditorKind::TextBox},       {QStringLiteral("CODE"), EditorKind::TextBox},
-        {QStringLiteral("COMBO"), EditorKind::Combo},           {QStringLiteral("LIST"), EditorKind::Combo},
-        {QStringLiteral("FONTNAME"), EditorKind::Combo},        {QStringLiteral("PAPERBIN"), EditorKind::Combo},
-        {QStringLiteral("SECTIONLIST"), EditorKind::Combo},     {QStringLiteral("CONNTYPE"), EditorKind::Combo},
-        {QStringLiteral("FONT"), EditorKind::DialogButton},     {QStringLiteral("IMAGE"), EditorKind::DialogButton},
-        {QStringLiteral("OBJECT"), EditorKind::DialogButton},   {QStringLiteral("FILE"), EditorKind::DialogButton},
-        {QStringLiteral("CONNECTION"), EditorKind::DialogButton}, {QStringLiteral("LINK"), EditorKind::DialogButton},
-        {QStringLiteral("COLOR"), EditorKind::Color},           {QStringLiteral("TREEVIEW"), EditorKind::TextAndButton},
-        {QStringLiteral("REFERENCES"), EditorKind::TextAndButton},
-    };
-    return kinds.value(type, EditorKind::None);
-}
-
 // Whole text selected, or the caret at the end.
 void placeCaret(QLineEdit* edit, bool selectAll)
 {
@@ -56,6 +36,41 @@ void placeCaret(QLineEdit* edit, bool selectAll)
 }
 
 } // namespace
+
+PropertyGridView::EditorKind PropertyGridView::editorOf(PropertyKind kind)
+{
+    switch (kind) {
+    case PropertyKind::Text:
+    case PropertyKind::Real:
+    case PropertyKind::Integer:
+    case PropertyKind::Code:
+        return EditorKind::TextBox;
+    case PropertyKind::Combo:
+    case PropertyKind::FontSize:
+    case PropertyKind::List:
+    case PropertyKind::Boolean:
+    case PropertyKind::FontName:
+    case PropertyKind::PaperBin:
+    case PropertyKind::SectionList:
+    case PropertyKind::ConnectionType:
+        return EditorKind::Combo;
+    case PropertyKind::Font:
+    case PropertyKind::Picture:
+    case PropertyKind::Object:
+    case PropertyKind::File:
+    case PropertyKind::Connection:
+    case PropertyKind::Link:
+        return EditorKind::DialogButton;
+    case PropertyKind::Colour:
+        return EditorKind::Color;
+    case PropertyKind::TreeView:
+    case PropertyKind::References:
+        return EditorKind::TextAndButton;
+    case PropertyKind::None:
+        break;
+    }
+    return EditorKind::None;
+}
 
 int PropertyGridView::GridScrollBarWidth() const
 {
@@ -89,7 +104,7 @@ void PropertyGridView::ShowPropertyEditor(bool selectAll, bool setFocus)
             TablProperty* p = m_model.Item(editProp);
             if (p && !p->ReadOnly) {
                 p->OldValue = p->FormattedValue();
-                placeEditors(p->PType(), r, *p, selectAll, setFocus);
+                placeEditors(r, *p, selectAll, setFocus);
             }
         }
         // Filling raised change events; every editor opens clean.
@@ -100,7 +115,7 @@ void PropertyGridView::ShowPropertyEditor(bool selectAll, bool setFocus)
     }
 }
 
-void PropertyGridView::placeEditors(const QString& type, int row, TablProperty& p, bool selectAll, bool setFocus)
+void PropertyGridView::placeEditors(int row, TablProperty& p, bool selectAll, bool setFocus)
 {
     // The value cell in the frame's pixels.
     const QPoint origin = m_grid.viewport()->mapTo(m_grid.parentWidget(), QPoint(0, 0));
@@ -117,9 +132,9 @@ void PropertyGridView::placeEditors(const QString& type, int row, TablProperty& 
             editor->setFocus(Qt::OtherFocusReason);
     };
 
-    switch (editorOf(type)) {
+    switch (editorOf(p.Kind())) {
     case EditorKind::TextBox:
-        m_txtProperty->setEchoMode(type == QLatin1String("CODE") ? QLineEdit::Password : QLineEdit::Normal);
+        m_txtProperty->setEchoMode(p.Kind() == PropertyKind::Code ? QLineEdit::Password : QLineEdit::Normal);
         m_txtProperty->setText(p.FormattedValue());
         m_openedText = m_txtProperty->text();
         m_txtProperty->setGeometry(L + 3, T + 1, W - 3, H - 3);
@@ -150,8 +165,8 @@ void PropertyGridView::placeEditors(const QString& type, int row, TablProperty& 
         m_txtProperty->setText(p.FormattedValue());
         m_openedText = m_txtProperty->text();
         m_txtProperty->setGeometry(L + 3, T + 1, W - buttonWidth - 3, H - 3);
-        const QString format = p.Format.toUpper();
-        if (format != QLatin1String("RTFTEXT") && format != QLatin1String("JAVASCRIPT"))
+        const ValueFormat format = p.FormatKind();
+        if (format != ValueFormat::RichText && format != ValueFormat::JavaScript)
             show(m_txtProperty, m_txtProperty->isEnabled());
         placeCaret(m_txtProperty, selectAll);
         QCoreApplication::processEvents();
@@ -170,14 +185,14 @@ void PropertyGridView::fillCombo(TablProperty& p)
     combo->Clear();
     combo->SetColumnCount(1);
     m_connTypeIndex = -1;
-    const QString type = p.PType();
+    const PropertyKind kind = p.Kind();
     if (p.Name == QLatin1String("RECORDSOURCE")) {
         m_host.FillRecordSourceList(combo);
-    } else if (type == QLatin1String("FONTNAME")) {
+    } else if (kind == PropertyKind::FontName) {
         m_host.FillPrinterFontList(combo);
-    } else if (type == QLatin1String("PAPERBIN")) {
+    } else if (kind == PropertyKind::PaperBin) {
         m_host.FillPaperBins(combo);
-    } else if (type == QLatin1String("CONNTYPE")) {
+    } else if (kind == PropertyKind::ConnectionType) {
         const QString key = foundation::ProductRegistryKey(false) + QStringLiteral("\\Interfaces");
         const QStringList subkeys = UtilityGlobal::GetRegistrySubkeys(UtilityGlobal::HKEY_LOCAL_MACHINE, key);
         const QString current = vb::CStr(p.Value());
@@ -198,8 +213,8 @@ void PropertyGridView::fillCombo(TablProperty& p)
 void PropertyGridView::selectComboValue(TablProperty& p)
 {
     zcCombo* combo = m_cboProperty;
-    const QString type = p.PType();
-    if (type == QLatin1String("SECTIONLIST")) {
+    const PropertyKind kind = p.Kind();
+    if (kind == PropertyKind::SectionList) {
         const qint32 value = vb::CLng(p.Value());
         for (int i = 0; i < combo->ListCount(); ++i)
             if (combo->ItemData(i) == value) {
@@ -209,7 +224,7 @@ void PropertyGridView::selectComboValue(TablProperty& p)
     } else if (p.Name == QLatin1String("DECIMALPLACES")) {
         // Entry 0 stands for -1.
         combo->SetListIndex(vb::CLng(p.Value()) + 1);
-    } else if (type == QLatin1String("CONNTYPE")) {
+    } else if (kind == PropertyKind::ConnectionType) {
         combo->SetListIndex(m_connTypeIndex);
     } else {
         combo->SetText(p.FormattedValue());

@@ -115,23 +115,23 @@ void PropertyGridView::FillPropertyGrid(const TablProperties& set)
             continue;
         }
         grid->SetTextMatrix(r, 2, record.Caption);
-        const QString type = record.PType();
-        const QString format = record.Format.toUpper();
-        if (type == QLatin1String("CODE")) {
+        const PropertyKind kind = record.Kind();
+        const ValueFormat format = record.FormatKind();
+        if (kind == PropertyKind::Code) {
             // A code value never shows in the clear, not even in a hidden
             // column; its editor reads it from the record.
             grid->SetTextMatrix(r, 3, QString(10, QLatin1Char('*')));
-        } else if (type == QLatin1String("COLOR") && record.IntValue == -1) {
+        } else if (kind == PropertyKind::Colour && record.IntValue == -1) {
             // Controls that disagree: no colour (a blank value would read
             // as black) and no square.
             grid->SetTextMatrix(r, 3, QString());
-        } else if (type == QLatin1String("COLOR")) {
+        } else if (kind == PropertyKind::Colour) {
             if (!vb::isNull(record.Value()))
                 m_strip.SetColor(r + 1, qint32(record.Value().toLongLong()));
             grid->SetTextMatrix(r, 3, gap + ColorInput::FormatColor(qint32(record.Value().toLongLong())));
-        } else if (type == QLatin1String("TREEVIEW") && (format == QLatin1String("RTFTEXT") || format == QLatin1String("JAVASCRIPT"))) {
+        } else if (kind == PropertyKind::TreeView && (format == ValueFormat::RichText || format == ValueFormat::JavaScript)) {
             grid->SetTextMatrix(r, 13, record.FormattedValue());
-            grid->SetTextMatrix(r, 3, format == QLatin1String("RTFTEXT") ? richTextShown() : QStringLiteral("(Javascript)"));
+            grid->SetTextMatrix(r, 3, format == ValueFormat::RichText ? richTextShown() : QStringLiteral("(Javascript)"));
             grid->SetRow(r);
             grid->SetCol(3);
             grid->SetCellForeColor(grayText);

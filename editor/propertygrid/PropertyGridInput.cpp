@@ -43,14 +43,6 @@ QVariant resetValue(const QString& name, bool& resettable)
     return {};
 }
 
-bool isDialogType(const QString& type)
-{
-    static const QStringList types{QStringLiteral("FONT"),       QStringLiteral("IMAGE"), QStringLiteral("OBJECT"),
-                                   QStringLiteral("FILE"),       QStringLiteral("CONNECTION"), QStringLiteral("LINK"),
-                                   QStringLiteral("TREEVIEW")};
-    return types.contains(type);
-}
-
 } // namespace
 
 void PropertyGridView::MouseDown(int, int, float x, float)
@@ -115,7 +107,7 @@ void PropertyGridView::DblClick()
     if (!p || p->ReadOnly)
         return;
     try {
-        const QString type = p->PType();
+        const PropertyKind kind = p->Kind();
         if (p->IsList) {
             const int n = p->ListItem();
             const int m = p->ListCount();
@@ -128,13 +120,13 @@ void PropertyGridView::DblClick()
             const QString name = p->Name;
             m_model.WriteProperties(name);
             m_model.ReadProperties(name);
-        } else if (type == QLatin1String("COLOR")) {
+        } else if (kind == PropertyKind::Colour) {
             // Busy until the colour list closes.
             m_busy = true;
             ShowPropertyEditor(true, true);
             const qint32 color = UtilityGlobal::IsBlank(p->Value()) ? 0 : vb::CLng(p->Value());
             dropColorList(color, m_cliProperty, true, p->Name, -1);
-        } else if (isDialogType(type)) {
+        } else if (editorOf(kind) == EditorKind::DialogButton || kind == PropertyKind::TreeView) {
             m_model.SetEditProp(p->Name.toLower());
             m_cmdDialog->click();
             m_cmdDialog->hide();

@@ -44,6 +44,7 @@ class QWidget;
 class ReportWindowInterface;
 class TablProperties;
 class TablProperty;
+enum class PropertyKind : quint8;
 class zcCombo;
 class zcXPButton;
 
@@ -166,9 +167,12 @@ private:
     void createEditors();
     void connectEvents();
     // Editors (PropertyEditors.cpp).
+    // The in-place editor of each kind of property.
+    enum class EditorKind { None, TextBox, Combo, DialogButton, Color, TextAndButton };
+    static EditorKind editorOf(PropertyKind kind);
     void fillCombo(TablProperty& property);
     void selectComboValue(TablProperty& property);
-    void placeEditors(const QString& type, int row, TablProperty& property, bool selectAll, bool setFocus);
+    void placeEditors(int row, TablProperty& property, bool selectAll, bool setFocus);
     // Committing (PropertyEditorCommit.cpp).
     // The value the editor holds, as the model takes it.
     PropertyEdit editedValue(const QWidget* editor) const;

@@ -34,17 +34,17 @@ PropertyValueDialogs::PropertyValueDialogs(TablProperties& model, PropertyGridVi
 
 std::optional<QString> PropertyValueDialogs::TreeViewText(const QString& format, const QString& name, const QString& value)
 {
-    const QString kind = format.toUpper();
-    if (kind == QLatin1String("EXPRESSIONS")) {
+    const ValueFormat kind = ValueFormatOf(format);
+    if (kind == ValueFormat::Expressions) {
         // The report window drops a leading "=", so any other property's
         // text reaches the editor as stored and is never put in brackets.
         if (name.compare(QLatin1String("VALUESOURCE"), Qt::CaseInsensitive) == 0)
             return value;
         return QLatin1Char('=') + value;
     }
-    if (kind == QLatin1String("RTFTEXT"))
+    if (kind == ValueFormat::RichText)
         return value;
-    if (kind == QLatin1String("JAVASCRIPT")) {
+    if (kind == ValueFormat::JavaScript) {
         if (value.startsWith(ScriptComment))
             return value;
         return ScriptComment + QStringLiteral("\r\n") + value;
@@ -60,7 +60,7 @@ void PropertyValueDialogs::openTreeView(TablProperty& property)
         return;
     m_host.EditExpression(*text);
     // A value source keeps its "=": it is what the grid writes back.
-    if (property.Format.compare(QLatin1String("EXPRESSIONS"), Qt::CaseInsensitive) == 0 && value.startsWith(QLatin1Char('='))
+    if (property.FormatKind() == ValueFormat::Expressions && value.startsWith(QLatin1Char('='))
         && property.Name.compare(QLatin1String("VALUESOURCE"), Qt::CaseInsensitive) != 0)
         property.SetValue(value.mid(1).trimmed());
 }
@@ -88,20 +88,24 @@ std::optional<QVariant> PropertyValueDialogs::chooseConnection(TablProperty& pro
 
 std::optional<QVariant> PropertyValueDialogs::runDialog(TablProperty& property, bool& treeView)
 {
-    const QString type = property.PType();
     const QVariant value = property.Value();
     const QString text = PropertyValueText(value);
-    if (type == QLatin1String("COLOR")) {
+    switch (property.Kind()) {
+    case PropertyKind::Colour: {
         const qint32 current = vb::isEmpty(value) ? 0 : vb::CLng(value);
         qint32 color = current;
         if (m_host.ShowColor(property.Caption, color) && color != current)
             return QVariant(color);
-    } else if (type == QLatin1String("FONT")) {
+        break;
+    }
+    case PropertyKind::Font: {
         QFont font;
         shell::ApplyFontString(font, text);
         if (m_host.ShowFont(property.Caption, font))
             return shell::FontToString(font);
-    } else if (type == QLatin1String("IMAGE")) {
+        break;
+    }
+    case PropertyKind::Picture: {
         const QVariant pictureType = m_model.Properties(QStringLiteral("picturetype"));
         if (!vb::isEmpty(pictureType) && PropertyValueText(pictureType) == QLatin1String("2")) {
             m_host.EditExpression(text);
@@ -110,25 +114,39 @@ std::optional<QVariant> PropertyValueDialogs::runDialog(TablProperty& property, 
         const QString path = m_model.PickImageFile(text);
         if (!path.isEmpty() && path != text)
             return path;
-    } else if (type == QLatin1String("OBJECT")) {
+        break;
+    }
+    case PropertyKind::Object: {
         const QString path = m_model.PickObjectFile(text);
         if (!path.isEmpty())
             return path;
-    } else if (type == QLatin1String("CONNECTION")) {
+        break;
+    }
+    case PropertyKind::Connection:
         return chooseConnection(property);
-    } else if (type == QLatin1String("FILE")) {
+    case PropertyKind::File: {
         const QString path = m_model.PickFile(property);
         if (!path.isEmpty() && path != text)
             return path;
-    } else if (type == QLatin1String("LINK")) {
+        break;
+    }
+    case PropertyKind::Link: {
         m_host.EditSubreportLinks();
-    } else if (type == QLatin1String("TREEVIEW")) {
+        break;
+    }
+    case PropertyKind::TreeView: {
         treeView = true;
         openTreeView(property);
-    } else if (type == QLatin1String("REFERENCES")) {
+        break;
+    }
+    case PropertyKind::References: {
         const std::optional<QString> chosen = m_host.EditReferences(text);
         if (chosen && *chosen != text)
             return *chosen;
+        break;
+    }
+    default:
+        break;
     }
     return std::nullopt;
 }

@@ -5,6 +5,8 @@
 #include "common/utility/UtilityResources.h"
 #include "editor/foundation/UiTexts.h"
 
+#include <QWidget>
+
 #include <memory>
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 class DesignCursor : public ::testing::TestWithParam<int> {};
@@ -18,8 +20,13 @@ TEST_P(DesignCursor, IsAThirtyTwoPixelPictureWithItsHotSpotOnTheShape)
     EXPECT_EQ(cursor->hotSpot(), hot);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ids, DesignCursor, ::testing::Values(201, 202, 203, 205, 206, 210, 215));
-INSTANTIATE_TEST_SUITE_P(InsertIds, DesignCursor, ::testing::Range(302, 314));
+std::string cursorName(const ::testing::TestParamInfo<int>& info)
+{
+    return "Cursor" + std::to_string(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ids, DesignCursor, ::testing::Values(201, 202, 203, 205, 206, 210, 215), cursorName);
+INSTANTIATE_TEST_SUITE_P(InsertIds, DesignCursor, ::testing::Range(302, 314), cursorName);
 
 TEST(DesignCursors, InsertPointersDifferByTheirSign)
 {

@@ -51,6 +51,28 @@ struct LineCase {
     QPoint from, to;
 };
 
+// A coordinate in a test's name: "m3" for -3.
+std::string coordinate(int value)
+{
+    return value < 0 ? "m" + std::to_string(-value) : std::to_string(value);
+}
+
+std::string pointName(QPoint p)
+{
+    return coordinate(p.x()) + "_" + coordinate(p.y());
+}
+
+std::string lineName(const ::testing::TestParamInfo<LineCase>& info)
+{
+    return "From" + pointName(info.param.from) + "To" + pointName(info.param.to);
+}
+
+std::string rectName(const ::testing::TestParamInfo<QRect>& info)
+{
+    const QRect& r = info.param;
+    return "At" + pointName(r.topLeft()) + "Size" + coordinate(r.width()) + "x" + coordinate(r.height());
+}
+
 // The fill gives exactly the pixels of the pen it stands for, every clip.
 class Hairline : public ::testing::TestWithParam<LineCase> {};
 
@@ -82,7 +104,8 @@ TEST_P(Hairline, FillsThePixelsOfTheCosmeticPen)
 INSTANTIATE_TEST_SUITE_P(Table, Hairline,
     ::testing::Values(LineCase{{1, 1}, {30, 1}}, LineCase{{30, 4}, {1, 4}}, LineCase{{5, 1}, {5, 17}},
                       LineCase{{6, 30}, {6, 2}}, LineCase{{4, 4}, {4, 4}}, LineCase{{4, 4}, {5, 4}},
-                      LineCase{{-3, 8}, {50, 8}}, LineCase{{2, 3}, {20, 15}}, LineCase{{20, 3}, {2, 15}}));
+                      LineCase{{-3, 8}, {50, 8}}, LineCase{{2, 3}, {20, 15}}, LineCase{{20, 3}, {2, 15}}),
+    lineName);
 
 // The four filled edges give exactly the pixels drawRect gives with the
 // pen, every size from none up and every clip.
@@ -104,7 +127,8 @@ TEST_P(Outline, FillsThePixelsOfTheCosmeticPensRectangle)
 INSTANTIATE_TEST_SUITE_P(Table, Outline,
     ::testing::Values(QRect(1, 1, 30, 18), QRect(0, 0, 1, 1), QRect(3, 3, 1, 5), QRect(3, 3, 5, 1),
                       QRect(3, 3, 2, 2), QRect(3, 3, 0, 5), QRect(3, 3, 5, 0), QRect(3, 3, 0, 0),
-                      QRect(-5, -5, 60, 60), QRect(10, 6, 25, 30)));
+                      QRect(-5, -5, 60, 60), QRect(10, 6, 25, 30)),
+    rectName);
 
 } // namespace
 
@@ -157,6 +181,7 @@ TEST_P(StraightOutline, SetsThePixelsOfTheFourFills)
 INSTANTIATE_TEST_SUITE_P(Table, StraightOutline,
     ::testing::Values(QRect(1, 1, 30, 18), QRect(0, 0, 1, 5), QRect(3, 3, 5, 1), QRect(3, 3, 2, 2),
                       QRect(3, 3, 1, 2), QRect(3, 3, 2, 3), QRect(-5, -5, 60, 60), QRect(8, 6, 25, 30),
-                      QRect(-3, 4, 10, 10), QRect(30, 30, 20, 20), QRect(3, 3, 1, 1)));
+                      QRect(-3, 4, 10, 10), QRect(30, 30, 20, 20), QRect(3, 3, 1, 1)),
+    rectName);
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 
 #include <functional>
+#include <string>
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,6 +19,14 @@ struct LinesCase {
 };
 
 class GridLinePositions : public ::testing::TestWithParam<LinesCase> {};
+
+// "Extent52_9mmStep5", "Extent30_0mmStepm5" for a step of -5.
+std::string linesName(const ::testing::TestParamInfo<LinesCase>& info)
+{
+    const QString extent = QString::number(info.param.extentMm, 'f', 1).replace(QLatin1Char('.'), QLatin1Char('_'));
+    const int step = info.param.step;
+    return "Extent" + extent.toStdString() + "mmStep" + (step < 0 ? "m" + std::to_string(-step) : std::to_string(step));
+}
 
 TEST_P(GridLinePositions, FromOneStepToTheRoundedExtent)
 {
@@ -36,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(Table, GridLinePositions,
         LinesCase{54.6, 5, {5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55}}, // 55
         LinesCase{12.5, 2, {2, 4, 6, 8, 10, 12}},
         LinesCase{20.0, 10, {10, 20}},         // a line on the edge of an exact multiple
-        LinesCase{30.0, -5, {}}));             // a negative step draws nothing
+        LinesCase{30.0, -5, {}}),              // a negative step draws nothing
+    linesName);
 
 int pixelsFor(double mm) { return vb::twipsToPixels(vb::millimetresToTwips(mm)); }
 

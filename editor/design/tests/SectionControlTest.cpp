@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 // A band laid out as the designer window does it: set up without
@@ -28,6 +30,13 @@ struct SizeCase {
     qint32 readBack;
     int areaPixels; // width or height of the band area
 };
+
+// "Given1000", "Givenm50" for -50.
+std::string sizeName(const ::testing::TestParamInfo<SizeCase>& info)
+{
+    const qint32 given = info.param.given;
+    return "Given" + (given < 0 ? "m" + std::to_string(-given) : std::to_string(given));
+}
 
 class SectionWidthRoundTrip : public ::testing::TestWithParam<SizeCase> {};
 class SectionHeightRoundTrip : public ::testing::TestWithParam<SizeCase> {};
@@ -53,11 +62,13 @@ TEST_P(SectionHeightRoundTrip, ComesBackAsWholePixels)
 
 INSTANTIATE_TEST_SUITE_P(Table, SectionWidthRoundTrip,
     ::testing::Values(SizeCase{1000, 1005, 68}, SizeCase{300, 300, 21}, SizeCase{0, 0, 1},
-                      SizeCase{7, 0, 1}, SizeCase{8, 15, 2}, SizeCase{15000, 15000, 1001}));
+                      SizeCase{7, 0, 1}, SizeCase{8, 15, 2}, SizeCase{15000, 15000, 1001}),
+    sizeName);
 
 INSTANTIATE_TEST_SUITE_P(Table, SectionHeightRoundTrip,
     ::testing::Values(SizeCase{1000, 1005, 69}, SizeCase{300, 300, 22}, SizeCase{0, 0, 2},
-                      SizeCase{-50, 0, 2}, SizeCase{2835, 2835, 191}));
+                      SizeCase{-50, 0, 2}, SizeCase{2835, 2835, 191}),
+    sizeName);
 
 TEST_F(SectionControlFixture, LaysOutCaptionBarAreaAndGridInPixels)
 {
@@ -155,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(Table, SectionGlyph,
     ::testing::Values(GlyphCase{2, {140, ' ', 201}}, GlyphCase{22, {140, ' ', 201}},
                       GlyphCase{11, {149, ' ', 201}}, GlyphCase{13, {149, ' ', 201}},
                       GlyphCase{0, {201}}, GlyphCase{1, {201}}, GlyphCase{12, {201}},
-                      GlyphCase{23, {201}}, GlyphCase{24, {201}}, GlyphCase{25, {201}}));
+                      GlyphCase{23, {201}}, GlyphCase{24, {201}}, GlyphCase{25, {201}}),
+    [](const auto& info) { return "Band" + std::to_string(info.param.index); });
 
 TEST(SectionControlSettings, GridColourReadsBackAsWritten)
 {

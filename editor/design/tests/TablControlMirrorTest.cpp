@@ -13,6 +13,7 @@
 
 #include <QBuffer>
 #include <QSignalSpy>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
+#include <string>
 
 using namespace TablControlTest;
 using namespace TablControlItems;
@@ -352,6 +354,26 @@ struct GeneralCase {
 
 class GeneralAlignment : public ::testing::TestWithParam<GeneralCase> {};
 
+// The caption spelt out in letters and digits: "Minus", "Point", "Blank"...
+std::string captionName(const ::testing::TestParamInfo<GeneralCase>& info)
+{
+    std::string name;
+    for (const char* c = info.param.caption; *c; ++c) {
+        switch (*c) {
+        case ' ': name += "Blank"; break;
+        case '-': name += "Minus"; break;
+        case '+': name += "Plus"; break;
+        case '.': name += "Point"; break;
+        case '&': name += "Amp"; break;
+        case '=': name += "Equals"; break;
+        case '[': name += "Open"; break;
+        case ']': name += "Close"; break;
+        default: name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        }
+    }
+    return name.empty() ? "Empty" : name;
+}
+
 TEST_P(GeneralAlignment, NumbersGoRight)
 {
     auto control = makeControl(100);
@@ -367,4 +389,5 @@ INSTANTIATE_TEST_SUITE_P(TablControl, GeneralAlignment,
                                            GeneralCase{"Word", AlignLeft}, GeneralCase{"Caption 12", AlignLeft},
                                            GeneralCase{"=[Field1]", AlignLeft}, GeneralCase{"=5", AlignLeft},
                                            GeneralCase{"12 apples", AlignLeft}, GeneralCase{"", AlignLeft},
-                                           GeneralCase{"   ", AlignLeft}));
+                                           GeneralCase{"   ", AlignLeft}),
+                         captionName);

@@ -83,7 +83,10 @@ double median(std::vector<double> values)
 // run and repetition is held to it.
 constexpr int WarmUp = 5;
 constexpr int Sample = 10;
-constexpr double HeapGrowthLimitMb = 8;
+// A write and its Undo keep nothing: about 0.1 kB a cycle stays behind
+// quietly (the allocator's own bookkeeping); one undo group kept would be
+// hundreds of kilobytes.
+constexpr double HeapGrowthPerCycleLimitKb = 4;
 // Generous: a busy machine stretches processor time too.
 constexpr double SlowdownLimit = 3;
 struct WriteBaseline {
@@ -164,10 +167,10 @@ void BM_ControlPropsWriteFontSize(benchmark::State& state)
         state.SkipWithError("an Undo did not put the sizes back");
     else if (baseline.heapMb < 0 || steps.size() < size_t(WarmUp + Sample))
         state.SkipWithError("too few writes to tell whether memory and time stay flat");
-    else if (heapMb - baseline.heapMb > HeapGrowthLimitMb)
-        state.SkipWithError(QStringLiteral("the heap grew by %1 MB over %2 writes and their Undo")
-                                .arg(heapMb - baseline.heapMb, 0, 'f', 1)
-                                .arg(steps.size())
+    else if ((heapMb - baseline.heapMb) * 1024 > HeapGrowthPerCycleLimitKb * double(steps.size() - WarmUp))
+        state.SkipWithError(QStringLiteral("the heap grew by %1 kB over %2 writes and their Undo")
+                                .arg((heapMb - baseline.heapMb) * 1024, 0, 'f', 1)
+                                .arg(steps.size() - WarmUp)
                                 .toStdString()
                                 .c_str());
     else if (lastMs > SlowdownLimit * baseline.stepMs)

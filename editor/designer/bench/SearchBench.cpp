@@ -15,9 +15,12 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -54,12 +57,31 @@ void BM_SearchFindingNothingInFiveThousand(benchmark::State& state)
 {
     frmReportEditor& e = searchWindow();
     frmSearchReplace dialog(&e);
+    // The farthest the progress bar came: a search that looks at every
+    // control steps it to the last.
+    int visited = 0;
+    QObject::connect(dialog.pgbSearch(), &QProgressBar::valueChanged, &dialog,
+                     [&visited](int value) { visited = std::max(visited, value); });
     dialog.txtSearch()->setText("nirgends");
     for (auto _ : state)
         dialog.RunSearch();
     state.counters["controls"] = e.ControlCount();
+    state.counters["visited"] = visited;
+    // The same search stops at a text the report holds: it compares, not
+    // only walks the controls.
+    int shown = 0;
+    QObject::connect(&dialog, &frmSearchReplace::FindShown, &dialog, [&] {
+        ++shown;
+        dialog.cmdNewSearch()->click();
+    });
+    dialog.txtSearch()->setText("Treffer");
+    dialog.RunSearch();
     if (e.ControlCount() < 5000)
         state.SkipWithError("the report did not open completely");
+    else if (visited < e.ControlCount())
+        state.SkipWithError("the search did not look at every control");
+    else if (shown != 1)
+        state.SkipWithError("the search did not find a text the report holds");
 }
 BENCHMARK(BM_SearchFindingNothingInFiveThousand)->Unit(benchmark::kMillisecond);
 

@@ -379,7 +379,7 @@ TEST(CheckForSave, Answers)
     }
 }
 
-TEST(CloseReport, ACancelledQuestionKeepsTheWindowAndTheFilterOn)
+TEST(CloseReport, ACancelledQuestionKeepsTheWindow)
 {
     EditorFixture f;
     ASSERT_NE(f.openSample(), nullptr);
@@ -388,7 +388,6 @@ TEST(CloseReport, ACancelledQuestionKeepsTheWindowAndTheFilterOn)
     EXPECT_FALSE(f.editor->QueryUnload());
     EXPECT_FALSE(f.editor->IsUnloaded());
     EXPECT_NE(f.editor->Document().Report(), nullptr);
-    EXPECT_TRUE(f.editor->MessageFilterActive());
     f.dialogs.answer(7);
     EXPECT_TRUE(f.editor->QueryUnload());
     EXPECT_TRUE(f.editor->IsUnloaded());

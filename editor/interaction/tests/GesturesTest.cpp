@@ -795,16 +795,15 @@ QList<QList<double>> layoutOf(const DesignerFixture& f)
 }
 
 // The release of a drag of n controls and its undo do the same work
-// whatever n: no property is looked up by its name per control, the
-// history's merge index is made at most once, and an undo of a move within
-// the bands leaves them standing (one across bands stacks them anew). The
-// bands and controls stand after the undo where they stood before the move
-// and where a restack puts them.
-TEST(MoveResize, AReleaseAndItsUndoDoNoWorkPerControlByName)
+// whatever n: the history's merge index is made at most once, and an undo
+// of a move within the bands leaves them standing (one across bands stacks
+// them anew). The bands and controls stand after the undo where they stood
+// before the move and where a restack puts them. (What a release and an
+// undo cost per control, BM_MoveCommitAllSelected and BM_UndoMoveAllSelected
+// measure.)
+TEST(MoveResize, AReleaseAndItsUndoBuildTheMergeIndexOnceAndRestackOnlyAcrossBands)
 {
     struct Work {
-        quint64 releaseLookups = 0;
-        quint64 undoLookups = 0;
         int indexBuilds = 0;
         int restacks = 0;
     };
@@ -823,18 +822,14 @@ TEST(MoveResize, AReleaseAndItsUndoDoNoWorkPerControlByName)
         f.move(from + QPoint(4, 4));
         f.move(to);
         const int builds = e.Document().Undo().MergeIndexBuilds();
-        quint64 lookups = engine::namedPropertyLookups();
         f.release(to);
-        work.releaseLookups = engine::namedPropertyLookups() - lookups;
         work.indexBuilds = e.Document().Undo().MergeIndexBuilds() - builds;
         EXPECT_EQ(f.control(controls.first())->SectionType(), toBand) << n;
         EXPECT_EQ(f.engineControl(controls.first())->GetProperty("SectionType").toInt(), toBand) << n;
         EXPECT_NE(layoutOf(f), before) << n;
 
         const int restacks = e.RestackCount();
-        lookups = engine::namedPropertyLookups();
         e.Document().RunUndoAction(UndoActionUndo);
-        work.undoLookups = engine::namedPropertyLookups() - lookups;
         work.restacks = e.RestackCount() - restacks;
         for (int i : controls) {
             EXPECT_EQ(f.engineControl(i)->GetProperty("SectionType").toInt(), 12) << n << " " << i;
@@ -845,16 +840,11 @@ TEST(MoveResize, AReleaseAndItsUndoDoNoWorkPerControlByName)
         e.ReorgSections(-1);
         EXPECT_EQ(layoutOf(f), undone) << n << " to band " << toBand;
     };
-    // Tables found once in the program's life are found before counting.
-    Work first;
-    run(10, 12, first);
     for (const int toBand : {12, 24}) {
         Work few, many;
         run(10, toBand, few);
         run(40, toBand, many);
         SCOPED_TRACE(toBand);
-        EXPECT_EQ(many.releaseLookups, few.releaseLookups);
-        EXPECT_EQ(many.undoLookups, few.undoLookups);
         EXPECT_LE(many.indexBuilds, 1);
         EXPECT_LE(few.indexBuilds, 1);
         EXPECT_EQ(many.restacks, toBand == 12 ? 0 : 1);

@@ -381,4 +381,27 @@ TEST_F(CatalogDataTest, EverySelectionBuildsItsWholeList)
     EXPECT_EQ(set.Count(), EditorOptionCount);
 }
 
+// Both languages give every property the same kind, and the editor knows
+// every type word the catalogue uses.
+TEST(PropertyKinds, BothLanguagesGiveEveryPropertyAKnownKind)
+{
+    QMap<QString, PropertyKind> kinds[2];
+    for (int lang : {1, 2}) {
+        pugi::xml_document document;
+        ASSERT_TRUE(xml::loadText(document, ReadLanguageFile(QStringLiteral("%1/1.xml").arg(lang))).ok);
+        for (pugi::xml_node item : document.child("properties").children("item")) {
+            if (xml::attr(item, "itemtype") != QLatin1String("property"))
+                continue;
+            const QString name = xml::attr(item, "name");
+            const PropertyKind kind = PropertyKindOf(xml::attr(item, "type").toUpper(), xml::attr(item, "list"));
+            EXPECT_NE(kind, PropertyKind::None) << lang << " " << name.toStdString();
+            kinds[lang - 1].insert(name, kind);
+        }
+    }
+    EXPECT_GT(kinds[0].size(), 100);
+    EXPECT_EQ(kinds[0], kinds[1]);
+    EXPECT_EQ(kinds[0].value(QStringLiteral("FontSize")), PropertyKind::FontSize);
+    EXPECT_EQ(kinds[0].value(QStringLiteral("FontBold")), PropertyKind::Boolean);
+}
+
 } // namespace

@@ -207,6 +207,34 @@ TEST_F(PropertyValuesTest, RuleMakesDependentReadOnly)
     EXPECT_EQ(set.Item(QStringLiteral("BACKSTYLE"))->FormattedValue(), "Transparent");
 }
 
+// Each name a list gives is written, and no property whose name merely
+// ends with one of them: writing "borderwidth," again writes no WIDTH (a
+// width written back from its centimetres can move by a twip).
+TEST_F(PropertyValuesTest, AListedNameWritesThatPropertyAlone)
+{
+    LoadCatalog(QStringLiteral(R"(
+<item itemtype="proplist" name="all" props="Width;BorderWidth;Color;BorderColor"/>
+<item itemtype="proplist" name="ctltype_109" props="Width;BorderWidth;Color;BorderColor"/>
+<item itemtype="property" name="Width" prop="width" type="INTEGER"/>
+<item itemtype="property" name="BorderWidth" prop="borderwidth" type="INTEGER"/>
+<item itemtype="property" name="Color" prop="color" type="COLOR"/>
+<item itemtype="property" name="BorderColor" prop="bordercolor" type="COLOR"/>
+)"));
+    FakeControl& c = editor.AddControl(109, QStringLiteral("Text1"), true);
+    for (const char* name : {"WIDTH", "BORDERWIDTH", "COLOR", "BORDERCOLOR"})
+        c.Set(QString::fromLatin1(name), QVariant::fromValue<qint32>(1));
+    c.Set(QStringLiteral("BORDERSTYLE"), QVariant::fromValue<qint16>(1)); // a border colour shows
+    Refresh();
+    // The report changed under the set: a record written puts its value back.
+    for (const char* name : {"WIDTH", "BORDERWIDTH", "COLOR", "BORDERCOLOR"})
+        c.Set(QString::fromLatin1(name), QVariant::fromValue<qint32>(2));
+    editor.ForgetUndoGroups();
+    set.WriteProperties(QStringLiteral("borderwidth,bordercolor,"));
+    ASSERT_EQ(editor.UndoGroups().size(), 1u);
+    EXPECT_EQ(editor.UndoGroups()[0],
+              (QStringList{QStringLiteral("Text1.BORDERWIDTH=1"), QStringLiteral("Text1.BORDERCOLOR=1")}));
+}
+
 TEST_F(PropertyValuesTest, WritePatternsAndUndoGroups)
 {
     TextBox(QStringLiteral("Text1"), 1000);

@@ -115,12 +115,29 @@ void BM_EnterCellRecolours300Rows(benchmark::State& state)
         b.grid->SetRow(row); // raises EnterCell, which colours every caption
     }
     state.counters["rows"] = double(b.grid->Rows());
-    // The current caption carries the selection colour.
+    // Every caption is coloured: the current one in the selection colour,
+    // each category row in one colour and each property row in another.
     b.view->SetPropertyGridBusy(true);
     b.grid->SetCol(2);
-    if (b.grid->CellBackColor() != b.grid->BackColorSel())
-        state.SkipWithError("the current row was not coloured");
+    const auto captionColour = [&b](int r) {
+        b.grid->SetRow(r);
+        return b.grid->CellBackColor();
+    };
+    const qint32 category = captionColour(0);
+    const qint32 property = captionColour(3);
+    int current = 0, categories = 0, properties = 0;
+    for (int r = 0; r < b.grid->Rows(); ++r) {
+        const qint32 colour = captionColour(r);
+        current += colour == b.grid->BackColorSel() && r == row;
+        categories += colour == category && r != row;
+        properties += colour == property && r != row;
+    }
+    b.grid->SetRow(row);
     b.view->SetPropertyGridBusy(false);
+    if (current != 1)
+        state.SkipWithError("the current row was not coloured");
+    else if (category == property || categories != Categories || categories + properties + 1 != b.grid->Rows())
+        state.SkipWithError("not every caption was coloured");
 }
 BENCHMARK(BM_EnterCellRecolours300Rows)->Unit(benchmark::kMillisecond);
 

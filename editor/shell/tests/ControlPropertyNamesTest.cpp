@@ -1,5 +1,7 @@
 #include "editor/shell/ControlPropertyNames.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 namespace {
