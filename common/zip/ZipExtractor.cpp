@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStringDecoder>
 
 #include <zip.h>
@@ -212,21 +213,27 @@ NameFault nameFault(const QString& name)
     return lookAlike ? NameFault::LookAlike : mixed ? NameFault::MixedScripts : NameFault::None;
 }
 
-QString nameFaultText(NameFault fault, const char* stored)
+QString nameFaultText(NameFault fault, const char* stored, bool german)
 {
     // The name as its bytes, so that what it hides or imitates shows.
     const QString shown = QString::fromLatin1(QByteArray(stored).toPercentEncoding("/ "));
     switch (fault) {
     case NameFault::Invisible:
-        return QStringLiteral("The archive entry '%1' has control characters or invisible format characters "
-                              "in its name.")
+        return (german ? QStringLiteral("Der Archiveintrag '%1' hat Steuerzeichen oder unsichtbare Formatzeichen "
+                                        "im Namen.")
+                       : QStringLiteral("The archive entry '%1' has control characters or invisible format characters "
+                                        "in its name."))
             .arg(shown);
     case NameFault::LookAlike:
-        return QStringLiteral("The archive entry '%1' has characters in its name that look like other characters.")
+        return (german ? QStringLiteral("Der Archiveintrag '%1' hat Zeichen im Namen, die wie andere Zeichen aussehen.")
+                       : QStringLiteral("The archive entry '%1' has characters in its name that look like other "
+                                        "characters."))
             .arg(shown);
     case NameFault::MixedScripts:
-        return QStringLiteral("The archive entry '%1' mixes Latin letters with letters of another script in one "
-                              "word of its name.")
+        return (german ? QStringLiteral("Der Archiveintrag '%1' mischt in einem Wort seines Namens lateinische "
+                                        "Buchstaben mit Buchstaben einer anderen Schrift.")
+                       : QStringLiteral("The archive entry '%1' mixes Latin letters with letters of another script in "
+                                        "one word of its name."))
             .arg(shown);
     case NameFault::None:
         break;
@@ -297,7 +304,7 @@ qint16 ZipExtractor::Begin()
     if (!run->archive) {
         if (handle >= 0)
             ::close(handle);
-        return finish(Failed, QStringLiteral("The file is no readable zip archive."));
+        return finish(Failed, say("The file is no readable zip archive.", "Die Datei ist kein lesbares ZIP-Archiv."));
     }
     run->destination = QDir(Destination);
     run->ownPath = QFileInfo(ZipFile).absoluteFilePath();
@@ -317,11 +324,13 @@ qint16 ZipExtractor::check(Run& run)
     const QString name = stored ? QString(utf8(QByteArrayView(stored))) : QString();
     const NameFault fault = nameFault(name);
     if (fault != NameFault::None)
-        return finish(Refused, nameFaultText(fault, stored));
+        return finish(Refused, nameFaultText(fault, stored, Language == 1));
     if (!staysInside(name) || isLink(archive, i))
-        return finish(Refused, QStringLiteral("The archive entry '%1' would leave the destination folder.").arg(name));
+        return finish(Refused, say("The archive entry '%1' would leave the destination folder.",
+                                      "Der Archiveintrag '%1' würde den Zielordner verlassen.").arg(name));
     if (QFileInfo(run.destination.filePath(name)).absoluteFilePath() == run.ownPath)
-        return finish(Refused, QStringLiteral("The archive entry '%1' would overwrite the archive itself.").arg(name));
+        return finish(Refused, say("The archive entry '%1' would overwrite the archive itself.",
+                                      "Der Archiveintrag '%1' würde das Archiv selbst überschreiben.").arg(name));
     run.names.append(name);
     zip_stat_t stat;
     zip_stat_init(&stat);
@@ -330,8 +339,8 @@ qint16 ZipExtractor::check(Run& run)
         // 2^64 - 1 bytes for each entry) are refused before they wrap.
         constexpr auto most = zip_uint64_t(std::numeric_limits<qint64>::max());
         if (stat.size > most - run.claimed)
-            return finish(TooLarge,
-                          QStringLiteral("The archive's entries claim more than %1 bytes together.").arg(most));
+            return finish(TooLarge, say("The archive claims more data than can be unpacked.",
+                                        "Das Archiv gibt mehr Daten an, als entpackt werden können."));
         run.claimed += stat.size;
         if (MaxBytes > 0 && run.claimed > static_cast<zip_uint64_t>(MaxBytes))
             return finish(TooLarge, tooLargeText());
@@ -341,9 +350,15 @@ qint16 ZipExtractor::check(Run& run)
     return Unpacking;
 }
 
+QString ZipExtractor::say(const char* english, const char* german) const
+{
+    return QString::fromUtf8(Language == 1 ? german : english);
+}
+
 QString ZipExtractor::tooLargeText() const
 {
-    return QStringLiteral("The archive unpacks to more than %1 bytes.").arg(MaxBytes);
+    return say("The archive unpacks to more than %1 bytes.", "Das Archiv ergibt entpackt mehr als %1 Bytes.")
+        .arg(QLocale(Language == 1 ? QLocale::German : QLocale::English).toString(MaxBytes));
 }
 
 qint16 ZipExtractor::Continue(qint64 budget)
@@ -368,7 +383,7 @@ qint16 ZipExtractor::Continue(qint64 budget)
             done += EntryBytes;
             const qsizetype i = run.next++;
             const QString& name = run.names.at(i);
-            const QString failed = QStringLiteral("The archive entry '%1' could not be extracted.").arg(name);
+            const QString failed = say("The archive entry '%1' could not be extracted.", "Der Archiveintrag '%1' konnte nicht entpackt werden.").arg(name);
             if (name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\'))) {
                 if (!run.destination.mkpath(name))
                     return finish(Failed, failed);
@@ -393,7 +408,7 @@ qint16 ZipExtractor::Continue(qint64 budget)
         }
         const zip_int64_t read = zip_fread(run.entry.get(), buffer, sizeof buffer);
         if (read < 0)
-            return finish(Failed, QStringLiteral("The archive entry '%1' could not be extracted.").arg(run.out.fileName()));
+            return finish(Failed, say("The archive entry '%1' could not be extracted.", "Der Archiveintrag '%1' konnte nicht entpackt werden.").arg(run.out.fileName()));
         if (read == 0) {
             run.entry.reset();
             run.out.close();
@@ -404,7 +419,7 @@ qint16 ZipExtractor::Continue(qint64 budget)
         if (run.room >= 0)
             run.room -= read;
         if (run.out.write(buffer, read) != read)
-            return finish(Failed, QStringLiteral("The archive entry '%1' could not be extracted.").arg(run.out.fileName()));
+            return finish(Failed, say("The archive entry '%1' could not be extracted.", "Der Archiveintrag '%1' konnte nicht entpackt werden.").arg(run.out.fileName()));
         done += read;
         m_written += read;
     }
@@ -414,7 +429,7 @@ qint16 ZipExtractor::Continue(qint64 budget)
 void ZipExtractor::Cancel()
 {
     if (m_run)
-        finish(Cancelled, QStringLiteral("The unpacking was cancelled."));
+        finish(Cancelled, say("The unpacking was cancelled.", "Das Entpacken wurde abgebrochen."));
 }
 
 qint16 ZipExtractor::Extract()

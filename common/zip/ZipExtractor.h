@@ -42,6 +42,8 @@ public:
     // written; one whose entries turn out longer than they claim stops when
     // the bound is passed, and the files written by that run are removed.
     qint64 MaxBytes = 0;
+    // The language of ErrorText: 1 German, any other number English.
+    qint16 Language = 0;
 
     // Extracts every entry; Extracted (0) on success. The entries are listed
     // after a successful extraction only.
@@ -77,6 +79,8 @@ private:
     qint16 check(Run& run);
     qint16 finish(qint16 result, const QString& error = QString());
     QString tooLargeText() const;
+    // The text in the language chosen.
+    QString say(const char* english, const char* german) const;
 
     std::unique_ptr<Run> m_run;
     QStringList m_entries;

@@ -1,5 +1,6 @@
 #include "update/check/frmTCP.h"
 
+#include "update/check/FolderRemoval.h"
 #include "common/utility/UtilityFiles.h"
 #include "common/vb/Variant.h"
 #include "common/zip/ZipExtractor.h"
@@ -51,6 +52,8 @@ frmTCP::frmTCP(QObject* parent) : QObject(parent)
     connect(&m_timer, &QTimer::timeout, this, &frmTCP::onTimeout);
     m_unpackTimer.setInterval(0);
     connect(&m_unpackTimer, &QTimer::timeout, this, &frmTCP::unpackStep);
+    m_removalTimer.setInterval(0);
+    connect(&m_removalTimer, &QTimer::timeout, this, &frmTCP::removalStep);
 }
 
 frmTCP::~frmTCP()
@@ -65,6 +68,9 @@ void frmTCP::stopTransfer()
     m_unpackTimer.stop();
     m_zip.reset();
     m_unpacked.reset();
+    // A removal under way goes on without the window waiting for it.
+    m_removalTimer.stop();
+    FolderRemoval::finishInBackground(std::move(m_removal));
     m_closed = true;
     if (m_socket) {
         m_socket->disconnect(this);
@@ -268,6 +274,7 @@ void frmTCP::reportBody()
     m_zip->Destination = m_unpacked->path();
     m_zip->Overwrite = true;
     m_zip->MaxBytes = m_maxBytes;
+    m_zip->Language = m_language;
     // Unpacked in steps, each from the event loop as the download's reads
     // are: the progress shows and abort() is heard between them.
     const qint16 result = m_zip->Begin();
@@ -301,13 +308,34 @@ void frmTCP::unpackEnded(qint16 result)
         return;
     }
     const QString found = unpackedSetup();
+    m_removalTotal = m_zip->EntryCount() + 1;
     m_zip.reset();
-    if (found.isEmpty())
-        m_unpacked.reset();
-    else
-        m_unpacked->setAutoRemove(false);
+    m_unpacked->setAutoRemove(false);
+    const QString unpacked = m_unpacked->path();
     m_unpacked.reset();
-    emit Finish(found.isEmpty() ? m_downloadFile : found);
+    if (!found.isEmpty()) {
+        emit Finish(found);
+        return;
+    }
+    // Nothing to start: what was unpacked goes, in steps as it came (an
+    // archive of many small files takes long to remove), and then the
+    // archive itself is reported.
+    m_removal = std::make_unique<FolderRemoval>(unpacked);
+    m_removalTimer.start();
+}
+
+void frmTCP::removalStep()
+{
+    if (!m_removal)
+        return;
+    m_removal->step(RemovalStepEntries);
+    const qint64 removed = m_removal->removed();
+    emit Progress(clampedCount(std::max(m_removalTotal, removed)), clampedCount(removed));
+    if (!m_removal || !m_removal->done())
+        return; // aborted from a slot of the progress, or more to come
+    m_removalTimer.stop();
+    m_removal.reset();
+    emit Finish(m_downloadFile);
 }
 
 QString frmTCP::unpackedSetup()

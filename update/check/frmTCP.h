@@ -3,7 +3,9 @@
 // with a single HTTP/1.0 GET into a file of a private download folder,
 // reports progress, unpacks a zip reply into a fresh folder beside it (in
 // steps from the event loop that report their progress and stop at abort) and
-// reports the resulting file when the server has closed the connection.
+// reports the resulting file when the server has closed the connection. An
+// unpacked folder without a setup is removed in steps as well; one left at
+// abort is removed in the background.
 //
 // "https://" URLs go over TLS with the certificate and host-name checks of
 // the system's trust store; every other URL (also one without a scheme) over
@@ -24,6 +26,7 @@
 
 #include <memory>
 
+class FolderRemoval;
 class QAbstractSocket;
 class QTemporaryDir;
 class ZipExtractor;
@@ -55,6 +58,8 @@ public:
     void setMaxBytes(qint64 bytes) { m_maxBytes = bytes > 0 ? bytes : DefaultMaxBytes; }
     // Milliseconds without activity after which the transfer fails.
     void setTimeoutInterval(int ms) { m_timer.setInterval(ms); }
+    // The language of the unpacking's texts: 1 German, any other English.
+    void setLanguage(qint16 language) { m_language = language; }
 
     // Where the body goes: the URL's file name, or the dated name.
     QString DownloadFile() const { return m_downloadFile; }
@@ -80,6 +85,8 @@ private:
     void reportBody();
     void unpackStep();
     void unpackEnded(qint16 result);
+    // Removes an archive unpacked in vain in steps, then reports the archive.
+    void removalStep();
     // The file to report once a zip body is unpacked.
     QString unpackedSetup();
 
@@ -99,11 +106,17 @@ private:
     qint64 m_received = 0;
     qint64 m_maxBytes = DefaultMaxBytes;
     bool m_closed = true;
+    qint16 m_language = 0;
     // The unpacking of a zip body, between its steps.
     static constexpr qint64 UnpackStepBytes = 4 * 1024 * 1024;
     std::unique_ptr<ZipExtractor> m_zip;
     std::unique_ptr<QTemporaryDir> m_unpacked;
     QTimer m_unpackTimer;
+    // The removal of an unpacking that held no setup, between its steps.
+    static constexpr qint64 RemovalStepEntries = 500;
+    std::unique_ptr<FolderRemoval> m_removal;
+    qint64 m_removalTotal = 0;
+    QTimer m_removalTimer;
 };
 
 // The three-line error text of the update tools.

@@ -156,6 +156,7 @@ frmTCP* update::transfer(const QString& source)
         connect(m_tcp, &frmTCP::Error, this, &update::onTransferError);
     }
     m_tcp->setDownloadFolder(m_folder->path());
+    m_tcp->setLanguage(m_language);
     return m_tcp;
 }
 

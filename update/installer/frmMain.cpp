@@ -16,9 +16,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -27,9 +29,12 @@ namespace {
 constexpr int ClientWidthTwips = 6855;
 constexpr int ClientHeightTwips = 3600;
 
-QString grouped(qint32 number)
+// Thousands grouped as the user's language groups them.
+QString grouped(qint32 number, qint16 language)
 {
-    return vb::Format(number, QStringLiteral("#,##0"));
+    return vb::Format(number, QStringLiteral("#,##0"),
+                      QLocale(language == 1 ? QLocale::German : QLocale::English,
+                              language == 1 ? QLocale::Germany : QLocale::UnitedStates));
 }
 
 } // namespace
@@ -106,6 +111,7 @@ bool frmMain::Start(const QString& commandLine)
     m_language = InstallerLanguage();
 
     m_upd = std::make_unique<::update>();
+    m_upd->setLanguage(m_language);
     connect(m_upd.get(), &::update::StartDownload, this, &frmMain::onStartDownload);
     connect(m_upd.get(), &::update::Progress, this, &frmMain::onProgress);
     connect(m_upd.get(), &::update::Finish, this, &frmMain::onFinish);
@@ -196,10 +202,16 @@ void frmMain::onStartDownload()
 
 void frmMain::onProgress(qint32 complete, qint32 current)
 {
-    if (progbar->maximum() < complete)
+    // The bar shows the quantity the label names: the unpacking that follows
+    // a download counts anew against its own total, and more than announced
+    // fills the bar.
+    if (complete > 0) {
         progbar->setMaximum(complete);
-    progbar->setValue(current);
-    labProgress->setText(grouped(current) + QStringLiteral(" / ") + grouped(complete));
+        progbar->setValue(std::clamp(current, 0, complete));
+    } else {
+        progbar->setValue(current);
+    }
+    labProgress->setText(grouped(current, m_language) + QStringLiteral(" / ") + grouped(complete, m_language));
     labProgress->repaint();
 }
 

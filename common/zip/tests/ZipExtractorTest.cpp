@@ -388,9 +388,51 @@ TEST_F(ZipExtractorTest, ClaimsPastWhatACountHoldsAreRefusedBeforeUnpacking)
         zip.Destination = outFolder();
         zip.MaxBytes = c.bound;
         EXPECT_EQ(zip.Extract(), ZipExtractor::TooLarge) << zip.ErrorText().toStdString();
-        EXPECT_EQ(zip.ErrorText(), "The archive's entries claim more than 9223372036854775807 bytes together.");
+        EXPECT_EQ(zip.ErrorText(), "The archive claims more data than can be unpacked.");
         EXPECT_EQ(zip.EntryCount(), 0);
         EXPECT_FALSE(QFile::exists(QDir(outFolder()).filePath(QStringLiteral("first.txt"))));
+    }
+}
+
+// What the archive is refused for is told in the language the caller chose.
+TEST_F(ZipExtractorTest, RefusalsAreToldInTheChosenLanguage)
+{
+    const struct {
+        const char* what;
+        QByteArray archive;
+        qint64 bound;
+        const char* german;
+        const char* english;
+    } cases[] = {
+        {"a look-alike slash", QByteArray(), 0,
+         "Der Archiveintrag 'dir%E2%88%95evil.txt' hat Zeichen im Namen, die wie andere Zeichen aussehen.",
+         "The archive entry 'dir%E2%88%95evil.txt' has characters in its name that look like other characters."},
+        {"claims past a count", zip64Claiming({~quint64(0), 2}), 0,
+         "Das Archiv gibt mehr Daten an, als entpackt werden können.",
+         "The archive claims more data than can be unpacked."},
+        {"past the bound", zip64Claiming({600, 600}), 1000, "Das Archiv ergibt entpackt mehr als 1.000 Bytes.",
+         "The archive unpacks to more than 1,000 bytes."},
+        {"no archive", QByteArray("no zip at all"), 0, "Die Datei ist kein lesbares ZIP-Archiv.",
+         "The file is no readable zip archive."},
+    };
+    for (const auto& c : cases) {
+        for (const qint16 language : {1, 2}) {
+            SCOPED_TRACE(std::string(c.what) + " " + std::to_string(language));
+            if (c.archive.isEmpty()) {
+                ASSERT_TRUE(ziptest::writeZip(zipPath(), {{QStringLiteral("dir\u2215evil.txt"), "x"}}));
+            } else {
+                QFile file(zipPath());
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                file.write(c.archive);
+            }
+            ZipExtractor zip;
+            zip.ZipFile = zipPath();
+            zip.Destination = outFolder();
+            zip.MaxBytes = c.bound;
+            zip.Language = language;
+            EXPECT_NE(zip.Extract(), ZipExtractor::Extracted);
+            EXPECT_EQ(zip.ErrorText(), QString::fromUtf8(language == 1 ? c.german : c.english));
+        }
     }
 }
 

@@ -5,12 +5,14 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -409,6 +411,98 @@ TEST_F(frmTCPTest, ManyEmptyEntriesShowProgressAndStopAtAbort)
     }
 }
 
+// An archive of many small files without a setup is removed again in steps
+// that show progress, as it was unpacked: so many entries at most between two
+// progress calls, and abort() is heard between them. Aborted, no event
+// follows, and the rest of the folder still goes.
+TEST_F(frmTCPTest, AnUnpackingWithoutSetupIsRemovedInStepsThatHearAbort)
+{
+    constexpr int Entries = 5000;
+    constexpr int MostEntriesPerStep = 1000;
+    std::vector<ziptest::ZipEntry> entries;
+    for (int i = 0; i < Entries; ++i)
+        entries.push_back({QStringLiteral("d%1/e%2.txt").arg(i % 10).arg(i), QByteArray()});
+    const QString zipPath = folder.filePath("source.zip");
+    ASSERT_TRUE(ziptest::writeZip(zipPath, entries));
+    LocalHttpServer server;
+    server.reply = LocalHttpServer::httpReply(fileBytes(zipPath), "Content-Type: application/zip");
+    // The files left in the one unpacked folder.
+    const auto filesLeft = [](const QDir& caseFolder) {
+        const QStringList unpacked = unpackedFolders(caseFolder);
+        int count = 0;
+        if (!unpacked.isEmpty()) {
+            QDirIterator it(caseFolder.filePath(unpacked.first()), QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                it.next();
+                ++count;
+            }
+        }
+        return count;
+    };
+    for (const bool abandon : {false, true}) {
+        SCOPED_TRACE(abandon ? "abandoned" : "whole");
+        const QDir caseFolder(folder.filePath(abandon ? "abandoned" : "whole"));
+        QDir().mkpath(caseFolder.path());
+        tcp.setDownloadFolder(caseFolder.path());
+        finished.clear();
+        failed.clear();
+        bool unpacked = false;
+        int left = Entries;
+        int steps = 0;
+        int mostPerStep = 0;
+        bool aborted = false;
+        int progressAfterAbort = 0;
+        const QMetaObject::Connection watch =
+            QObject::connect(&tcp, &frmTCP::Progress, [&](qint32 complete, qint32) {
+                if (aborted) {
+                    ++progressAfterAbort;
+                    return;
+                }
+                // The unpacking of empty entries counts against a whole of 0
+                // bytes, the download and the removal against others.
+                if (complete == 0) {
+                    unpacked = true;
+                    return;
+                }
+                if (!unpacked)
+                    return;
+                ++steps;
+                const int now = filesLeft(caseFolder);
+                mostPerStep = std::max(mostPerStep, left - now);
+                left = now;
+                if (abandon) {
+                    tcp.abort();
+                    aborted = true;
+                }
+            });
+        tcp.GetPage(server.baseUrl() + "/pkg.zip");
+        QElapsedTimer watchdog;
+        watchdog.start();
+        while (watchdog.elapsed() < testsupport::PatienceMs && finished.isEmpty() && failed.isEmpty() && !aborted)
+            finished.wait(10);
+        QObject::disconnect(watch);
+        ASSERT_TRUE(unpacked);
+        EXPECT_LE(mostPerStep, MostEntriesPerStep);
+        if (abandon) {
+            ASSERT_TRUE(aborted);
+            EXPECT_GT(left, 0) << "the removal was under way when abort() came";
+            EXPECT_FALSE(failed.wait(100));
+            EXPECT_TRUE(finished.isEmpty());
+            EXPECT_EQ(progressAfterAbort, 0);
+            // The rest goes without the window waiting for it.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return unpackedFolders(caseFolder).isEmpty(); },
+                                        testsupport::PatienceMs))
+                << "nothing unpacked stays";
+        } else {
+            ASSERT_EQ(errorText(), "");
+            EXPECT_EQ(left, 0);
+            EXPECT_GE(steps, Entries / MostEntriesPerStep);
+            EXPECT_EQ(finishedPath(), caseFolder.filePath("pkg.zip"));
+            EXPECT_EQ(unpackedFolders(caseFolder), QStringList()) << "nothing unpacked stays";
+        }
+    }
+}
+
 // A setup whose name shows as another one is never reported: the archive
 // is refused naming the entry, and nothing unpacked stays. A name of other
 // scripts, or with an emoji, is a name as any other.
@@ -525,7 +619,7 @@ TEST_F(frmTCPTest, RepliesAndArchivesBeyondTheBoundAreErrorsAndLeaveNoFile)
          "src=winsock.dataarrival\r\nerr=0\r\nmsg=The reply is longer than 1000 bytes.", ""},
         {"no header block", QByteArray(5000, 'x'), "src=winsock.dataarrival\r\nerr=0\r\n", ""},
         {"a zip unpacking beyond the bound", LocalHttpServer::httpReply(bomb, "Content-Type: application/zip"),
-         "src=winsock.close\r\nerr=3\r\nmsg=The archive unpacks to more than 1000 bytes.", "big.bin"},
+         "src=winsock.close\r\nerr=3\r\nmsg=The archive unpacks to more than 1,000 bytes.", "big.bin"},
     };
     LocalHttpServer server;
     for (const Case& c : cases) {

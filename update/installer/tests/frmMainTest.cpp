@@ -129,27 +129,49 @@ TEST_F(frmMainTest, EscRetriesOnceTheProgramHasEnded)
     EXPECT_TRUE(window.unloaded());
 }
 
-TEST_F(frmMainTest, ProgressGrowsTheBarAndShowsGroupedCounts)
+// The download counts its bytes, the unpacking of a zip reply that follows
+// counts anew against its own (smaller or larger) total: the bar always
+// shows the share the label names, in the language's number format.
+struct ProgressCase {
+    qint32 complete;
+    qint32 current;
+    int percent; // of the bar
+    const char* german;
+    const char* english;
+};
+
+TEST_F(frmMainTest, TheBarShowsWhatTheLabelSays)
 {
-    server.onRequest = [](QTcpSocket* socket) { socket->write("HTTP/1.0 200 OK\r\n\r\n"); };
-    ASSERT_TRUE(window.Start(commandLine(server.baseUrl() + "/setup.exe")));
-    QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 1, testsupport::PatienceMs);
-    update* upd = window.updateObject();
-    emit upd->StartDownload();
-    emit upd->Progress(0, 3);
-    EXPECT_EQ(window.progbar->maximum(), 100);
-    EXPECT_EQ(window.progbar->value(), 3);
-    EXPECT_EQ(window.labProgress->text(), "3 / 0");
-    emit upd->Progress(1234567, 61234);
-    EXPECT_EQ(window.progbar->maximum(), 1234567);
-    EXPECT_EQ(window.labProgress->text(),
-              vb::Format(61234, "#,##0") + " / " + vb::Format(1234567, "#,##0"));
-    EXPECT_EQ(window.labProgress->text(), QLocale().toString(61234) + " / " + QLocale().toString(1234567));
-    saveScreenshot(window, "installer-downloading-de");
-    emit upd->Progress(500, 2000000); // above the maximum: the bar stays
-    EXPECT_EQ(window.progbar->maximum(), 1234567);
-    EXPECT_EQ(window.progbar->value(), 61234);
-    window.cmdCancel->click();
+    const ProgressCase cases[] = {
+        {5000000, 2500000, 50, "2.500.000 / 5.000.000", "2,500,000 / 5,000,000"}, // the download
+        {300000, 300000, 100, "300.000 / 300.000", "300,000 / 300,000"},         // unpacked, smaller
+        {600000, 34880, 5, "34.880 / 600.000", "34,880 / 600,000"},              // unpacking, larger
+        {600000, 0, 0, "0 / 600.000", "0 / 600,000"},
+        {1000, 2000, 100, "2.000 / 1.000", "2,000 / 1,000"}, // more than announced
+        {1234567, 61234, 4, "61.234 / 1.234.567", "61,234 / 1,234,567"},
+    };
+    for (const int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        frmMain installer(processes, services);
+        server.onRequest = [](QTcpSocket* socket) { socket->write("HTTP/1.0 200 OK\r\n\r\n"); };
+        ASSERT_TRUE(installer.Start(commandLine(server.baseUrl() + "/setup.exe", "", language)));
+        update* upd = installer.updateObject();
+        emit upd->StartDownload();
+        emit upd->Progress(0, 3);
+        EXPECT_EQ(installer.progbar->maximum(), 100);
+        EXPECT_EQ(installer.progbar->value(), 3);
+        EXPECT_EQ(installer.labProgress->text(), "3 / 0");
+        for (const ProgressCase& c : cases) {
+            SCOPED_TRACE(c.german);
+            emit upd->Progress(c.complete, c.current);
+            EXPECT_EQ(installer.labProgress->text(), QString::fromUtf8(language == 1 ? c.german : c.english));
+            const QProgressBar& bar = *installer.progbar;
+            EXPECT_EQ(100 * qint64(bar.value() - bar.minimum()) / (bar.maximum() - bar.minimum()), c.percent);
+            if (language == 1 && c.complete == 1234567)
+                saveScreenshot(installer, "installer-downloading-de");
+        }
+        installer.cmdCancel->click();
+    }
 }
 
 // `update::run` starts "ZUpdate" from the calling program's folder: the
@@ -261,6 +283,34 @@ TEST_F(frmMainTest, AnErrorIsShownInTheLanguageAndEnds)
     EXPECT_TRUE(boxText().startsWith("Error at updating application 'Tabulon':\r\n\r\nsrc=winsock.dataarrival\r\nerr=404"));
     EXPECT_EQ(dialogs.callsOf("MessageBox").back().args.at(1).toInt(), UtilityGlobal::mbExclamation);
     EXPECT_TRUE(services.opened.isEmpty());
+}
+
+// An archive refused for a name that imitates another is told in the
+// installer's language, as the rest of the box is.
+TEST_F(frmMainTest, AnArchiveRefusalIsShownInTheLanguage)
+{
+    const QString zipPath = work.filePath("evil.zip");
+    ASSERT_TRUE(ziptest::writeZip(zipPath, {{QStringLiteral("dir\u2215evil.txt"), "x"}}));
+    QFile zipFile(zipPath);
+    ASSERT_TRUE(zipFile.open(QIODevice::ReadOnly));
+    server.reply = LocalHttpServer::httpReply(zipFile.readAll(), "Content-Type: application/zip");
+    const struct {
+        int language;
+        const char* text;
+    } cases[] = {
+        {1, "Fehler beim Programmupdate von 'Tabulon':\r\n\r\nsrc=winsock.close\r\nerr=2\r\nmsg=Der Archiveintrag "
+            "'dir%E2%88%95evil.txt' hat Zeichen im Namen, die wie andere Zeichen aussehen."},
+        {2, "Error at updating application 'Tabulon':\r\n\r\nsrc=winsock.close\r\nerr=2\r\nmsg=The archive entry "
+            "'dir%E2%88%95evil.txt' has characters in its name that look like other characters."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        frmMain installer(processes, services);
+        ASSERT_TRUE(installer.Start(commandLine(server.baseUrl() + "/setup.zip", "", c.language)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return installer.unloaded(); }, testsupport::PatienceMs));
+        EXPECT_EQ(boxText(), QString::fromUtf8(c.text));
+        EXPECT_TRUE(services.opened.isEmpty());
+    }
 }
 
 // From the editor's check to the setup: the check finds the newer version,
