@@ -432,6 +432,16 @@ void ZipExtractor::Cancel()
         finish(Cancelled, say("The unpacking was cancelled.", "Das Entpacken wurde abgebrochen."));
 }
 
+void ZipExtractor::Abandon()
+{
+    if (!m_run)
+        return;
+    m_run->entry.reset();
+    m_run->out.close();
+    m_run.reset();
+    m_error = say("The unpacking was cancelled.", "Das Entpacken wurde abgebrochen.");
+}
+
 qint16 ZipExtractor::Extract()
 {
     qint16 result = Begin();

@@ -61,6 +61,9 @@ public:
     qint16 Begin();
     qint16 Continue(qint64 budget);
     void Cancel();
+    // Stops a run begun as Cancel does but leaves what it wrote, for a
+    // caller that removes the whole destination itself.
+    void Abandon();
     // Bytes written so far, and what the entries claim together (0 until
     // every entry is checked).
     qint64 BytesWritten() const { return m_written; }

@@ -66,10 +66,17 @@ void frmTCP::stopTransfer()
     m_timer.stop();
     // An unpacking under way stops, and what it wrote goes.
     m_unpackTimer.stop();
+    m_removalTimer.stop();
+    if (m_zip && m_unpacked) {
+        // What the unpacking wrote goes with its folder, in the background:
+        // thousands of small files take long to remove.
+        m_zip->Abandon();
+        m_unpacked->setAutoRemove(false);
+        m_removal = std::make_unique<FolderRemoval>(m_unpacked->path());
+    }
     m_zip.reset();
     m_unpacked.reset();
     // A removal under way goes on without the window waiting for it.
-    m_removalTimer.stop();
     FolderRemoval::finishInBackground(std::move(m_removal));
     m_closed = true;
     if (m_socket) {

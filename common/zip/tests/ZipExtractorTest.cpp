@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -141,7 +142,7 @@ TEST_F(ZipExtractorTest, ArchivesBeyondTheBoundAreRefusedAndLeaveNoFiles)
             EXPECT_EQ(zip.EntryCount(), 0);
             EXPECT_FALSE(QFile::exists(out.filePath("first.txt")));
             EXPECT_FALSE(QFile::exists(out.filePath("big.txt")));
-            EXPECT_TRUE(zip.ErrorText().contains(QString::number(c.bound)));
+            EXPECT_TRUE(zip.ErrorText().contains(QLocale(QLocale::English).toString(c.bound)));
         }
     }
 }

@@ -327,7 +327,10 @@ TEST_F(frmTCPTest, UnpackingReportsProgressAndStopsAtAbort)
             EXPECT_LT(steps.first(), unpacked);
             EXPECT_FALSE(failed.wait(200));
             EXPECT_TRUE(finished.isEmpty());
-            EXPECT_EQ(unpackedFolders(QDir(caseFolder)), QStringList()) << "nothing unpacked stays";
+            // What was unpacked goes without the window waiting for it.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return unpackedFolders(QDir(caseFolder)).isEmpty(); },
+                                        testsupport::PatienceMs))
+                << "nothing unpacked stays";
         } else {
             ASSERT_EQ(errorText(), "");
             EXPECT_GE(steps.size(), 3);
@@ -340,7 +343,7 @@ TEST_F(frmTCPTest, UnpackingReportsProgressAndStopsAtAbort)
 
 // An archive of many empty entries unpacks in steps as a large one does:
 // progress comes at least every so many entries, and abort() is heard
-// within as many; nothing follows it and nothing unpacked stays.
+// within as many; nothing follows it and nothing unpacked stays behind.
 TEST_F(frmTCPTest, ManyEmptyEntriesShowProgressAndStopAtAbort)
 {
     constexpr int Entries = 5000;
@@ -400,7 +403,10 @@ TEST_F(frmTCPTest, ManyEmptyEntriesShowProgressAndStopAtAbort)
             EXPECT_FALSE(failed.wait(200));
             EXPECT_TRUE(finished.isEmpty());
             EXPECT_EQ(progressAfterAbort, 0);
-            EXPECT_EQ(unpackedFolders(caseFolder), QStringList()) << "nothing unpacked stays";
+            // What was unpacked goes without the window waiting for it.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return unpackedFolders(caseFolder).isEmpty(); },
+                                        testsupport::PatienceMs))
+                << "nothing unpacked stays";
         } else {
             ASSERT_EQ(errorText(), "");
             EXPECT_EQ(written, Entries);
