@@ -32,6 +32,10 @@ using document::valuesDiffer;
 namespace {
 
 using engine::ControlTypeImage;
+using engine::ControlTypeLabel;
+using engine::ControlTypeObjectFrame;
+using engine::ControlTypeRichText;
+using engine::ControlTypeTextBox;
 
 // The picture file a write would decode into the control: the chosen file
 // of an embedded picture ("PictureType" 0) or an object frame's document.
@@ -61,10 +65,6 @@ engine::PictureDecoder::Refused refusalOfFile(const QString& path)
         return {};
     return engine::PictureDecoder::refusalOf(bytes);
 }
-using engine::ControlTypeLabel;
-using engine::ControlTypeObjectFrame;
-using engine::ControlTypeRichText;
-using engine::ControlTypeTextBox;
 
 // The names the design control shows at once, each with whether a change
 // reaches the printed layout.
