@@ -7,13 +7,17 @@
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
+#include "common/engine/ReportPicture.h"
+#include "common/engine/VectorPicture.h"
 #include "common/utility/UtilityDialogs.h"
+#include "common/utility/UtilityText.h"
 #include "common/vb/Variant.h"
 #include "editor/design/TablControl.h"
 #include "editor/designer/ReportEditorHost.h"
 #include "editor/shell/Globals.h"
 #include "editor/foundation/ProgramInfo.h"
 
+#include <QDir>
 #include <QImage>
 
 #include <functional>
@@ -150,6 +154,27 @@ void frmReportEditor::ControlLimitReached(int limit)
 {
     UtilityGlobal::ShowMessageBox(foundation::ResText(QStringLiteral("idErrTooManyControls")).arg(limit),
                                   UtilityGlobal::mbExclamation | UtilityGlobal::mbOKOnly, foundation::ProgramFileDescription());
+}
+
+// One box names the file and why its picture is not taken; the control
+// keeps what it held.
+void frmReportEditor::PictureFileRefused(const QString& path, const engine::PictureDecoder::Refused& refused)
+{
+    using Why = engine::PictureDecoder::Refusal;
+    const QString file = QDir::toNativeSeparators(path);
+    QString text;
+    if (refused.why == Why::TooManyElements)
+        text = UtilityGlobal::FormatText(foundation::ResText(QStringLiteral("idMsgPictureFileTooComplex")),
+                                         QStringList{file, QString::number(engine::MaxDrawingElements)});
+    else if (refused.why == Why::TooLarge && refused.size.isValid())
+        text = UtilityGlobal::FormatText(foundation::ResText(QStringLiteral("idMsgPictureFileTooLarge")),
+                                         QStringList{file, QString::number(refused.size.width()),
+                                                     QString::number(refused.size.height()),
+                                                     QString::number(engine::PictureDecoder::largestPicture())});
+    else
+        text = UtilityGlobal::FormatText(foundation::ResText(QStringLiteral("idMsgPictureFileUnsafe")), QStringList{file});
+    UtilityGlobal::ShowMessageBox(text, UtilityGlobal::mbExclamation | UtilityGlobal::mbOKOnly,
+                                  foundation::ProgramFileDescription());
 }
 
 void frmReportEditor::ControlTypeChanged(const QString& name)

@@ -58,6 +58,7 @@ void frmReportEditor::listenToDocument()
     follow(&ReportDocument::ControlRemoved, &frmReportEditor::ControlRemoved);
     follow(&ReportDocument::ControlNameNotUnique, &frmReportEditor::ControlNameNotUnique);
     follow(&ReportDocument::ControlLimitReached, &frmReportEditor::ControlLimitReached);
+    follow(&ReportDocument::PictureFileRefused, &frmReportEditor::PictureFileRefused);
     follow(&ReportDocument::ReplayStarted, &frmReportEditor::ReplayStarted);
     follow(&ReportDocument::ReplayEnded, &frmReportEditor::ReplayEnded);
     follow(&ReportDocument::ReplayError, &frmReportEditor::ReplayFailed);

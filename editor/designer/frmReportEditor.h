@@ -404,6 +404,7 @@ private:
     void ControlRenamed(const QString& oldName, const QString& name);
     void ControlNameNotUnique();
     void ControlLimitReached(int limit);
+    void PictureFileRefused(const QString& path, const engine::PictureDecoder::Refused& refused);
     void ControlTypeChanged(const QString& name);
     void ControlPictureChanged(const QString& name, const QImage& picture);
     void GroupLevelChanged(int header, const QString& sPropName, const QVariant& value);

@@ -10,6 +10,7 @@
 // drive a document with a view that only records.
 
 #include "common/engine/EngineTypes.h"
+#include "common/engine/ReportPicture.h"
 #include "editor/document/ControlConversion.h"
 #include "editor/document/FieldEntries.h"
 #include "editor/document/ReportSelection.h"
@@ -525,6 +526,9 @@ Q_SIGNALS:
     void ControlNameNotUnique();
     // Controls were not added: the report would hold more than limit.
     void ControlLimitReached(int limit);
+    // A picture file was not taken into a control (path as resolved): its
+    // picture would never be decoded. Told once per write of the selection.
+    void PictureFileRefused(const QString& path, const engine::PictureDecoder::Refused& refused);
     // A replay started (busy, drawing hidden), ended (on every path: the
     // layout brought in line) or failed (after the end: a record could not
     // be replayed).
@@ -614,6 +618,10 @@ private:
     void replayPlace(engine::ReportControl& control, const document::GeometrySide& side, const QVariant& value);
     void tellReplayPlaces();
     bool m_replaying = false;
+    // A write of the selection tells a refused picture file once, not once
+    // per control.
+    bool m_pictureRefusalOnce = false;
+    bool m_pictureRefusalTold = false;
     QStringList m_replayPlaced;
 
     // The control names in drawing order (first drawn first).

@@ -10,6 +10,9 @@
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
+#include "common/engine/ReportFile.h"
+#include "common/engine/ReportPicture.h"
+#include "common/engine/ReportXml.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "editor/document/ControlConversion.h"
@@ -18,6 +21,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QScopedValueRollback>
 
 #include <array>
 #include <optional>
@@ -32,6 +36,35 @@ using engine::ControlTypeLabel;
 using engine::ControlTypeObjectFrame;
 using engine::ControlTypeRichText;
 using engine::ControlTypeTextBox;
+
+// The picture file a write would decode into the control: the chosen file
+// of an embedded picture ("PictureType" 0) or an object frame's document.
+// Empty for any other write.
+QString decodedPictureFile(const engine::Report& report, const engine::ReportControl& control, const QString& upper,
+                           const QVariant& value)
+{
+    QString named;
+    if (upper == QLatin1String("PICTURE")) {
+        if (vb::CLng(control.GetProperty(QStringLiteral("PictureType"))) != 0)
+            return QString();
+        named = engine::linkedPictureFile(vb::CStr(value));
+    } else if (upper == QLatin1String("SOURCEDOCUMENT")) {
+        named = vb::CStr(value);
+    }
+    return named.isEmpty() ? QString() : report.ResolvePath(named);
+}
+
+// Why that file's picture would never be decoded, judged from its bytes
+// before anything is written: a file that cannot be read is left to the
+// write, which takes nothing from it.
+engine::PictureDecoder::Refused refusalOfFile(const QString& path)
+{
+    QByteArray bytes;
+    engine::LoadFailure failure;
+    if (path.isEmpty() || !engine::readNamedFile(path, engine::MaxReportFileBytes, bytes, failure))
+        return {};
+    return engine::PictureDecoder::refusalOf(bytes);
+}
 
 // The names the design control shows at once, each with whether a change
 // reaches the printed layout.
@@ -143,6 +176,8 @@ ReportDocument::ControlWrites ReportDocument::SetControlProps(const QString& sPr
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetControlProps"));
     ControlWrites writes;
+    const QScopedValueRollback once(m_pictureRefusalOnce, true);
+    m_pictureRefusalTold = false;
     const auto write = [&](engine::ReportControl* control) {
         ControlWrite done = ControlWrite::Refused;
         goOn([&] { done = SetControlProperty(control, sPropName, vNewValue); });
@@ -175,6 +210,19 @@ ReportDocument::ControlWrite ReportDocument::SetControlProperty(engine::ReportCo
     bool rebuild = false;
     bool forced = false;
     std::optional<QString> pendingSourceDocument; // image -> object frame
+
+    // A picture that would only show the placeholder is refused before
+    // anything is written or recorded; a replay puts back what was taken.
+    if (!m_undo.Suspended()) {
+        const QString file = decodedPictureFile(*m_report, *control, upper, NewValue);
+        if (const engine::PictureDecoder::Refused refused = refusalOfFile(file);
+            refused.why != engine::PictureDecoder::Refusal::None) {
+            if (!(m_pictureRefusalOnce && m_pictureRefusalTold))
+                goOn([&] { Q_EMIT PictureFileRefused(file, refused); });
+            m_pictureRefusalTold = true;
+            return ControlWrite::Refused;
+        }
+    }
 
     if (upper == QLatin1String("NAME")) {
         bool ok = false;

@@ -2,7 +2,8 @@
 // typed as a control's data is an expression; the "..." editor of a group's
 // field judges an empty text alike when checking and applying; typing into
 // a row that only its dialog sets is told; the editors write in the grid's
-// font option.
+// font option; a picture file chosen through "..." that would never be
+// decoded is refused before anything is written.
 
 #include "DesignWindowFixture.h"
 
@@ -16,18 +17,44 @@
 #include "common/engine/ReportSection.h"
 #include "common/expredit/ExpressionEditor.h"
 #include "common/expredit/ExpressionEditorDialog.h"
+#include "common/testsupport/TestSupport.h"
 #include "common/vb/Variant.h"
 #include "editor/foundation/UiTexts.h"
 #include "editor/propertygrid/PropertyGridView.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
 namespace {
+
+// The bytes of a PNG file whose header gives width x height pixels and whose
+// image data is only begun: what a reader judges before decoding anything.
+QByteArray pngHeaderOf(quint32 width, quint32 height)
+{
+    const auto bigEndian = [](quint32 value) {
+        const char bytes[] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+        return QByteArray(bytes, 4);
+    };
+    const auto chunk = [&](const QByteArray& type, const QByteArray& data) {
+        const QByteArray checked = type + data;
+        quint32 crc = 0xFFFFFFFFu;
+        for (const char byte : checked) {
+            crc ^= quint8(byte);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        return bigEndian(quint32(data.size())) + checked + bigEndian(~crc);
+    };
+    // 8 bits a sample, true colour with alpha.
+    const QByteArray header = bigEndian(width) + bigEndian(height) + QByteArray("\x08\x06\x00\x00\x00", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", QByteArray("\x78\x9c", 2))
+        + chunk("IEND", QByteArray());
+}
 
 class GridEditorsTest : public DesignWindowFixture {
 protected:
@@ -266,3 +293,67 @@ TEST_F(GridEditorsTest, AnUnfinishedListEditGoesToItsControlBeforeAToolbarComman
 }
 
 } // namespace
+
+// A picture file chosen through the grid's "..." whose picture would never
+// be decoded (a drawing of too many elements, a picture beyond the memory
+// set aside for pictures): one box names the file and why, in the user's
+// language, and no runtime error; the control keeps its picture and value,
+// the report stays unchanged and there is nothing to undo.
+TEST_F(GridEditorsTest, ARefusedPictureFileChosenThroughThePickerLeavesTheReportUnchanged)
+{
+    const QString drawing = m_dir.filePath(QStringLiteral("rechtecke.svg"));
+    const QString large = m_dir.filePath(QStringLiteral("riesig.png"));
+    ASSERT_TRUE(testsupport::writeFile(drawing, testsupport::svgOfRectangles(2000, 20000)));
+    ASSERT_TRUE(testsupport::writeFile(large, pngHeaderOf(10000, 10000)));
+    const struct {
+        const char* control;
+        const char* row;
+        QString file;
+        const char* german;
+        const char* english;
+    } cases[] = {
+        {"Logo", "PICTURE", drawing, "Elemente", "elements"},
+        {"Logo", "PICTURE", large, "Speicher", "memory"},
+        {"Anlage", "SOURCEDOCUMENT", drawing, "Elemente", "elements"},
+        {"Anlage", "SOURCEDOCUMENT", large, "Speicher", "memory"},
+    };
+    EXPECT_FALSE(m_editor->Document().Changed());
+    for (int language : {German, English}) {
+        m_main->SetLanguage(language);
+        settle();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(language).arg(QLatin1String(c.control), QFileInfo(c.file).fileName()).toStdString());
+            engine::ReportControl* control = report()->Controls()->Item(QLatin1String(c.control));
+            ASSERT_TRUE(control);
+            clickControl(indexOf(QLatin1String(c.control)));
+            ASSERT_TRUE(clickGridValue(QLatin1String(c.row)));
+            QWidget* dots = m_main->PropertyGrid()->cmdDialog();
+            ASSERT_TRUE(dots->isVisible());
+            const QVariant value = control->GetProperty(QLatin1String(c.row));
+            const QByteArray picture = control->picture().bytes();
+            const bool changed = m_editor->Document().Changed();
+            m_dialogs.calls.clear();
+            m_dialogs.answer(c.file);
+            press(dots);
+            settle();
+            ASSERT_EQ(m_dialogs.callsOf(QStringLiteral("FileDialog")).size(), 1u);
+            // Every box shown, a runtime error's included.
+            QStringList boxes;
+            for (const auto& call : m_dialogs.calls)
+                if (call.kind == QLatin1String("ShowMessage") || call.kind == QLatin1String("MessageBox"))
+                    boxes << call.args.value(call.kind == QLatin1String("ShowMessage") ? 1 : 0).toString();
+            ASSERT_EQ(boxes.size(), 1) << boxes.join(QLatin1Char('\n')).toStdString();
+            const QString text = boxes.front();
+            EXPECT_TRUE(text.contains(QFileInfo(c.file).fileName())) << text.toStdString();
+            EXPECT_TRUE(text.contains(QLatin1String(language == German ? c.german : c.english))) << text.toStdString();
+            EXPECT_EQ(errorBoxes(), QStringList());
+            EXPECT_EQ(control->GetProperty(QLatin1String(c.row)), value);
+            EXPECT_EQ(control->picture().bytes(), picture);
+            EXPECT_FALSE(control->picture().isPlaceholder());
+            EXPECT_FALSE(m_editor->Document().CanUndo());
+            EXPECT_EQ(m_editor->Document().Changed(), changed);
+            m_main->PropertyGrid()->HidePropertyEditors(true);
+            settle();
+        }
+    }
+}
