@@ -183,6 +183,41 @@ const ReportPicture& Report::fittedPicture() const
     return m_picture;
 }
 
+QImage Report::linkedPicture(const QString& path, const std::optional<PictureFit>& fit)
+{
+    const QFileInfo file(path);
+    const QDateTime modified = file.lastModified();
+    const qint64 size = file.size();
+    const LinkedKey key{path, fit ? fit->box.width() : -1, fit ? fit->box.height() : -1, fit ? fit->sizeMode : -1,
+                        fit ? fit->alignment : -1};
+    if (const auto known = m_linkedPictures.find(key);
+        known != m_linkedPictures.end() && known->second.modified == modified && known->second.size == size)
+        return known->second.picture.image();
+    // A report of many different files keeps few of them decoded at a time.
+    constexpr size_t KeptFiles = 64;
+    if (m_linkedPictures.size() >= KeptFiles)
+        m_linkedPictures.clear();
+    LinkedPicture read{modified, size, {}};
+    QByteArray bytes;
+    LoadFailure failure;
+    if (readNamedFile(path, MaxReportFileBytes, bytes, failure)) {
+        switch (m_pictureDecoder.decode(bytes, read.picture, fit)) {
+        case PictureDecoder::Result::Cancelled:
+            // Not kept: the next look reads it again.
+            return QImage();
+        case PictureDecoder::Result::Unreadable:
+            read.picture = ReportPicture();
+            break;
+        case PictureDecoder::Result::Decoded:
+        case PictureDecoder::Result::Placeholder:
+            break;
+        }
+    }
+    // A file not read, or no picture, is kept too: asked again, it is read
+    // again only once it changes.
+    return m_linkedPictures.insert_or_assign(key, std::move(read)).first->second.picture.image();
+}
+
 int Report::picturesNotShown() const
 {
     int count = m_picture.isPlaceholder() ? 1 : 0;

@@ -13,6 +13,7 @@
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportPicture.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
@@ -22,8 +23,10 @@
 #include <QVariant>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace engine {
@@ -270,6 +273,12 @@ public:
     const ReportPicture& fittedPicture() const;
     // Decodes the pictures of this report within its budget.
     PictureDecoder& pictureDecoder() { return m_pictureDecoder; }
+    // A picture file a control links to, as the design view shows it: read
+    // and decoded through this report's decoder once per way of showing it,
+    // so every control showing it shares one image of no more than its box
+    // needs. A file changed on disk since is read again; null for a file
+    // that is not read or holds no picture.
+    QImage linkedPicture(const QString& path, const std::optional<PictureFit>& fit);
     // Embedded pictures (the report's and its controls') that show the placeholder.
     int picturesNotShown() const;
     // Raises the Error that says `count` pictures were kept but are not shown.
@@ -352,6 +361,14 @@ private:
     QStringList m_badValues;
     QString m_picturesLeftOut;
     mutable PictureDecoder m_pictureDecoder;
+    struct LinkedPicture {
+        QDateTime modified; // of the file when it was read
+        qint64 size = 0;
+        ReportPicture picture;
+    };
+    // path, box, size mode, alignment; -1 for the whole picture
+    using LinkedKey = std::tuple<QString, int, int, int, int>;
+    std::map<LinkedKey, LinkedPicture> m_linkedPictures;
 
     // One layout or output of the report. The outermost run starts the clock
     // of the progress window and closes the window at its end.

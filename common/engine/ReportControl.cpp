@@ -208,7 +208,7 @@ QImage ReportControl::Image() const
         return error.isEmpty() ? renderBarcode(GetProperty(QStringLiteral("BarcodeType")).toInt(), value.toString(), color, error) : QImage();
     }
     const QString path = linkedPicturePath();
-    return path.isEmpty() ? QImage() : PictureDecoder::readFile(path);
+    return path.isEmpty() ? QImage() : m_report->linkedPicture(path, pictureFit());
 }
 
 QString ReportControl::linkedPicturePath() const

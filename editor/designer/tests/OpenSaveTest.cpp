@@ -17,10 +17,12 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDateTime>
 #include <QFile>
 #include <QFocusEvent>
 #include <QImage>
 #include <functional>
+#include <iostream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -167,6 +169,76 @@ TEST(OpenReportFile, LinkedObjectFramesHandTheirDocumentToTheDesignView)
         EXPECT_FALSE(logged.contains("ERR")) << c.name << "\n" << logged.toStdString();
         EditorLog::instance().SetFolder(QString());
     }
+}
+
+// Many image controls linking one large picture file: the design view
+// shows one image of it decoded for the box they share, not a whole
+// picture per control. A file changed on disk is read again.
+TEST(OpenReportFile, ControlsLinkingOnePictureShareOneImageOfTheirBox)
+{
+    EditorFixture f;
+    const QString picturePath = f.dir.filePath("large.png");
+    QImage large(2000, 2000, QImage::Format_RGB32);
+    large.fill(Qt::darkGreen);
+    ASSERT_TRUE(large.save(picturePath));
+    const QString path = f.dir.filePath("linked.tlp");
+    constexpr int Controls = 10;
+    {
+        engine::Report* made = engine::ReportEngine::instance()->OpenReport();
+        for (int i = 0; i < Controls; ++i) {
+            engine::ReportControl* image = made->AddControl(12, engine::ControlTypeImage, QStringLiteral("Bild%1").arg(i));
+            for (const auto& [name, value] : std::initializer_list<std::pair<const char*, QVariant>>{
+                     {"Left", i * 1000}, {"Top", 0}, {"Width", 900}, {"Height", 900}, {"SizeMode", 3}, {"PictureType", 1},
+                     {"Picture", picturePath}})
+                ASSERT_TRUE(image->SetProperty(name, value)) << name;
+        }
+        ASSERT_TRUE(made->Save(path));
+        engine::ReportEngine::instance()->CloseReport(made);
+    }
+    ASSERT_NE(f.open(path), nullptr);
+    engine::Report* report = f.editor->Document().Report();
+    // Every image held for the controls, each counted once however many share it.
+    const auto held = [&] {
+        QHash<qint64, qsizetype> bytes;
+        for (engine::ReportControl* control : *report->Controls()) {
+            TablControl* design = f.editor->TablCtl(f.editor->Document().DesignLink(*control));
+            EXPECT_NE(design, nullptr) << control->name().toStdString();
+            if (!design)
+                continue;
+            EXPECT_FALSE(design->Image().isNull()) << control->name().toStdString();
+            for (const QImage& image : {control->Image(), design->Image()})
+                bytes.insert(image.cacheKey(), image.sizeInBytes());
+        }
+        return bytes;
+    };
+    const QHash<qint64, qsizetype> bytes = held();
+    engine::ReportControl* first = report->Controls()->Item("Bild0");
+    std::cout << "[ info ] engine image " << first->Image().width() << "x" << first->Image().height() << ", design copy "
+              << f.editor->TablCtl(f.editor->Document().DesignLink(*first))->Image().width() << "\n";
+    qsizetype total = 0;
+    for (const qsizetype b : bytes)
+        total += b;
+    QFile status(QStringLiteral("/proc/self/status"));
+    const QByteArray rss = status.open(QIODevice::ReadOnly) ? status.readAll() : QByteArray();
+    const qsizetype at = rss.indexOf("VmRSS:");
+    std::cout << "[ info ] " << bytes.size() << " images, " << total / 1024 << " KB held for " << Controls << " controls; "
+              << (at < 0 ? QByteArray() : rss.mid(at, rss.indexOf('\n', at) - at).simplified()).toStdString() << "\n";
+    // One image of the box (900 twips at the finest output) and the design
+    // view's copy of it.
+    EXPECT_LE(bytes.size(), 2);
+    const qsizetype boxSide = 900 * engine::PictureShownDpi / 1440 + 1;
+    EXPECT_LE(total, 2 * boxSide * boxSide * 4);
+
+    // Changed on disk, the picture is read again.
+    large.fill(Qt::red);
+    ASSERT_TRUE(large.save(picturePath));
+    QFile changed(picturePath);
+    ASSERT_TRUE(changed.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(changed.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    changed.close();
+    const QImage again = report->Controls()->Item("Bild0")->Image();
+    ASSERT_FALSE(again.isNull());
+    EXPECT_EQ(again.pixel(again.width() / 2, again.height() / 2), qRgb(255, 0, 0));
 }
 
 TEST(SaveReport, Matrix)
