@@ -265,6 +265,26 @@ struct BandBarEnd {
 
 class BandBarEnds : public ::testing::TestWithParam<BandBarEnd> {};
 
+// Takes the lower edge of band 12 with the pointer (the bar shows it is a
+// resize) and drags it to the case's end, with Esc pressed on the way when
+// the case asks for it.
+static void dragBandEdge(Gestures& f, const BandBarEnd& c)
+{
+    frmReportEditor& e = *f.editor;
+    const double edge = e.TablSectionCtrl(12)->SectionHeight() - 30;
+    const QPoint from = f.at(12, 6000, edge);
+    f.move(f.at(12, 6000, edge - 150));
+    f.move(from);
+    ASSERT_EQ(e.TablSectionCtrl(12)->ResizeMode(), 2);
+    const QPoint to = c.end(from, e.size());
+    f.press(from, c.modifiers);
+    f.move(from + QPoint(0, -4));
+    f.move(to);
+    if (c.escape)
+        QTest::keyClick(&e, Qt::Key_Escape, c.modifiers);
+    f.release(to, c.modifiers);
+}
+
 TEST_P(BandBarEnds, UndoPutsEveryBandsHeightBackAndRedoTheHeightWritten)
 {
     const BandBarEnd& c = GetParam();
@@ -278,18 +298,9 @@ TEST_P(BandBarEnds, UndoPutsEveryBandsHeightBackAndRedoTheHeightWritten)
         return all;
     };
     const QList<int> before = heights();
-    const double edge = e.TablSectionCtrl(12)->SectionHeight() - 30;
-    const QPoint from = f.at(12, 6000, edge);
-    f.move(f.at(12, 6000, edge - 150));
-    f.move(from);
-    ASSERT_EQ(e.TablSectionCtrl(12)->ResizeMode(), 2);
-    const QPoint to = c.end(from, e.size());
-    f.press(from, c.modifiers);
-    f.move(from + QPoint(0, -4));
-    f.move(to);
-    if (c.escape)
-        QTest::keyClick(&e, Qt::Key_Escape, c.modifiers);
-    f.release(to, c.modifiers);
+    dragBandEdge(f, c);
+    if (::testing::Test::HasFatalFailure())
+        return;
     const QList<int> written = heights();
     // The band never ends lower than its controls reach (300 + 600).
     EXPECT_GE(written[1], 900);
@@ -328,18 +339,9 @@ TEST_P(BandBarEndsThenControls, APressOnAControlSelectsAndMovesIt)
     frmReportEditor& e = *f.editor;
     f.click(f.middle(f.c));
     ASSERT_EQ(f.selected(), QList<int>{f.c});
-    const double edge = e.TablSectionCtrl(12)->SectionHeight() - 30;
-    const QPoint from = f.at(12, 6000, edge);
-    f.move(f.at(12, 6000, edge - 150));
-    f.move(from);
-    ASSERT_EQ(e.TablSectionCtrl(12)->ResizeMode(), 2);
-    const QPoint to = c.end(from, e.size());
-    f.press(from, c.modifiers);
-    f.move(from + QPoint(0, -4));
-    f.move(to);
-    if (c.escape)
-        QTest::keyClick(&e, Qt::Key_Escape, c.modifiers);
-    f.release(to, c.modifiers);
+    dragBandEdge(f, c);
+    if (::testing::Test::HasFatalFailure())
+        return;
     // Straight onto the controls: the band's own surface sees no move.
     f.click(f.middle(f.a));
     EXPECT_EQ(f.selected(), QList<int>{f.a});
