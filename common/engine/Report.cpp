@@ -37,6 +37,12 @@ Report::~Report()
     ClosePreview(false);
     delete m_data; // removes the database connection before the objects go
     m_data = nullptr;
+    // The report's list owns its controls (they are no children of it).
+    const std::vector<ReportControl*> controls = m_controls->items();
+    m_controls->clear();
+    if (m_friends)
+        m_friends->clear();
+    qDeleteAll(controls);
 }
 
 const PropertyBag& Report::properties() const

@@ -14,8 +14,11 @@
 
 namespace engine {
 
+// Held by its report's list of controls, not as a child of the report: a
+// child leaves its parent's children by a search from the front, and
+// thousands taken out at once would cost the square of the report's size.
 ReportControl::ReportControl(Report* report, const QString& name, int type, int section)
-    : QObject(report)
+    : QObject(nullptr)
     , m_report(report)
     , m_name(name)
     , m_type(type)

@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -363,7 +364,8 @@ bool ReportXmlReader::load(Report& report, const pugi::xml_document& doc, const 
             ControlBody body;
             if (!readControlBody(child, pictures, body, failure))
                 return false;
-            ReportControl* control = report.createControl(name, body.type, body.section);
+            // Owned here until the report's list takes it.
+            std::unique_ptr<ReportControl> control(report.createControl(name, body.type, body.section));
             control->m_props.reserve(body.attributes.size());
             for (const auto& [attr, text] : body.attributes)
                 if (!control->m_props.setFromFileUtf8(ObjectKind::Control, attr, text))
@@ -374,7 +376,7 @@ bool ReportXmlReader::load(Report& report, const pugi::xml_document& doc, const 
             if (!decodeControlPicture(body, name, report.pictureDecoder(), control->pictureFit(), control->m_picture, failure))
                 return false;
             control->m_foreign = body.foreign;
-            report.appendControl(control);
+            report.appendControl(control.release());
         } else {
             // Includes a `control` without a type or band, which converted
             // reports use for markers and for kinds they place nowhere.

@@ -223,6 +223,45 @@ TEST_F(ObjectModel, NewNamesCostTheSameHoweverManyControlsThereAre)
     EXPECT_LT(ratio, 8.0) << "four times the controls cost " << ratio << " times the time";
 }
 
+TEST_F(ObjectModel, ControlsLeaveWithoutASearchOfTheReportsChildrenAndGoWithTheReport)
+{
+    // A control that were a child of its report would be looked for among
+    // all of the report's children as it goes: taking out half of 8,000
+    // controls searched the children 4,000 times. The report hears of every
+    // child that comes or goes: of none as controls come and go.
+    class ChildNews : public QObject {
+    public:
+        int heard = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved)
+                ++heard;
+            return false;
+        }
+    };
+    Report* fresh = ReportEngine::instance()->OpenReport();
+    ChildNews news;
+    fresh->installEventFilter(&news);
+    for (int i = 0; i < 40; ++i)
+        fresh->AddControl(i < 30 ? SectionDetail : SectionPageHeader, ControlTypeLabel);
+    std::vector<ReportControl*> half;
+    for (int i = 0; i < 30; i += 2)
+        half.push_back(fresh->Controls()->Item(i));
+    EXPECT_EQ(fresh->RemoveControls(half), 15);
+    EXPECT_TRUE(fresh->RemoveControl(fresh->Controls()->Item(0)->name()));
+    EXPECT_EQ(news.heard, 0) << "controls came to or left the report's children";
+    fresh->removeEventFilter(&news);
+
+    // Those still held go with the report.
+    int gone = 0;
+    const int held = fresh->Controls()->Count();
+    ASSERT_EQ(held, 24);
+    for (ReportControl* control : *fresh->Controls())
+        QObject::connect(control, &QObject::destroyed, [&gone] { ++gone; });
+    ReportEngine::instance()->CloseReport(fresh);
+    EXPECT_EQ(gone, held);
+}
+
 TEST_F(ObjectModel, AddControlRefusesUnknownBandsAndTypes)
 {
     ErrorRecorder errors;
