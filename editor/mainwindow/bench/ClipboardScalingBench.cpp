@@ -2,18 +2,21 @@
 // on reports of 2,000, 4,000 and 8,000 controls, with every other control
 // selected (1,000 to 4,000 controls pasted, deleted and brought back), and
 // twice the controls may cost at most 2.2 times the work, from 2,000 to
-// 4,000 as from 4,000 to 8,000. The work is the thread CPU time of the step
-// alone, the least of three runs on each size (a burst of load on a shared
-// core stretches single runs); a ratio above the bound is measured again,
-// up to three times, before the run fails.
+// 4,000 as from 4,000 to 8,000; the program ends non-zero when a step costs
+// more. The work is the instructions the thread runs in the step alone, the
+// median of three runs on each size, where the processor's counter can be
+// read; elsewhere it is the step's thread CPU time, the least of three runs
+// (a burst of load on a shared core stretches single runs). A ratio above
+// the bound is measured again, up to three times, before the run fails.
+// The figures are shown with the machine's load while they were measured.
 // Each run checks that it did what its name says: every selected control
 // pasted, every pasted one taken back by the undo, every selected control
 // deleted, every deleted one back at its place in the drawing order.
 //
-// Each timed step is out of line so that a profiler can count it alone:
-// valgrind --tool=callgrind --toggle-collect='*timedStep*' --dump-after='*timedStep*'
-// gives one count a step, in the order paste, undo of paste, delete and
-// undo of delete, for 2,000, 4,000 and 8,000 controls (one run each).
+// Each counted step is out of line so that a profiler can count it alone:
+// valgrind --tool=callgrind --toggle-collect='*timedStep*'
+// runs each step once and writes one count a step, named by the step and
+// the report's size ("the undo of paste on 8000").
 
 #include "BenchWindow.h"
 
@@ -33,11 +36,19 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
-#if __has_include(<valgrind/valgrind.h>)
-#include <valgrind/valgrind.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#endif
+
+#if __has_include(<linux/perf_event.h>)
+#include <linux/perf_event.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -143,20 +154,47 @@ int selectEveryOther(frmReportEditor* editor)
     return selected;
 }
 
-// One timed step of a run; its thread CPU time in microseconds.
-template <typename Step>
-[[gnu::noinline]] void timedStep(Step& step)
-{
-    step();
-}
+// The work of a step: the instructions the thread ran in it where the
+// processor's counter can be read (a figure load does not change), else its
+// thread CPU time in microseconds.
+class WorkCounter {
+public:
+    static WorkCounter& instance()
+    {
+        static WorkCounter counter;
+        return counter;
+    }
+    bool countsInstructions() const { return m_fd >= 0; }
+    qint64 now() const
+    {
+#ifdef PERF_COUNT_HW_INSTRUCTIONS
+        if (m_fd >= 0) {
+            quint64 count = 0;
+            if (::read(m_fd, &count, sizeof count) == ssize_t(sizeof count))
+                return qint64(count);
+        }
+#endif
+        return testsupport::threadCpuMicroseconds();
+    }
 
-template <typename Step>
-qint64 timed(Step&& step)
-{
-    const qint64 start = testsupport::threadCpuMicroseconds();
-    timedStep(step);
-    return testsupport::threadCpuMicroseconds() - start;
-}
+private:
+    WorkCounter()
+    {
+#ifdef PERF_COUNT_HW_INSTRUCTIONS
+        if (profiled())
+            return;
+        perf_event_attr attr{};
+        attr.type = PERF_TYPE_HARDWARE;
+        attr.size = sizeof attr;
+        attr.config = PERF_COUNT_HW_INSTRUCTIONS;
+        attr.exclude_kernel = 1;
+        attr.exclude_hv = 1;
+        // This thread alone, on whichever processor it runs.
+        m_fd = int(::syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
+#endif
+    }
+    int m_fd = -1;
+};
 
 enum StepKind { Paste, UndoOfPaste, Delete, UndoOfDelete, StepKinds };
 
@@ -164,6 +202,31 @@ const char* stepName(int kind)
 {
     static const char* const names[] = {"paste", "the undo of paste", "delete", "the undo of delete"};
     return names[kind];
+}
+
+// One counted step of a run.
+template <typename Step>
+[[gnu::noinline]] void timedStep(Step& step)
+{
+    step();
+}
+
+// The work of one step; under the profiler each step's count is written
+// out on its own, named by the step and the report's size.
+template <typename Step>
+qint64 counted(Step&& step, int kind, int controls)
+{
+    const qint64 start = WorkCounter::instance().now();
+    timedStep(step);
+    const qint64 spent = WorkCounter::instance().now() - start;
+#ifdef CALLGRIND_DUMP_STATS_AT
+    if (profiled())
+        CALLGRIND_DUMP_STATS_AT(QStringLiteral("%1 on %2").arg(QLatin1String(stepName(kind))).arg(controls).toUtf8().constData());
+#else
+    Q_UNUSED(kind);
+    Q_UNUSED(controls);
+#endif
+    return spent;
 }
 
 using Times = std::array<qint64, StepKinds>;
@@ -180,9 +243,9 @@ std::optional<Times> runSteps(frmReportEditor* editor, QString& failure)
     int selected = selectEveryOther(editor);
     mainWindow()->CopySelection();
     editor->Tools().Selection().SelectSectionBand(false, 5);
-    times[Paste] = timed([] { mainWindow()->PasteClipboard(); });
+    times[Paste] = counted([] { mainWindow()->PasteClipboard(); }, Paste, before);
     const int pasted = controlCount(editor) - before;
-    times[UndoOfPaste] = timed([] { mainWindow()->Undo(); });
+    times[UndoOfPaste] = counted([] { mainWindow()->Undo(); }, UndoOfPaste, before);
     if (pasted != selected || drawingOrder(editor) != order) {
         failure = QStringLiteral("%1 of %2 selected controls pasted; the undo left %3 of %4 controls%5")
                       .arg(pasted)
@@ -194,9 +257,9 @@ std::optional<Times> runSteps(frmReportEditor* editor, QString& failure)
     }
 
     selected = selectEveryOther(editor);
-    times[Delete] = timed([] { mainWindow()->DeleteSelection(); });
+    times[Delete] = counted([] { mainWindow()->DeleteSelection(); }, Delete, before);
     const int deleted = before - controlCount(editor);
-    times[UndoOfDelete] = timed([] { mainWindow()->Undo(); });
+    times[UndoOfDelete] = counted([] { mainWindow()->Undo(); }, UndoOfDelete, before);
     if (deleted != selected || drawingOrder(editor) != order) {
         failure = QStringLiteral("%1 of %2 selected controls deleted; the undo brought back %3 of %4 controls%5")
                       .arg(deleted)
@@ -218,38 +281,46 @@ std::optional<Times> runSteps(frmReportEditor* editor, QString& failure)
     return times;
 }
 
-// The least time of each step over the runs on a report of `controls` controls.
-std::optional<Times> leastOn(int controls, QString& failure)
+// The figure of each step over the runs on a report of `controls`
+// controls: the median of the counted instructions, the least of the times.
+std::optional<Times> figuresOn(int controls, QString& failure)
 {
     frmReportEditor* editor = openReport(controls);
     if (!editor) {
         failure = QStringLiteral("the report of %1 controls did not open whole").arg(controls);
         return std::nullopt;
     }
-    std::optional<Times> least;
+    std::array<std::vector<qint64>, StepKinds> runs;
+    bool done = true;
     for (int run = 0; run < RunsPerSize; ++run) {
         const std::optional<Times> times = runSteps(editor, failure);
         if (!times) {
-            least.reset();
+            done = false;
             break;
         }
-        if (!least)
-            least = times;
-        else
-            for (int kind = 0; kind < StepKinds; ++kind)
-                (*least)[size_t(kind)] = std::min((*least)[size_t(kind)], (*times)[size_t(kind)]);
+        for (int kind = 0; kind < StepKinds; ++kind)
+            runs[size_t(kind)].push_back((*times)[size_t(kind)]);
     }
     closeReport(editor);
-    return least;
+    if (!done)
+        return std::nullopt;
+    Times figures{};
+    for (int kind = 0; kind < StepKinds; ++kind) {
+        std::vector<qint64>& each = runs[size_t(kind)];
+        std::sort(each.begin(), each.end());
+        figures[size_t(kind)] = WorkCounter::instance().countsInstructions() ? each[each.size() / 2] : each.front();
+    }
+    return figures;
 }
 
 constexpr std::array<int, 3> Sizes = {SmallReport, 2 * SmallReport, 4 * SmallReport};
 
-// What the sizes measured: each step's least time on each size, or why
+// What the sizes measured: each step's figure on each size, or why
 // they could not be measured.
 struct Scaling {
     std::array<Times, Sizes.size()> times{};
     QString failure;
+    double load = 0; // the highest one-minute load average while measuring
     double ratio(int kind, size_t larger) const
     {
         return double(std::max<qint64>(times[larger][size_t(kind)], 1)) /
@@ -264,14 +335,22 @@ struct Scaling {
     }
 };
 
+// The machine's one-minute load average; 0 where it cannot be read.
+double machineLoad()
+{
+    double load = 0;
+    return ::getloadavg(&load, 1) == 1 ? load : 0;
+}
+
 std::optional<Scaling> measureSizes(QString& failure)
 {
     Scaling scaling;
     for (size_t size = 0; size < Sizes.size(); ++size) {
-        const std::optional<Times> times = leastOn(Sizes[size], failure);
+        const std::optional<Times> times = figuresOn(Sizes[size], failure);
         if (!times)
             return std::nullopt;
         scaling.times[size] = *times;
+        scaling.load = std::max(scaling.load, machineLoad());
     }
     return scaling;
 }
@@ -293,6 +372,7 @@ const Scaling& scaling()
             best->failure = failure;
             return *best;
         }
+        best->load = std::max(best->load, one->load);
         bool over = false;
         for (int kind = 0; kind < StepKinds; ++kind) {
             if (attempt == 0 || one->worstRatio(kind) < best->worstRatio(kind))
@@ -315,8 +395,12 @@ void measureScaling(benchmark::State& state, int kind)
         }
     }
     const Scaling& measured = scaling();
+    // Millions of instructions, or milliseconds of thread CPU time.
+    const bool instructions = WorkCounter::instance().countsInstructions();
     for (size_t size = 0; size < Sizes.size(); ++size)
-        state.counters["ms_" + std::to_string(Sizes[size])] = double(measured.times[size][size_t(kind)]) / 1000.0;
+        state.counters[(instructions ? "Minstr_" : "ms_") + std::to_string(Sizes[size])] =
+            double(measured.times[size][size_t(kind)]) / (instructions ? 1e6 : 1000.0);
+    state.counters["load"] = measured.load;
     for (size_t larger = 1; larger < Sizes.size(); ++larger)
         state.counters["ratio_" + std::to_string(Sizes[larger])] = measured.ratio(kind, larger);
     for (size_t larger = 1; larger < Sizes.size(); ++larger)
