@@ -78,7 +78,8 @@ protected:
         case QEvent::MouseButtonRelease:
             if (m_layer && m_layer->route(this, static_cast<QMouseEvent*>(event)))
                 return true;
-            // On to the container, as a control's own widget would leave it.
+            // What the layer does not route (it is hidden, or the control
+            // that had the mouse went) goes on to the container.
             event->ignore();
             return false;
         default: return QWidget::event(event);
@@ -337,6 +338,14 @@ bool DesignControlLayer::route(QWidget* receiver, QMouseEvent* event)
     const QPointF inContainer = receiver == container ? event->position() : receiver->mapTo(container, event->position());
     TablControl* target = nullptr;
     const bool pressed = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+    if (receiver == m_cover && m_belowOwner && !pressed) {
+        // A press that went below the cover keeps the mouse there.
+        QWidget* below = m_belowOwner;
+        if (event->buttons() == Qt::NoButton)
+            m_belowOwner = nullptr;
+        deliver(below, inContainer, event);
+        return true;
+    }
     if (m_mouseOwner && !pressed) {
         // A press keeps the mouse for its control until the last button is up.
         target = m_mouseOwner;
@@ -355,8 +364,16 @@ bool DesignControlLayer::route(QWidget* receiver, QMouseEvent* event)
             target = hits.front().control;
         if (type == QEvent::MouseMove)
             m_cover->setGeometry(target ? target->geometry() : QRect());
-        if (!target)
-            return false;
+        if (!target) {
+            // The one place where a point no control takes goes on to what
+            // lies below: the cover hides it from the window system.
+            if (receiver != m_cover)
+                return false;
+            QWidget* below = widgetBelow(inContainer.toPoint());
+            m_belowOwner = pressed ? below : nullptr;
+            deliver(below, inContainer, event);
+            return true;
+        }
         if (pressed)
             m_mouseOwner = target;
     }
@@ -366,6 +383,34 @@ bool DesignControlLayer::route(QWidget* receiver, QMouseEvent* event)
     local.setAccepted(true);
     QCoreApplication::sendEvent(target, &local);
     return true;
+}
+
+QWidget* DesignControlLayer::widgetBelow(const QPoint& pos) const
+{
+    QWidget* container = parentWidget();
+    const QObjectList& children = container->children();
+    for (qsizetype i = children.size() - 1; i >= 0; --i) {
+        QObject* child = children.at(i);
+        if (!child->isWidgetType() || child == this || child == m_cover)
+            continue;
+        auto* widget = static_cast<QWidget*>(child);
+        if (widget->isHidden() || widget->testAttribute(Qt::WA_TransparentForMouseEvents) || !widget->geometry().contains(pos))
+            continue;
+        QWidget* inner = widget->childAt(pos - widget->pos());
+        return inner ? inner : widget;
+    }
+    return container;
+}
+
+void DesignControlLayer::deliver(QWidget* target, const QPointF& pos, const QMouseEvent* event) const
+{
+    const QWidget* container = parentWidget();
+    const QPointF local = target == container ? pos : target->mapFrom(container, pos);
+    QMouseEvent copy(event->type(), local, event->scenePosition(), event->globalPosition(), event->button(), event->buttons(),
+                     event->modifiers(), event->source(), event->pointingDevice());
+    copy.setTimestamp(event->timestamp());
+    copy.setAccepted(true);
+    QCoreApplication::sendEvent(target, &copy);
 }
 
 void DesignControlLayer::restack()

@@ -14,7 +14,9 @@
 // front-most shown control that takes it (a transparent part of a control
 // takes nothing), that control takes a move or a press, and a press keeps
 // the mouse for it until the last button is released. A point no control
-// takes is left to the widget under the pointer (a band, the container).
+// takes is left to the widget under the pointer (a band, the container);
+// where the cover lies there, the layer hands the event on to the widget
+// below it, which then keeps the mouse as the control would.
 // The layer sees the container's own events; those of the widgets on it
 // (the bands) are handed to it by route(). Over the control that takes the
 // pointer lies an input-only cover, as the control's own widget would: the
@@ -103,7 +105,8 @@ public:
 
     // --- Mouse ------------------------------------------------------------------
     // Hands a mouse event that receiver (the container or a widget on it)
-    // got to the control it belongs to. True when a control took it; the
+    // got to the control it belongs to. True when a control took it, or
+    // when the layer's cover got it and the widget below took it; the
     // receiver then leaves it.
     bool route(QWidget* receiver, QMouseEvent* event);
 
@@ -119,6 +122,11 @@ private:
     // Drops the slots of controls that went once they are many.
     void compact();
     void placeAboveBands();
+    // The widget the pointer would reach at pos (pixels of the container)
+    // without the cover: a band's part, or the container itself.
+    QWidget* widgetBelow(const QPoint& pos) const;
+    // Sends a copy of event to target at pos (pixels of the container).
+    void deliver(QWidget* target, const QPointF& pos, const QMouseEvent* event) const;
 
     QRect m_pendingBounds;
     int m_pendingCount = 0;
@@ -131,5 +139,6 @@ private:
     quint64 m_hitTests = 0;
     size_t m_holes = 0;
     QPointer<TablControl> m_mouseOwner; // the control a press gave the mouse to
+    QPointer<QWidget> m_belowOwner;      // the widget below the cover a press went to
     QWidget* m_cover = nullptr;         // lies over the control under the pointer
 };

@@ -261,9 +261,6 @@ public:
 
     // How a point in the control's own twips hits it (HitResult).
     int HitTestPoint(double x, double y) const;
-    // The front-most control of container whose hit test at pixel pos is not
-    // transparent; only controls behind `below` when given; nullptr for none.
-    static TablControl* ControlAt(QWidget* container, const QPoint& pos, const TablControl* below = nullptr);
 
     // --- Engine mirror ------------------------------------------------------
     // Loads the whole state from the engine control and redraws once. addTop

@@ -40,20 +40,6 @@ int TablControl::HitTestPoint(double x, double y) const
     return result;
 }
 
-TablControl* TablControl::ControlAt(QWidget* container, const QPoint& pos, const TablControl* below)
-{
-    const DesignControlLayer* layer = DesignControlLayer::existing(container);
-    if (!layer)
-        return nullptr;
-    // Front to back from the front, or from just behind `below`.
-    for (TablControl* control = layer->controlAt(pos, below); control; control = layer->controlAt(pos, control)) {
-        const QPoint local = pos - control->pos();
-        if (control->HitTestPoint(vb::pixelsToTwips(local.x()), vb::pixelsToTwips(local.y())) != HitTransparent)
-            return control;
-    }
-    return nullptr;
-}
-
 // --- Mouse ---------------------------------------------------------------------
 
 bool TablControl::event(QEvent* event)

@@ -10,6 +10,7 @@
 #include "editor/designer/frmReportEditor.h"
 #include "editor/interaction/DropFormat.h"
 #include "editor/interaction/ObjectLibrary.h"
+#include "editor/interaction/ToolboxChoice.h"
 #include "editor/session/EditorSession.h"
 #include "editor/session/EditorSession.h"
 #include "editor/properties/TablProperties.h"
@@ -98,7 +99,7 @@ public:
         m_readout = {position, size};
     }
     void PopupEditMenu(QWidget*) override {}
-    int InsertControlType() override { return 0; }
+    const interaction::ToolboxChoice& Toolbox() override { return m_toolbox; }
     void ResetInsertControlType() override {}
     // No main window whose delete command would run.
     void DeleteSelection() override {}
@@ -156,6 +157,7 @@ private:
     int m_panelPages = PanelPropertiesPage | PanelObjectLibraryPage;
     QHash<QString, bool> m_checked;
     std::pair<QString, QString> m_readout;
+    interaction::ToolboxChoice m_toolbox; // never changes: no toolbox
     bool m_commandHandled = false;
 };
 

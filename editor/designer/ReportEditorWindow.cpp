@@ -16,7 +16,7 @@
 #include "editor/designer/ReportEditorHost.h"
 #include "editor/interaction/DesignerTools.h"
 #include "editor/interaction/GestureController.h"
-#include "editor/interaction/HandlerFilter.h"
+#include "editor/interaction/KeyboardController.h"
 #include "editor/interaction/InPlaceEditor.h"
 #include "editor/interaction/SelectionTool.h"
 #include "editor/properties/TablProperties.h"
@@ -132,6 +132,7 @@ void frmReportEditor::buildWindow()
     m_picResizeRect->setObjectName(QStringLiteral("picResizeRect"));
     m_picResizeRect->hide();
     m_tools->InPlace().wireEditing();
+    m_tools->Keyboard().installKeyPreview();
     auto* highlight = new QFrame(m_picReport);
     highlight->setObjectName(QStringLiteral("shpHighlight"));
     highlight->setStyleSheet(QStringLiteral("#shpHighlight { border: 3px solid #ff0000; background: transparent; }"));
@@ -180,18 +181,6 @@ void frmReportEditor::buildWindow()
     tmpl->hide();
     m_tablCtl.assign(1, tmpl);
 
-    // A press anywhere in the window (a control, a band, the grey area, a
-    // ruler) first ends an open grid edit, committed to what it was editing
-    // or refused, before the press can change the selection: the editor's
-    // own focus loss comes only after the press.
-    qApp->installEventFilter(new interaction::HandlerFilter(this, [this](QObject* watched, QEvent* event) {
-        if (event->type() == QEvent::MouseButtonPress && !m_unloaded && watched->isWidgetType()
-            && isAncestorOf(static_cast<QWidget*>(watched))) {
-            const vb::ResumeNext goOn(QStringLiteral("ReportEditor.MouseDown"));
-            goOn([&] { m_host->Views().Grid.CommitPropertyEdit(); });
-        }
-        return false;
-    }));
     // The wheel reaches the window from wherever the pointer is over it.
     for (QWidget* w : {static_cast<QWidget*>(m_picForm), static_cast<QWidget*>(m_picPageForm)})
         w->installEventFilter(this);

@@ -17,6 +17,7 @@
 #include "editor/interaction/DesignerWindow.h"
 #include "editor/interaction/DrawingHidden.h"
 #include "editor/interaction/GridPosition.h"
+#include "editor/interaction/WindowSteps.h"
 #include "editor/foundation/EditorOptions.h"
 
 #include <QFontMetrics>
@@ -87,19 +88,7 @@ qint32 ArrangeCommands::GridPosition(double orgPos, int direction) const
 
 qint32 ArrangeCommands::GridPosition(double orgPos, int direction, bool bForce) const
 {
-    interaction::GridOptions options;
-    try {
-        options.alignToGrid = m_window.Document().Report() && vb::CBool(m_window.Document().Report()->GetProperty(QStringLiteral("AlignToGrid")));
-    } catch (const vb::Error&) {
-        options.alignToGrid = false;
-    }
-    options.gridX = m_window.Services().Options().GridX;
-    options.gridY = m_window.Services().Options().GridY;
-    try {
-        return interaction::GridPosition(orgPos, direction, options, interaction::AltKeyDown(), bForce);
-    } catch (const vb::Error&) {
-        return interaction::GridPosition(orgPos, direction, options, true, false);
-    }
+    return SnapToGrid(m_window, orgPos, direction, bForce);
 }
 
 qsizetype ArrangeCommands::Changes(DesignerWindow& window, const std::vector<Write>& writes)
@@ -213,21 +202,7 @@ void ArrangeCommands::SizeOneControl(TablControl* control, int mode, std::array<
 
 void ArrangeCommands::ShowPositionAndSize()
 {
-    if (m_window.ReferenceControl() == -1)
-        m_window.SetLastSelectedControl(m_window.FirstSelectedControl());
-    const TablControl* control = m_window.TablCtl(m_window.ReferenceControl());
-    if (m_window.ReferenceControl() == -1 || !control) {
-        m_window.Services().SetPositionReadout(QString(), QString());
-        return;
-    }
-    // The stored twips, as the grid shows them; the design control holds its
-    // place in whole pixels.
-    const engine::ReportControl* stored = m_window.EngineControlOf(control);
-    const auto twips = [&](const char* name, double shown) {
-        return stored ? vb::CDbl(stored->GetProperty(QLatin1String(name))) : shown;
-    };
-    m_window.Services().SetPositionReadout(ReadoutPair(twips("Left", control->ControlLeft()), twips("Top", control->RelativeTop())),
-                                           ReadoutPair(twips("Width", control->ControlWidth()), twips("Height", control->ControlHeight())));
+    interaction::ShowPositionAndSize(m_window);
 }
 
 } // namespace interaction

@@ -20,6 +20,8 @@ class Report;
 
 namespace interaction {
 
+class ToolboxChoice;
+
 class DesignerServices {
 public:
     virtual ~DesignerServices() = default;
@@ -41,8 +43,9 @@ public:
     virtual void SetPositionReadout(const QString& position, const QString& size) = 0;
     // The main menu's Edit pop-up, shown at the window.
     virtual void PopupEditMenu(QWidget* window) = 0;
-    // The toolbox type chosen (0: the pointer); back to the pointer.
-    virtual int InsertControlType() = 0;
+    // The toolbox's choice, which announces its changes; the toolbox back
+    // at the pointer.
+    virtual const ToolboxChoice& Toolbox() = 0;
     virtual void ResetInsertControlType() = 0;
     // Deletes the selected controls of the active window (one undo group).
     virtual void DeleteSelection() = 0;

@@ -16,7 +16,7 @@ DesignerTools::DesignerTools(DesignerWindow& window)
       m_selection(std::make_unique<SelectionTool>(*this, window)),
       m_arrange(std::make_unique<ArrangeCommands>(*this, window)),
       m_rulers(std::make_unique<RulerController>(*this, window)),
-      m_gestures(std::make_unique<GestureController>(*this, window)),
+      m_gestures(std::make_unique<GestureController>(*this, window, m_pointer)),
       m_insert(std::make_unique<InsertTool>(*this, window)),
       m_inPlace(std::make_unique<InPlaceEditor>(*this, window)),
       m_keyboard(std::make_unique<KeyboardController>(*this, window)),

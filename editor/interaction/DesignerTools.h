@@ -1,12 +1,15 @@
 #pragma once
 // The designer's mouse and key handling for one report window: the tools
 // the window hands its events to. Each tool acts through the window's
-// DesignerWindow interface and the report document's operations; the
-// tools reach each other through this set. Its context object carries the
-// tools' connections and owns the event filters they install; it goes
-// first, so no event reaches a tool being destroyed.
+// DesignerWindow interface and the report document's operations. The
+// gesture controller takes every press on the bands and hands it to the
+// one active tool; one tool's work that ends in another's (a drawn control
+// that is then typed into) is handed over by the controller. Its context
+// object carries the tools' connections and owns the event filters they
+// install; it goes first, so no event reaches a tool being destroyed.
 
 #include <QObject>
+#include <QtGlobal>
 
 #include <memory>
 
@@ -22,6 +25,15 @@ class KeyboardController;
 class RulerController;
 class SelectionTool;
 
+// What the mouse does in the window: the gesture controller keeps it, the
+// other tools read it.
+struct PointerState {
+    // A left press's gesture runs (until its release).
+    bool leftButtonDown = false;
+    // The design control under the pointer (its index; 0 none).
+    qint16 controlUnderMouse = 0;
+};
+
 class DesignerTools {
 public:
     explicit DesignerTools(DesignerWindow& window);
@@ -31,6 +43,7 @@ public:
 
     // The context of the tools' connections, the parent of their filters.
     QObject* Context() const { return m_context.get(); }
+    const PointerState& Pointer() const { return m_pointer; }
     SelectionTool& Selection() const { return *m_selection; }
     ArrangeCommands& Arrange() const { return *m_arrange; }
     RulerController& Rulers() const { return *m_rulers; }
@@ -42,6 +55,7 @@ public:
 
 private:
     std::unique_ptr<QObject> m_context;
+    PointerState m_pointer;
     std::unique_ptr<SelectionTool> m_selection;
     std::unique_ptr<ArrangeCommands> m_arrange;
     std::unique_ptr<RulerController> m_rulers;

@@ -19,10 +19,10 @@
 #include "editor/document/ReportDocument.h"
 #include "editor/foundation/ProgramInfo.h"
 #include "editor/foundation/UiTexts.h"
-#include "editor/interaction/ArrangeCommands.h"
 #include "editor/interaction/DesignerServices.h"
 #include "editor/interaction/DesignerTools.h"
 #include "editor/interaction/DesignerWindow.h"
+#include "editor/interaction/WindowSteps.h"
 #include "editor/interaction/SelectionTool.h"
 #include "editor/interaction/DropFormat.h"
 #include "editor/interaction/HandlerFilter.h"
@@ -192,7 +192,7 @@ void DropHandler::oleDrop(int Index, const QMimeData* Data, int& Effect, int Shi
     drop.path = choice.path;
     if (const auto fallback = DefaultInsertSize(choice.controlType))
         drop.fallbackSize = QSizeF(fallback->width, fallback->height);
-    const auto snap = [this](double twips, int direction) { return m_tools.Arrange().GridPosition(twips, direction); };
+    const auto snap = [this](double twips, int direction) { return SnapToGrid(m_window, twips, direction); };
     engine::ReportControl* control = nullptr;
     {
         const ReportDocument::Operation operation(m_window.Document());
@@ -206,7 +206,7 @@ void DropHandler::oleDrop(int Index, const QMimeData* Data, int& Effect, int Shi
         });
         goOn([&] { m_window.CheckSize(qint16(Index), true); });
     }
-    goOn([&] { m_tools.Arrange().ShowPositionAndSize(); });
+    goOn([&] { ShowPositionAndSize(m_window); });
     goOn([&] { bringMainWindowToFront(); });
     goOn([&] { m_window.Services().SetBusy(false); });
 }

@@ -21,6 +21,7 @@
 #include "editor/properties/SelectionModel.h"
 #include "editor/interaction/DesignerTools.h"
 #include "editor/interaction/DesignerWindow.h"
+#include "editor/interaction/WindowSteps.h"
 #include "editor/interaction/SelectionTool.h"
 #include "editor/interaction/DrawingHidden.h"
 #include "editor/interaction/DropFormat.h"

@@ -32,6 +32,7 @@
 #include "editor/properties/SelectionModel.h"
 #include "editor/interaction/DesignerTools.h"
 #include "editor/interaction/DesignerWindow.h"
+#include "editor/interaction/WindowSteps.h"
 #include "editor/interaction/DropHandler.h"
 #include "editor/interaction/HandlerFilter.h"
 #include "editor/interaction/InPlaceEditor.h"
@@ -39,8 +40,10 @@
 #include "editor/interaction/KeyboardController.h"
 #include "editor/interaction/RulerController.h"
 #include "editor/interaction/SelectionTool.h"
+#include "editor/interaction/ToolboxChoice.h"
 #include "editor/shell/RuntimeErrorBox.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPalette>
@@ -159,6 +162,59 @@ std::array<QWidget*, 4> guideBars(const DesignerWindow& window, bool vertical)
 }
 
 } // namespace
+
+GestureController::GestureController(DesignerTools& tools, DesignerWindow& window, PointerState& pointer)
+    : m_tools(tools), m_window(window), m_pointer(pointer)
+{
+    // The toolbox's choice is the active tool until it is announced again.
+    const ToolboxChoice& toolbox = m_window.Services().Toolbox();
+    m_toolboxIndex = toolbox.Index();
+    QObject::connect(&toolbox, &ToolboxChoice::Chosen, m_tools.Context(), [this](int index) { m_toolboxIndex = index; });
+    // A press anywhere in the window (a control, a band, the grey area, a
+    // ruler) first ends an open grid edit, committed to what it was editing
+    // or refused, before the press can change the selection: the editor's
+    // own focus loss comes only after the press.
+    qApp->installEventFilter(new HandlerFilter(m_tools.Context(), [this](QObject* watched, QEvent* event) {
+        if (event->type() == QEvent::MouseButtonPress && !m_window.IsUnloaded() && watched->isWidgetType() &&
+            m_window.ReportWindow()->isAncestorOf(static_cast<QWidget*>(watched)))
+            commitGridEdit(*static_cast<QMouseEvent*>(event));
+        return false;
+    }));
+}
+
+bool GestureController::LeftButtonDown() const
+{
+    return m_pointer.leftButtonDown;
+}
+
+qint16 GestureController::ControlUnderMouse() const
+{
+    return m_pointer.controlUnderMouse;
+}
+
+void GestureController::commitGridEdit(const QMouseEvent& press)
+{
+    // A press passes every widget from the one under the pointer up to the
+    // window; it is one press for all of them.
+    const PressMark mark{press.timestamp(), press.globalPosition()};
+    if (m_committedPress == mark)
+        return;
+    m_committedPress = mark;
+    m_gridEditFailure.reset();
+    try {
+        m_window.Services().Views().Grid.CommitPropertyEdit();
+    } catch (const std::exception&) {
+        const vb::Error error = vb::caughtError(std::current_exception());
+        vb::logError(error.number(), error.description(), QStringLiteral("ReportEditor.MouseDown"));
+        m_gridEditFailure = error;
+    }
+}
+
+void GestureController::showGridEditFailure()
+{
+    if (auto failure = std::exchange(m_gridEditFailure, std::nullopt))
+        throw *failure;
+}
 
 // --- Wiring ------------------------------------------------------------------------
 
@@ -283,13 +339,17 @@ bool GestureController::pointerEvent(QObject* watched, QEvent* event)
     // A box opened inside a press takes that press's release: a new press
     // finds the button still down here. That gesture ends before the
     // pointer is tested again.
-    if (m_leftButtonDown && !m_panning && type == QEvent::MouseButtonPress)
+    if (m_pointer.leftButtonDown && !m_panning && type == QEvent::MouseButtonPress)
         abandonGesture();
     if (type == QEvent::MouseButtonPress)
         m_tools.Keyboard().CommitKeyMoves();
     if (watched == m_window.ReportWindow()) {
-        if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton)
+        if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
             m_tools.Selection().FormClick();
+            const vb::ResumeNext goOn(QStringLiteral("ReportEditor.Form_Click"));
+            goOn([&] { ClearRulers(m_window); });
+            goOn([&] { PlaceSectionRulers(m_window); });
+        }
         return false;
     }
     if (m_panning) {
@@ -308,7 +368,7 @@ bool GestureController::pointerEvent(QObject* watched, QEvent* event)
     if (type != QEvent::MouseButtonRelease)
         m_tools.Selection().HitTestAt(surface, m_pointerPos, mouse->timestamp());
     if (type == QEvent::MouseButtonPress && watched == surface) {
-        picSurface_MouseDown(surface, DesignInput::ButtonCode(mouse->button()), DesignInput::ShiftCode(mouse->modifiers()),
+        picSurface_MouseDown(DesignInput::ButtonCode(mouse->button()), DesignInput::ShiftCode(mouse->modifiers()),
                              mouse->position().toPoint());
         return true;
     }
@@ -343,8 +403,8 @@ void GestureController::TablCtl_MouseEvent(int kind, int Index, int Button, int 
     m_tools.Selection().AddHitResult(qint16(Index), HitControl);
     // A press with no move since the control under the pointer went (a
     // delete and its undo) takes what the press's own hit test found.
-    if (kind == KindDown && (m_controlUnderMouse == 0 || !m_window.TablCtl(m_controlUnderMouse)))
-        m_controlUnderMouse = m_tools.Selection().GetHitControl();
+    if (kind == KindDown && (m_pointer.controlUnderMouse == 0 || !m_window.TablCtl(m_pointer.controlUnderMouse)))
+        m_pointer.controlUnderMouse = m_tools.Selection().GetHitControl();
     const int band = source->SectionType();
     const SectionControl* section = m_window.TablSectionCtrl(band);
     if (!section)
@@ -373,19 +433,10 @@ void GestureController::TablCtl_MouseEvent(int kind, int Index, int Button, int 
     });
 }
 
-void GestureController::picSurface_MouseDown(QWidget* surface, int Button, int Shift, QPoint pixels)
+void GestureController::picSurface_MouseDown(int Button, int Shift, QPoint pixels)
 {
-    // A press that a transparent design control passed on may still lie
-    // on a band: it is the band's.
-    for (int b = 0; b < engine::SectionCount; ++b) {
-        SectionControl* band = m_window.TablSectionCtrl(b);
-        if (!band || band->parentWidget() != surface || band->isHidden() || !band->geometry().contains(pixels))
-            continue;
-        const QPoint inArea = pixels - band->pos() - band->SectionArea()->pos();
-        TablSectionCtrl_MouseDown(band->Index(), Button, Shift, float(vb::pixelsToTwips(inArea.x())),
-                                  float(vb::pixelsToTwips(inArea.y())));
-        return;
-    }
+    // The surface gets only presses outside every band: the layer hands a
+    // press its controls do not take to the band below.
     TablSectionCtrl_MouseFreeDown(0, Button, Shift, float(vb::pixelsToTwips(pixels.x())), float(vb::pixelsToTwips(pixels.y())));
 }
 
@@ -399,7 +450,7 @@ void GestureController::TablSectionCtrl_MouseDown(int Index, int Button, int Shi
         if (m_rubberBand)
             m_rubberBand->hide();
     });
-    step([&] { m_window.Services().Views().Grid.CommitPropertyEdit(); });
+    step([&] { showGridEditFailure(); });
     if (Button == DesignInput::vbRightButton) {
         step([&] { m_window.Services().PopupEditMenu(m_window.ReportWindow()); });
         return;
@@ -410,18 +461,16 @@ void GestureController::TablSectionCtrl_MouseDown(int Index, int Button, int Shi
     // The keys act on what was clicked: the surface takes the keyboard, as
     // after a click on an empty spot (the bands hide while keys move them).
     step([&] { m_window.Surface(m_window.IsLayoutView(), false)->setFocus(Qt::MouseFocusReason); });
-    m_leftButtonDown = true;
+    m_pointer.leftButtonDown = true;
     m_pressHandleBits = m_handleBits;
-    // A toolbox that cannot be read counts as the pointer.
-    qint32 insertType = 0;
-    if (Shift != AltOnly)
-        step([&] { insertType = m_window.Services().InsertControlType(); });
+    // Alt pans whatever tool is active.
+    const Tool tool = ActiveTool();
     if (Shift == AltOnly) {
         step([&] { panSurface(m_pointerPos); });
-    } else if (insertType != 0 || (band && band->ResizeMode() != 0)) {
-        m_controlUnderMouse = 0;
+    } else if (tool == Tool::Insert || (band && band->ResizeMode() != 0)) {
+        m_pointer.controlUnderMouse = 0;
         m_tools.Selection().ClearHitList();
-    } else if (m_controlUnderMouse == 0) {
+    } else if (m_pointer.controlUnderMouse == 0) {
         step([&] { m_tools.Selection().SelectSectionBand(false, Index); });
         if (Shift != ShiftOnly)
             step([&] { m_tools.Selection().SelectControls(false, -1); });
@@ -432,7 +481,7 @@ void GestureController::TablSectionCtrl_MouseDown(int Index, int Button, int Shi
             if (QWidget* box = m_tools.InPlace().txtInput(); box->isVisible())
                 box->hide();
         });
-        TablControl* control = m_window.TablCtl(m_controlUnderMouse);
+        TablControl* control = m_window.TablCtl(m_pointer.controlUnderMouse);
         step([&] {
             if (!control)
                 throw vb::Error(340); // the control array has no such element
@@ -442,19 +491,19 @@ void GestureController::TablSectionCtrl_MouseDown(int Index, int Button, int Shi
                     m_window.SetLastSelectedControl(m_window.FirstSelectedControl());
                 } else {
                     control->setSelected(true);
-                    m_window.SetLastSelectedControl(m_controlUnderMouse);
+                    m_window.SetLastSelectedControl(m_pointer.controlUnderMouse);
                 }
             } else {
                 if (!control->Selected())
-                    m_tools.Selection().SelectControls(false, m_controlUnderMouse);
-                m_window.SetLastSelectedControl(m_controlUnderMouse);
+                    m_tools.Selection().SelectControls(false, m_pointer.controlUnderMouse);
+                m_window.SetLastSelectedControl(m_pointer.controlUnderMouse);
             }
         });
         step([&] { m_tools.Selection().MarkLastSelectedControl(); });
     }
     recordPress(Index, X, Y, [&](const std::function<void()>& f) { step(f); });
-    if (insertType != 0)
-        step([&] { m_tools.Insert().insertPress(Y); });
+    if (Shift != AltOnly && tool == Tool::Insert)
+        step([&] { m_tools.Insert().insertPress(m_pressPoint, Y); });
 }
 
 void GestureController::recordPress(int Index, float X, float Y, const std::function<void(const std::function<void()>&)>& step)
@@ -462,8 +511,8 @@ void GestureController::recordPress(int Index, float X, float Y, const std::func
     const SectionControl* band = m_window.TablSectionCtrl(Index);
     const double top = band ? band->ExternalTopOfSection() : 0;
     m_pressPoint = QPoint(whole(X), whole(top + Y));
-    const TablControl* pressed = m_window.TablCtl(m_controlUnderMouse);
-    if (m_controlUnderMouse != 0 && pressed && pressed->Selected()) {
+    const TablControl* pressed = m_window.TablCtl(m_pointer.controlUnderMouse);
+    if (m_pointer.controlUnderMouse != 0 && pressed && pressed->Selected()) {
         m_pressPoint = QPoint(whole(X), whole(Y));
         step([&] { prepareMover(); });
     }
@@ -474,7 +523,8 @@ void GestureController::recordPress(int Index, float X, float Y, const std::func
 void GestureController::TablSectionCtrl_MouseFreeDown(int, int, int, float, float)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.TablSectionCtrl_MouseFreeDown"));
-    goOn([&] { m_window.Services().Views().Grid.CommitPropertyEdit(); });
+    // The press ended an open grid edit; a failure of that is not shown here.
+    m_gridEditFailure.reset();
     // An open in-place edit ends (and is kept) as with a press on a band:
     // the grid is about to show the report instead of its control.
     goOn([&] {
@@ -495,7 +545,7 @@ void GestureController::panSurface(QPoint globalPos)
     m_panning = true;
     // The drag of the surface takes the button's release: no release
     // reaches the band handlers for this press.
-    m_leftButtonDown = false;
+    m_pointer.leftButtonDown = false;
 }
 
 void GestureController::panMove(QPoint globalPos)
@@ -529,15 +579,15 @@ void GestureController::TablSectionCtrl_MouseMove(int Index, int Button, int Shi
     try {
         if (Button == 0)
             hover(Index, X, Y);
-        else if (Button == DesignInput::vbLeftButton && m_leftButtonDown)
+        else if (Button == DesignInput::vbLeftButton && m_pointer.leftButtonDown)
             track(Index, X, Y);
         else
-            m_controlUnderMouse = m_tools.Selection().GetHitControl();
+            m_pointer.controlUnderMouse = m_tools.Selection().GetHitControl();
     } catch (const std::exception&) {
         // A move comes again at once: no box for it, the log keeps it, and
         // no control counts as under the mouse until the next one.
         vb::ResumeNext(QStringLiteral("ReportEditor.MouseMove")).handleCaught();
-        m_controlUnderMouse = 0;
+        m_pointer.controlUnderMouse = 0;
     }
 }
 
@@ -547,7 +597,7 @@ void GestureController::hover(int Index, float X, float Y)
     // last move means nothing is under the pointer now.
     if (!m_tools.Selection().TakeHitTestSinceMove())
         m_tools.Selection().ClearHitList();
-    m_controlUnderMouse = m_tools.Selection().GetHitControl();
+    m_pointer.controlUnderMouse = m_tools.Selection().GetHitControl();
     const SectionControl* band = m_window.TablSectionCtrl(Index);
     if (!band)
         return;
@@ -562,11 +612,11 @@ void GestureController::hover(int Index, float X, float Y)
             m_handleBits = control->ResizePos(x, y);
             if (control->Selected()) {
                 if (m_handleBits != 0)
-                    m_controlUnderMouse = index;
+                    m_pointer.controlUnderMouse = index;
                 if (const int shown = handlePointer(control->ControlType(), m_handleBits); shown >= 0)
                     pointer = shown;
             }
-            if (m_controlUnderMouse != 0)
+            if (m_pointer.controlUnderMouse != 0)
                 break;
         }
     }
@@ -576,7 +626,7 @@ void GestureController::hover(int Index, float X, float Y)
 
 void GestureController::track(int Index, float X, float Y)
 {
-    m_controlUnderMouse = m_tools.Selection().GetHitControl();
+    m_pointer.controlUnderMouse = m_tools.Selection().GetHitControl();
     const SectionControl* band = m_window.TablSectionCtrl(Index);
     if (!band)
         return;
@@ -587,8 +637,8 @@ void GestureController::track(int Index, float X, float Y)
     }
     if (!m_window.picResizeHorz(0)->isHidden() || !m_window.picResizeVert(0)->isHidden())
         trackBandBar(Index, X, Y);
-    else if (m_window.Services().InsertControlType() != 0)
-        m_tools.Insert().trackInsert(point);
+    else if (ActiveTool() == Tool::Insert)
+        m_tools.Insert().trackInsert(m_lastPoint, point);
     else if (m_rubberBandActive)
         trackRubberBand(point);
     else if (m_handleBits != 0)
@@ -606,14 +656,14 @@ void GestureController::TablSectionCtrl_MouseUp(int Index, int Button, int Shift
     if (Button != DesignInput::vbLeftButton)
         return;
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.TablSectionCtrl_MouseUp"));
-    m_leftButtonDown = false;
+    m_pointer.leftButtonDown = false;
     goOn([&] { m_window.InitNewUndoGroup(); });
     const SectionControl* band = m_window.TablSectionCtrl(Index);
     goOn([&] {
         if (band && band->ResizeMode() == SectionControl::kResizeBottom)
             releaseBandBar(Index);
         else if (m_window.picResizeRect()->isVisible())
-            m_tools.Insert().releaseInsert(Index);
+            releaseInsert(Index);
         else if (m_rubberBandActive)
             releaseRubberBand(Index, X, Y);
         else if (m_handleBits != 0)
@@ -630,23 +680,34 @@ void GestureController::TablSectionCtrl_MouseUp(int Index, int Button, int Shift
     m_pressPoint = QPoint(0, 0);
     goOn([&] { m_window.movCtrl()->Clear(); });
     m_handleBits = 0;
-    goOn([&] { m_tools.Rulers().ClearRulers(); });
+    goOn([&] { ClearRulers(m_window); });
     goOn([&] { forgetResizeZones(); });
     goOn([&] { setSurfacePointer(PointerDefault); });
     goOn([&] { m_tools.Keyboard().RunHeldKey(); });
 }
 
+void GestureController::releaseInsert(int Index)
+{
+    const int made = m_tools.Insert().releaseInsert(Index, m_toolboxIndex);
+    // The new control is typed into at once; the in-place edit hides its
+    // handles while it is open, and its end selects the control again.
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.InsertControl"));
+    if (made > 0)
+        goOn([&] { m_tools.InPlace().StartInPlaceEditOfNewControl(made); });
+    goOn([&] { ShowPositionAndSize(m_window); });
+}
+
 void GestureController::ControlRemoved(int Index)
 {
-    if (m_controlUnderMouse == Index)
-        m_controlUnderMouse = 0;
+    if (m_pointer.controlUnderMouse == Index)
+        m_pointer.controlUnderMouse = 0;
     m_tools.Selection().RemoveHitControl(Index);
 }
 
 void GestureController::abandonGesture()
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.AbandonGesture"));
-    m_leftButtonDown = false;
+    m_pointer.leftButtonDown = false;
     m_handleBits = 0;
     m_pressPoint = QPoint(0, 0);
     goOn([&] {
@@ -656,7 +717,7 @@ void GestureController::abandonGesture()
     });
     goOn([&] { m_window.picResizeRect()->hide(); });
     goOn([&] { m_window.movCtrl()->Clear(); });
-    goOn([&] { m_tools.Rulers().ClearRulers(); });
+    goOn([&] { ClearRulers(m_window); });
     goOn([&] { forgetResizeZones(); });
     goOn([&] { setSurfacePointer(PointerDefault); });
     goOn([&] { m_tools.Keyboard().RunHeldKey(); });
@@ -674,18 +735,18 @@ void GestureController::forgetResizeZones()
 
 void GestureController::clickOnControl(int Shift)
 {
-    if (Shift == ShiftOnly || m_controlUnderMouse < 1)
+    if (Shift == ShiftOnly || m_pointer.controlUnderMouse < 1)
         return;
-    m_tools.Selection().SelectControls(false, m_controlUnderMouse);
+    m_tools.Selection().SelectControls(false, m_pointer.controlUnderMouse);
     if (UtilityGlobal::IsKeyDown(UtilityGlobal::vkControl) && UtilityGlobal::IsKeyDown(UtilityGlobal::vkMenu)) {
-        const TablControl* control = m_window.TablCtl(m_controlUnderMouse);
+        const TablControl* control = m_window.TablCtl(m_pointer.controlUnderMouse);
         const qint32 group = control ? m_window.Document().ControlGroup(control->Tag()) : 0;
         if (group != 0)
             m_tools.Selection().SelectControlGroup(group, true);
         else
-            m_tools.Selection().SelectControls(false, m_controlUnderMouse);
+            m_tools.Selection().SelectControls(false, m_pointer.controlUnderMouse);
     }
-    m_tools.Arrange().ShowPositionAndSize();
+    ShowPositionAndSize(m_window);
 }
 
 // --- Rubber band ----------------------------------------------------------------------------------
@@ -744,7 +805,7 @@ void GestureController::releaseRubberBand(int Index, float X, float Y)
     }
     goOn([&] { setSurfacePointer(PointerDefault); });
     goOn([&] { m_window.Surface(m_window.IsLayoutView(), false)->setFocus(); });
-    goOn([&] { m_tools.Arrange().ShowPositionAndSize(); });
+    goOn([&] { ShowPositionAndSize(m_window); });
 }
 
 // --- Band resize bar ---------------------------------------------------------------------------------

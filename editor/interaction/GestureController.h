@@ -1,13 +1,20 @@
 #pragma once
 // Mouse gestures on the bands: the press decides the gesture (select,
-// toggle, rubber band, move, resize by a grab handle, band height, pan),
-// moves hover or track it, the release commits it. Design controls hand
-// their mouse events to the same handlers in band coordinates; presses on
-// the surface outside every band clear the selection. Also the rubber band
-// and the band resize bar, moving and resizing, and the pointer events of
-// the surfaces, which record what their layer's hit test found under the
-// pointer.
+// toggle, rubber band, move, resize by a grab handle, band height, pan,
+// insert), moves hover or track it, the release commits it. Design
+// controls hand their mouse events to the same handlers in band
+// coordinates; presses on the surface outside every band clear the
+// selection. Also the rubber band and the band resize bar, moving and
+// resizing, and the pointer events of the surfaces, which record what
+// their layer's hit test found under the pointer.
+//
+// The controller holds the active tool: the pointer (select, move,
+// resize) or the insert tool with the toolbox's control kind. It follows
+// the toolbox's choice as it is announced; a press on the bands goes to
+// the active tool alone. It ends an open grid edit once per press, before
+// the press can change the selection.
 
+#include "common/vb/Variant.h"
 #include "editor/design/DesignControlListener.h"
 
 #include <QPoint>
@@ -15,6 +22,7 @@
 #include <QRect>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 class QEvent;
@@ -28,10 +36,17 @@ namespace interaction {
 
 class DesignerTools;
 class DesignerWindow;
+struct PointerState;
 
 class GestureController final : private DesignControlListener {
 public:
-    GestureController(DesignerTools& tools, DesignerWindow& window) : m_tools(tools), m_window(window) {}
+    GestureController(DesignerTools& tools, DesignerWindow& window, PointerState& pointer);
+
+    // The tool a press on the bands goes to, and the toolbox's control kind
+    // it draws (0 for the pointer).
+    enum class Tool { Pointer, Insert };
+    Tool ActiveTool() const { return m_toolboxIndex == 0 ? Tool::Pointer : Tool::Insert; }
+    int ActiveToolboxIndex() const { return m_toolboxIndex; }
 
     // Connects a band's or a design control's events (the first call also
     // the surfaces' and the guide bars').
@@ -43,10 +58,10 @@ public:
     void TablSectionCtrl_MouseMove(int Index, int Button, int Shift, float X, float Y);
     void TablSectionCtrl_MouseUp(int Index, int Button, int Shift, float X, float Y);
     void TablSectionCtrl_MouseFreeDown(int Index, int Button, int Shift, float X, float Y);
-    bool LeftButtonDown() const { return m_leftButtonDown; }
+    bool LeftButtonDown() const;
     qint32 HandleBits() const { return m_handleBits; }
     bool RubberBandActive() const { return m_rubberBandActive; }
-    qint16 ControlUnderMouse() const { return m_controlUnderMouse; }
+    qint16 ControlUnderMouse() const;
     // Screen pixels of the pointer event being handled.
     QPoint PointerPos() const { return m_pointerPos; }
     void SetPointerPos(QPoint pos) { m_pointerPos = pos; }
@@ -64,7 +79,11 @@ private:
     void controlMouse(TablControl& control, Mouse what, int button, int shift, float x, float y) override;
     void controlRuntimeError(TablControl& control, int number, const QString& description, const QString& source) override;
     void TablCtl_MouseEvent(int kind, int Index, int Button, int Shift, float X, float Y);
-    void picSurface_MouseDown(QWidget* surface, int Button, int Shift, QPoint pixels);
+    // Every press in the window first ends an open grid edit, once however
+    // many widgets the press passes; a press on a band shows a failure.
+    void commitGridEdit(const QMouseEvent& press);
+    void showGridEditFailure();
+    void picSurface_MouseDown(int Button, int Shift, QPoint pixels);
     // Mouse events of the design surfaces, seen before their widgets.
     bool pointerEvent(QObject* watched, QEvent* event);
     // Hands an event of a band's widget to the design control it falls on.
@@ -90,6 +109,8 @@ private:
     void trackBandBar(int Index, float X, float Y);
     double bandHeightOnRelease(int Index, double Y) const;
     void releaseBandBar(int Index);
+    // The insert tool's release, and the typing into what it made.
+    void releaseInsert(int Index);
     // Moving and resizing (GestureMoveResize.cpp).
     std::pair<qint32, qint32> trackingLimits(int Index) const;
     void prepareMover();
@@ -100,9 +121,17 @@ private:
 
     DesignerTools& m_tools;
     DesignerWindow& m_window;
+    PointerState& m_pointer;
+    int m_toolboxIndex = 0; // the active tool's control kind; 0 the pointer
+    // The press whose grid edit was ended last, and that end's failure.
+    struct PressMark {
+        quint64 timestamp = 0;
+        QPointF globalPos;
+        bool operator==(const PressMark&) const = default;
+    };
+    std::optional<PressMark> m_committedPress;
+    std::optional<vb::Error> m_gridEditFailure;
     QPoint m_pointerPos;
-    bool m_leftButtonDown = false;
-    qint16 m_controlUnderMouse = 0;
     qint32 m_handleBits = 0;
     qint32 m_pressHandleBits = 0;
     QPoint m_pressPoint;

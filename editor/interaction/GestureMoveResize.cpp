@@ -22,6 +22,7 @@
 #include "editor/interaction/DesignerServices.h"
 #include "editor/interaction/DesignerTools.h"
 #include "editor/interaction/DesignerWindow.h"
+#include "editor/interaction/WindowSteps.h"
 #include "editor/interaction/DropHandler.h"
 #include "editor/interaction/InPlaceEditor.h"
 #include "editor/interaction/InsertTool.h"
@@ -114,7 +115,7 @@ void GestureController::commitResize()
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.ResizeControls"));
     const ReportDocument::Operation operation(m_window.Document());
-    const auto snap = [this](double value, int direction) { return m_tools.Arrange().GridPosition(value, direction, false); };
+    const auto snap = [this](double value, int direction) { return SnapToGrid(m_window, value, direction, false); };
     std::vector<ReportDocument::ControlGeometry> resized;
     std::vector<TablControl*> shown;
     std::vector<std::pair<TablControl*, engine::ReportControl*>> lines;
@@ -169,7 +170,7 @@ void GestureController::commitResize()
             control->setHideContent(false);
             control->RepaintWhole();
         });
-    goOn([&] { m_tools.Arrange().ShowPositionAndSize(); });
+    goOn([&] { ShowPositionAndSize(m_window); });
     if (written)
         goOn([&] { m_window.CheckSize(-1, false); });
 }
@@ -180,7 +181,7 @@ void GestureController::commitMove(int Index, float, float Y)
     // The surface stays shown: each moved control repaints where it was and
     // where it lands, and the rest stays as it is. The section rulers follow
     // the bands once the document has told its listeners.
-    const auto placeRulers = qScopeGuard([&] { goOn([&] { m_tools.Rulers().PlaceSectionRulers(); }); });
+    const auto placeRulers = qScopeGuard([&] { goOn([&] { PlaceSectionRulers(m_window); }); });
     const ReportDocument::Operation operation(m_window.Document());
     const qint32 moveLeft = m_window.movCtrl()->Left();
     const qint32 moveTop = m_window.movCtrl()->Top();
@@ -230,7 +231,7 @@ void GestureController::commitMove(int Index, float, float Y)
         moved.push_back({name, double(whole(left)), double(whole(top)), std::nullopt, std::nullopt});
     }
     goOn([&] { m_window.Document().SetControlsGeometry(moved); });
-    goOn([&] { m_tools.Arrange().ShowPositionAndSize(); });
+    goOn([&] { ShowPositionAndSize(m_window); });
     goOn([&] { m_window.CheckSize(-1, false); });
 }
 

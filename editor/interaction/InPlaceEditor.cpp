@@ -19,13 +19,11 @@
 #include "editor/design/TablControl.h"
 #include "editor/design/TablControlTypes.h"
 #include "editor/document/ReportDocument.h"
-#include "editor/interaction/ArrangeCommands.h"
 #include "editor/interaction/DesignerServices.h"
 #include "editor/properties/SelectionModel.h"
 #include "editor/interaction/DesignerTools.h"
 #include "editor/interaction/DesignerWindow.h"
-#include "editor/interaction/GestureController.h"
-#include "editor/interaction/KeyboardController.h"
+#include "editor/interaction/WindowSteps.h"
 #include "editor/interaction/EditingRules.h"
 #include "editor/shell/RuntimeErrorBox.h"
 
@@ -122,7 +120,6 @@ void InPlaceEditor::wireEditing()
     box->gotFocus = [this] { txtInput_GotFocus(); };
     box->lostFocus = [this] { txtInput_LostFocus(); };
     m_txtInput = box;
-    m_tools.Keyboard().installKeyPreview();
 }
 
 void InPlaceEditor::wireBandDoubleClicks(SectionControl* band)
@@ -253,11 +250,11 @@ void InPlaceEditor::EditExpression(const QString& Text)
 void InPlaceEditor::TablSectionCtrl_DblClick(int)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.TablSectionCtrl_DblClick"));
-    if (UtilityGlobal::IsKeyDown(UtilityGlobal::vkShift) || m_tools.Gestures().ControlUnderMouse() <= 0)
+    if (UtilityGlobal::IsKeyDown(UtilityGlobal::vkShift) || m_tools.Pointer().controlUnderMouse <= 0)
         return;
     goOn([&] { QCoreApplication::processEvents(); });
-    goOn([&] { EditControl(m_tools.Gestures().ControlUnderMouse()); });
-    goOn([&] { m_tools.Arrange().ShowPositionAndSize(); });
+    goOn([&] { EditControl(m_tools.Pointer().controlUnderMouse); });
+    goOn([&] { ShowPositionAndSize(m_window); });
 }
 
 void InPlaceEditor::TablSectionCtrl_DblClickOnHeader(int Index)
@@ -365,7 +362,7 @@ void InPlaceEditor::txtInput_LostFocus()
         const bool newControl = std::exchange(m_inPlaceEditOfNewControl, false);
         uncover();
         if (TablControl* control = m_window.TablCtl(m_inPlaceEditIndex)) {
-            control->setSelected(newControl || m_inPlaceEditIndex == m_tools.Gestures().ControlUnderMouse());
+            control->setSelected(newControl || m_inPlaceEditIndex == m_tools.Pointer().controlUnderMouse);
         }
     });
     // What the box wrote, the document tells the grid.

@@ -23,7 +23,7 @@ public:
     InPlaceEditor(const InPlaceEditor&) = delete;
     InPlaceEditor& operator=(const InPlaceEditor&) = delete;
 
-    // Makes the in-place text box on the report surface and the key preview.
+    // Makes the in-place text box on the report surface.
     void wireEditing();
     void wireBandDoubleClicks(SectionControl* band);
     // The one in-place text box (Tag: the engine name of the edited control).

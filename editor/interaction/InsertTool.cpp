@@ -1,8 +1,8 @@
 // Inserting a control of the toolbox type: the press shows the white
 // rectangle, the drag draws it on the grid with the read-out, the release
 // makes the control in the engine report and on the design surface, sized
-// as drawn or, for a click, by its type's default size, and starts editing
-// it.
+// as drawn or, for a click, by its type's default size, and names it for
+// editing.
 
 #include "editor/interaction/InsertTool.h"
 
@@ -15,12 +15,10 @@
 #include "editor/design/TablControl.h"
 #include "editor/design/TablControlTypes.h"
 #include "editor/document/ReportDocument.h"
-#include "editor/interaction/ArrangeCommands.h"
 #include "editor/interaction/DesignerServices.h"
 #include "editor/interaction/DesignerTools.h"
 #include "editor/interaction/DesignerWindow.h"
-#include "editor/interaction/GestureController.h"
-#include "editor/interaction/InPlaceEditor.h"
+#include "editor/interaction/WindowSteps.h"
 #include "editor/interaction/SelectionTool.h"
 #include "editor/interaction/EditingRules.h"
 #include "editor/interaction/GridPosition.h"
@@ -35,12 +33,12 @@ namespace {
 
 } // namespace
 
-void InsertTool::insertPress(float Y)
+void InsertTool::insertPress(QPoint pressPoint, float Y)
 {
     if (Y < 0)
         return;
     InsertRect& rect = m_insertRect;
-    rect = {m_tools.Gestures().PressPoint().x(), m_tools.Gestures().PressPoint().y(), 0, 0};
+    rect = {pressPoint.x(), pressPoint.y(), 0, 0};
     if (!m_window.picResizeRect()->testAttribute(Qt::WA_StyledBackground)) {
         // A white box with the single border of a picture box.
         m_window.picResizeRect()->setAttribute(Qt::WA_StyledBackground);
@@ -51,23 +49,23 @@ void InsertTool::insertPress(float Y)
     m_window.picResizeRect()->raise();
 }
 
-void InsertTool::trackInsert(QPoint surfacePoint)
+void InsertTool::trackInsert(QPoint from, QPoint surfacePoint)
 {
     InsertRect& rect = m_insertRect;
-    const QPoint press = m_tools.Gestures().LastPoint();
+    const QPoint press = from;
     if (surfacePoint.x() < press.x()) {
-        rect.left = m_tools.Arrange().GridPosition(surfacePoint.x(), interaction::GridHorizontal);
-        rect.width = m_tools.Arrange().GridPosition(press.x() - surfacePoint.x(), interaction::GridHorizontal);
+        rect.left = SnapToGrid(m_window, surfacePoint.x(), interaction::GridHorizontal);
+        rect.width = SnapToGrid(m_window, press.x() - surfacePoint.x(), interaction::GridHorizontal);
     } else {
         rect.left = press.x();
-        rect.width = m_tools.Arrange().GridPosition(surfacePoint.x() - press.x(), interaction::GridHorizontal);
+        rect.width = SnapToGrid(m_window, surfacePoint.x() - press.x(), interaction::GridHorizontal);
     }
     if (press.y() < surfacePoint.y()) {
         rect.top = press.y();
-        rect.height = m_tools.Arrange().GridPosition(surfacePoint.y() - press.y(), interaction::GridVertical);
+        rect.height = SnapToGrid(m_window, surfacePoint.y() - press.y(), interaction::GridVertical);
     } else {
-        rect.top = m_tools.Arrange().GridPosition(surfacePoint.y(), interaction::GridVertical);
-        rect.height = m_tools.Arrange().GridPosition(press.y() - surfacePoint.y(), interaction::GridVertical);
+        rect.top = SnapToGrid(m_window, surfacePoint.y(), interaction::GridVertical);
+        rect.height = SnapToGrid(m_window, press.y() - surfacePoint.y(), interaction::GridVertical);
     }
     if (m_window.picResizeRect()->isVisible()) {
         m_window.picResizeRect()->setGeometry(vb::twipsToPixels(rect.left), vb::twipsToPixels(rect.top),
@@ -76,7 +74,7 @@ void InsertTool::trackInsert(QPoint surfacePoint)
     m_window.Services().SetPositionReadout(ReadoutPair(rect.left, rect.top), ReadoutPair(rect.width, rect.height));
 }
 
-void InsertTool::releaseInsert(int Index)
+int InsertTool::releaseInsert(int Index, int toolboxIndex)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.InsertControl"));
     const InsertRect rect = m_insertRect;
@@ -84,12 +82,12 @@ void InsertTool::releaseInsert(int Index)
     // What the new control gets: the toolbox type, the drawn place snapped
     // to the grid, and the drawn size, or a click's default size.
     ReportDocument::NewControl wanted;
-    goOn([&] { wanted.type = WindowServices::IndexToControlType(m_window.Services().InsertControlType()); });
+    goOn([&] { wanted.type = WindowServices::IndexToControlType(toolboxIndex); });
     auto& properties = wanted.properties;
     properties.emplace_back(QStringLiteral("ControlType"), wanted.type);
-    goOn([&] { properties.emplace_back(QStringLiteral("Left"), m_tools.Arrange().GridPosition(rect.left, interaction::GridHorizontal)); });
+    goOn([&] { properties.emplace_back(QStringLiteral("Left"), SnapToGrid(m_window, rect.left, interaction::GridHorizontal)); });
     goOn([&] {
-        properties.emplace_back(QStringLiteral("Top"), m_tools.Arrange().GridPosition(rect.top - band->ExternalTopOfSection(), interaction::GridVertical));
+        properties.emplace_back(QStringLiteral("Top"), SnapToGrid(m_window, rect.top - band->ExternalTopOfSection(), interaction::GridVertical));
     });
     goOn([&] {
         const bool click = rect.width < 6 * vb::TwipsPerPixel && rect.height < 6 * vb::TwipsPerPixel;
@@ -105,8 +103,8 @@ void InsertTool::releaseInsert(int Index)
             width = rect.width < 4 * vb::TwipsPerPixel ? 0 : rect.width;
             height = rect.height < 4 * vb::TwipsPerPixel ? 0 : rect.height;
         }
-        properties.emplace_back(QStringLiteral("Width"), m_tools.Arrange().GridPosition(width, interaction::GridHorizontal));
-        properties.emplace_back(QStringLiteral("Height"), m_tools.Arrange().GridPosition(height, interaction::GridVertical));
+        properties.emplace_back(QStringLiteral("Width"), SnapToGrid(m_window, width, interaction::GridHorizontal));
+        properties.emplace_back(QStringLiteral("Height"), SnapToGrid(m_window, height, interaction::GridVertical));
     });
     goOn([&] { m_tools.Selection().SelectBandForNewControl(Index); });
     // The document makes the control; its design control comes selected.
@@ -119,14 +117,11 @@ void InsertTool::releaseInsert(int Index)
     goOn([&] { m_window.picResizeRect()->hide(); });
     goOn([&] { m_window.Services().ResetInsertControlType(); });
     goOn([&] { m_window.CheckSize(qint16(Index), true); });
-    if (control) {
-        goOn([&] { m_window.SetLastSelectedControl(qint16(control->Index())); });
-        goOn([&] { m_tools.Selection().MarkLastSelectedControl(); });
-        // The in-place edit hides the new control's handles while it is
-        // open; its end selects the control again.
-        goOn([&] { m_tools.InPlace().StartInPlaceEditOfNewControl(control->Index()); });
-    }
-    goOn([&] { m_tools.Arrange().ShowPositionAndSize(); });
+    if (!control)
+        return 0;
+    goOn([&] { m_window.SetLastSelectedControl(qint16(control->Index())); });
+    goOn([&] { m_tools.Selection().MarkLastSelectedControl(); });
+    return control->Index();
 }
 
 } // namespace interaction

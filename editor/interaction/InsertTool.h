@@ -2,7 +2,8 @@
 // Inserting a control of the toolbox type: the press shows the white
 // rectangle, the drag draws it on the grid with the read-out, the release
 // has the document make the control, sized as drawn or, for a click, by
-// its type's default size, and starts editing it.
+// its type's default size, and names it for editing. The gesture
+// controller hands the tool its presses while it is the active tool.
 
 #include <QPoint>
 #include <QtGlobal>
@@ -16,12 +17,14 @@ class InsertTool {
 public:
     InsertTool(DesignerTools& tools, DesignerWindow& window) : m_tools(tools), m_window(window) {}
 
-    // The press at Y (twips of its band's area; a press on the caption bar
-    // draws nothing), the drag to a surface point (twips), the release on
-    // band Index.
-    void insertPress(float Y);
-    void trackInsert(QPoint surfacePoint);
-    void releaseInsert(int Index);
+    // The press at pressPoint (surface twips) and Y (twips of its band's
+    // area; a press on the caption bar draws nothing), the drag from
+    // `from` to a surface point (twips), the release on band Index with the
+    // toolbox's control kind. The release gives the design index of the
+    // control it made, to be typed into (0 for none).
+    void insertPress(QPoint pressPoint, float Y);
+    void trackInsert(QPoint from, QPoint surfacePoint);
+    int releaseInsert(int Index, int toolboxIndex);
 
 private:
     DesignerTools& m_tools;

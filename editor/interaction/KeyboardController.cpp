@@ -23,7 +23,6 @@
 #include "editor/interaction/InPlaceEditor.h"
 #include "editor/interaction/DrawingHidden.h"
 #include "editor/interaction/EditingRules.h"
-#include "editor/interaction/GestureController.h"
 #include "editor/interaction/HandlerFilter.h"
 #include "editor/foundation/EditorOptions.h"
 
@@ -138,7 +137,7 @@ bool KeyboardController::heldShortcut(QObject* watched, QEvent* event)
     // The main window's accelerators would edit the report under the drag:
     // the key comes here as a key press instead, and waits with the others
     // (only the keys the window handles itself run at the release).
-    if (!m_tools.Gestures().LeftButtonDown() || !insideWindow(watched) || m_window.IsUnloaded())
+    if (!m_tools.Pointer().leftButtonDown || !insideWindow(watched) || m_window.IsUnloaded())
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (!editsTheReport(DesignInput::KeyCode(key->key()), DesignInput::ShiftCode(key->modifiers())))
@@ -149,7 +148,7 @@ bool KeyboardController::heldShortcut(QObject* watched, QEvent* event)
 
 bool KeyboardController::holdDuringGesture(bool press, int keyCode, int shift, bool autoRepeat)
 {
-    if (press && m_tools.Gestures().LeftButtonDown() && editsTheReport(keyCode, shift)) {
+    if (press && m_tools.Pointer().leftButtonDown && editsTheReport(keyCode, shift)) {
         // A key that edits while the button is down would change what the
         // drag is about to write: it waits for the release. Its repeats
         // are one key.

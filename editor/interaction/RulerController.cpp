@@ -25,6 +25,7 @@
 #include "editor/interaction/DesignerWindow.h"
 #include "editor/interaction/SelectionTool.h"
 #include "editor/interaction/PlaceSectionRulers.h"
+#include "editor/interaction/WindowSteps.h"
 #include "editor/foundation/EditorOptions.h"
 
 #include <algorithm>
@@ -213,10 +214,7 @@ void RulerController::rlrSection_MouseUp(int Index, int Button, int Shift, float
 
 void RulerController::ClearRulers()
 {
-    m_window.rlrReport()->ClearRuler();
-    for (int b = 0; b < engine::SectionCount; ++b)
-        if (Ruler* ruler = m_window.rlrSection(b))
-            ruler->ClearRuler();
+    interaction::ClearRulers(m_window);
 }
 
 void RulerController::MarkSelectionOnRulers(qint32 DeltaX, qint32 DeltaY)
@@ -263,13 +261,7 @@ void RulerController::MarkSelectionOnRulers(qint32 DeltaX, qint32 DeltaY)
 
 void RulerController::PlaceSectionRulers()
 {
-    std::array<SectionControl*, engine::SectionCount> bands{};
-    std::array<Ruler*, engine::SectionCount> rulers{};
-    for (int b = 0; b < engine::SectionCount; ++b) {
-        bands[size_t(b)] = m_window.TablSectionCtrl(b);
-        rulers[size_t(b)] = m_window.rlrSection(b);
-    }
-    interaction::PlaceSectionRulers(m_window.Services().Options().RulerSize, bands, rulers);
+    interaction::PlaceSectionRulers(m_window);
 }
 
 } // namespace interaction

@@ -15,13 +15,11 @@
 #include "editor/design/DesignControlLayer.h"
 #include "editor/design/TablControl.h"
 #include "editor/document/ReportDocument.h"
-#include "editor/interaction/ArrangeCommands.h"
 #include "editor/interaction/DesignerServices.h"
 #include "editor/properties/SelectionModel.h"
 #include "editor/interaction/DesignerTools.h"
 #include "editor/interaction/DesignerWindow.h"
-#include "editor/interaction/GestureController.h"
-#include "editor/interaction/RulerController.h"
+#include "editor/interaction/WindowSteps.h"
 #include "editor/foundation/EditorOptions.h"
 
 #include <QWidget>
@@ -119,8 +117,7 @@ bool SelectionTool::TakeHitTestSinceMove()
 
 void SelectionTool::HitTestAt(QWidget* surface, QPoint globalPos, quint64 timestamp)
 {
-    m_tools.Gestures().SetPointerPos(globalPos);
-    if (m_tools.Gestures().LeftButtonDown() || !surface)
+    if (m_tools.Pointer().leftButtonDown || !surface)
         return;
     // The lists hold the controls hit at one pointer position: at a new
     // position they start empty, also when no control lies there, so a
@@ -197,14 +194,14 @@ void SelectionTool::SelectControls(bool bInvert, int iIndex)
             m_window.ReportWindow()->setFocus();
     });
     if (count == 0) {
-        goOn([&] { m_tools.Rulers().ClearRulers(); });
+        goOn([&] { ClearRulers(m_window); });
         m_window.SetLastSelectedControl(-1);
         // No control is selected: the read-out tells of none either.
-        goOn([&] { m_tools.Arrange().ShowPositionAndSize(); });
+        goOn([&] { ShowPositionAndSize(m_window); });
     } else {
         m_window.SetLastSelectedControl(bInvert || iIndex == -1 ? first : qint16(iIndex));
         goOn([&] { MarkLastSelectedControl(); });
-        goOn([&] { m_tools.Arrange().ShowPositionAndSize(); });
+        goOn([&] { ShowPositionAndSize(m_window); });
         goOn([&] {
             if (m_window.Services().Views().Panel.OpenPanelPages() != 0)
                 m_window.Services().Views().Panel.OpenPanelPages(PropertiesPage, true, false, false);
@@ -250,7 +247,7 @@ void SelectionTool::MarkLastSelectedControl()
             markHandles(*control, int(i) == m_window.ReferenceControl(), m_window.Services().Options().ControlSelectionColor);
     // The read-out tells of the control marked, whichever way it became
     // the reference (a Shift-click too), not of one marked before.
-    m_tools.Arrange().ShowPositionAndSize();
+    ShowPositionAndSize(m_window);
 }
 
 void SelectionTool::SelectInRectangle(const TablRect& rect, qint32 X, qint32 Y, bool bSelect)
@@ -275,7 +272,7 @@ void SelectionTool::SelectInRectangle(const TablRect& rect, qint32 X, qint32 Y, 
         });
     }
     goOn([&] { MarkLastSelectedControl(); });
-    goOn([&] { m_tools.Arrange().ShowPositionAndSize(); });
+    goOn([&] { ShowPositionAndSize(m_window); });
     goOn([&] {
         if (m_window.SelCount() > 0 && m_window.Services().Views().Panel.OpenPanelPages() != 0)
             m_window.Services().Views().Panel.OpenPanelPages(PropertiesPage, true, false, false);
@@ -303,7 +300,7 @@ void SelectionTool::SelectControlByName(const QString& Name)
             m_window.EnsureVisible(control);
         });
     }
-    goOn([&] { m_tools.Arrange().ShowPositionAndSize(); });
+    goOn([&] { ShowPositionAndSize(m_window); });
     goOn([&] { m_window.Services().UpdateEditMenu(); });
 }
 
@@ -349,8 +346,6 @@ void SelectionTool::FormClick()
     goOn([&] { m_window.Services().Views().Grid.HidePropertyEditors(false); });
     SelectControls(false, -1);
     SelectSectionBand(false, -1);
-    goOn([&] { m_tools.Rulers().ClearRulers(); });
-    goOn([&] { m_tools.Rulers().PlaceSectionRulers(); });
 }
 
 } // namespace interaction

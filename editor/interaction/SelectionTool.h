@@ -43,7 +43,8 @@ public:
     // Adds the controls of a group; shownOnly leaves out those hidden in
     // the editor (a pick in the design view, which shows only those).
     void SelectControlGroup(int Group, bool shownOnly = false);
-    // The form's click outside its surfaces and rulers.
+    // The form's click outside its surfaces and rulers: no control and no
+    // band selected (the gesture controller then clears the rulers).
     void FormClick();
 
     // The selection flags of a design control and of a band changed.

@@ -179,9 +179,9 @@ void MainFrameReportHost::PopupEditMenu(QWidget* window)
         edit->PopupAt(window);
 }
 
-int MainFrameReportHost::InsertControlType()
+const interaction::ToolboxChoice& MainFrameReportHost::Toolbox()
 {
-    return m_frame->InsertControlType();
+    return m_frame->Toolbox();
 }
 
 void MainFrameReportHost::ResetInsertControlType()

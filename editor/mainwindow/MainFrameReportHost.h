@@ -62,7 +62,7 @@ public:
     // The read-out labels, the Edit pop-up of the menu bar, the toolbox.
     void SetPositionReadout(const QString& position, const QString& size) override;
     void PopupEditMenu(QWidget* window) override;
-    int InsertControlType() override;
+    const interaction::ToolboxChoice& Toolbox() override;
     void ResetInsertControlType() override;
     // The main window's commands.
     void DeleteSelection() override;

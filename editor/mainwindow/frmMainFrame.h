@@ -29,6 +29,7 @@
 #include "common/controls/TabStrip.h"
 #include "editor/mainwindow/CommandState.h"
 #include "editor/mainwindow/HandOverQueue.h"
+#include "editor/interaction/ToolboxChoice.h"
 #include "editor/mainwindow/UpdateCheck.h"
 #include "editor/properties/MainWindowInterface.h"
 #include "editor/shell/MainWindowStartup.h"
@@ -136,7 +137,9 @@ public:
     void MenuItemClick(MenuItem* item);
     void ToolbarButtonClick(int index, ToolbarButton* button);
     // The toolbox choice (0 the pointer, 1-12 a control kind).
-    ToolboxIndex InsertControlType() const { return m_insertControlType; }
+    ToolboxIndex InsertControlType() const { return ToolboxIndex(m_toolbox.Index()); }
+    // The same choice, announced to the report windows as it changes.
+    const interaction::ToolboxChoice& Toolbox() const { return m_toolbox; }
     void SetInsertControlType(int value);
     void ResetInsertControlType() { SetInsertControlType(0); }
     // --- Command state (frmMainFrameCommandState.cpp) ---
@@ -525,7 +528,7 @@ private:
     qint16 m_savedFontSize = 0;
     int m_busyDepth = 0;
     bool m_busyPointerShown = false;
-    ToolboxIndex m_insertControlType = 0;
+    interaction::ToolboxChoice m_toolbox;
     std::array<bool, 3> m_toolbarWish{true, true, true};
     bool m_tabStripWish = true;
     int m_panelLayout = 3;

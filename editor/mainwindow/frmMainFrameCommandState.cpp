@@ -63,7 +63,7 @@ CommandStateTargets frmMainFrame::CommandTargets()
     targets.fontName = m_cboFontName;
     targets.fontSize = m_cboFontSize;
     targets.structure = m_ctlStruct;
-    targets.reapplyToolbox = [this] { SetInsertControlType(m_insertControlType); };
+    targets.reapplyToolbox = [this] { SetInsertControlType(InsertControlType()); };
     return targets;
 }
 

@@ -337,10 +337,8 @@ void frmMainFrame::commandPanes(int mode)
 void frmMainFrame::SetInsertControlType(int value)
 {
     frmReportEditor* editor = activeEditor();
-    if (!editor) {
-        m_insertControlType = 0;
-    } else {
-        m_insertControlType = ToolboxIndex(value);
+    const ToolboxIndex chosen = editor ? ToolboxIndex(value) : ToolboxIndex(0);
+    if (editor) {
         if (value != 0)
             editor->SetMouseIcon(301 + value);
         else
@@ -350,8 +348,9 @@ void frmMainFrame::SetInsertControlType(int value)
     for (const auto& button : m_tlbMain[2]->Buttons()) {
         if (!matches(button->Key(), "CONTROLTYPE_*"))
             continue;
-        button->SetValue(int(std::lround(vb::Val(button->Tag()))) == m_insertControlType ? 1 : 2);
+        button->SetValue(int(std::lround(vb::Val(button->Tag()))) == chosen ? 1 : 2);
     }
+    m_toolbox.Choose(chosen);
 }
 
 void frmMainFrame::QuitEditor()

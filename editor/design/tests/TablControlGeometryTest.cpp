@@ -353,9 +353,7 @@ TEST(TablControlGeometry, ClicksPassThroughTransparentParts)
     EXPECT_EQ(DesignControlLayer::taker(hits), back.get());
     layer->hitTest(middle, 1);
     EXPECT_EQ(layer->hitTests(), tests + 1) << "the same point of the same event is asked once";
-    EXPECT_EQ(TablControl::ControlAt(&container, middle), back.get());
-    EXPECT_EQ(TablControl::ControlAt(&container, QPoint(2, 50)), front.get());
-    EXPECT_EQ(TablControl::ControlAt(&container, middle, back.get()), nullptr);
+    EXPECT_EQ(DesignControlLayer::taker(layer->hitTest(QPoint(2, 50), 2)), front.get()) << "the front control's edge takes the point";
 
     using Mouse = DesignControlListener::Mouse;
     const Heard* backHeard = new Heard(*back);

@@ -11,6 +11,7 @@
 #include "editor/designer/ReportEditorHost.h"
 #include "editor/designer/frmReportEditor.h"
 #include "editor/interaction/ObjectLibrary.h"
+#include "editor/interaction/ToolboxChoice.h"
 #include "editor/shell/Application.h"
 
 #include <QMap>
@@ -50,7 +51,18 @@ struct RecordingHost : ReportEditorHost,
     void UpdateCommandState() override { failIf("UpdateCommandState"); }
     bool MenuChecked(const QString& path) override { return menuChecks.value(path); }
     void SetMenuChecked(const QString& path, bool checked) override { menuChecks[path] = checked; }
-    int insertControlType = 0; // the toolbox type the window reads
+    // The toolbox the window follows: assigning a type chooses it, as a
+    // click on its button does; it reads as the type chosen.
+    struct RecordedToolbox {
+        interaction::ToolboxChoice choice;
+        RecordedToolbox& operator=(int index)
+        {
+            choice.Choose(index);
+            return *this;
+        }
+        operator int() const { return choice.Index(); }
+    };
+    RecordedToolbox insertControlType;
     QString position, size;    // the last position read-out
     void SetPositionReadout(const QString& p, const QString& s) override
     {
@@ -58,7 +70,7 @@ struct RecordingHost : ReportEditorHost,
         size = s;
     }
     void PopupEditMenu(QWidget*) override { calls << "PopupEditMenu"; }
-    int InsertControlType() override { return insertControlType; }
+    const interaction::ToolboxChoice& Toolbox() override { return insertControlType.choice; }
     void ResetInsertControlType() override
     {
         calls << "ResetInsertControlType";

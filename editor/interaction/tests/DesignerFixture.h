@@ -26,16 +26,27 @@ struct DesignerHost : RecordingHost {
         if (failing.contains(QLatin1String(member)))
             throw vb::Error(5, QStringLiteral("%1 failed").arg(QLatin1String(member)));
     }
-    void CommitPropertyEdit() override { failIfAsked("CommitPropertyEdit"); }
+    int commits = 0;      // grid edits committed
+    int toolboxAsks = 0;  // times the toolbox was asked for
+    void CommitPropertyEdit() override
+    {
+        ++commits;
+        failIfAsked("CommitPropertyEdit");
+    }
+    void SetPositionReadout(const QString& p, const QString& s) override
+    {
+        RecordingHost::SetPositionReadout(p, s);
+        failIfAsked("SetPositionReadout");
+    }
     void PopupEditMenu(QWidget* at) override
     {
         RecordingHost::PopupEditMenu(at);
         failIfAsked("PopupEditMenu");
     }
-    int InsertControlType() override
+    const interaction::ToolboxChoice& Toolbox() override
     {
-        failIfAsked("InsertControlType");
-        return RecordingHost::InsertControlType();
+        ++toolboxAsks;
+        return RecordingHost::Toolbox();
     }
     void RefreshProperties(bool all, int index) override
     {

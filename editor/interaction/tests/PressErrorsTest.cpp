@@ -11,6 +11,7 @@
 #include "editor/interaction/GestureController.h"
 #include "editor/interaction/SelectionTool.h"
 #include "common/vb/ResumeNext.h"
+#include "common/vb/Units.h"
 
 #include <QTest>
 
@@ -128,16 +129,21 @@ TEST(PressErrors, AFailingMoveIsLoggedWithoutABoxAndTheDragGoesOn)
     const vb::ErrorSink previous = vb::setErrorSink([&logged](int number, const QString& description, const QString& source) {
         logged << QStringLiteral("%1 %2: %3").arg(number).arg(source, description);
     });
-    f.move(f.at(12, 2500, 1000));
-    f.press(f.at(12, 2500, 1000));
-    ASSERT_TRUE(f.editor->Tools().Gestures().RubberBandActive());
-    f.host.failing = {QStringLiteral("InsertControlType")};
-    f.move(f.at(12, 2000, 950));
+    // A rectangle drawn with the toolbox: each move shows the drawn size.
+    f.host.insertControlType = 6;
+    const int before = f.editor->TablCtlUBound();
+    f.move(f.at(12, 5000, 200));
+    f.press(f.at(12, 5000, 200));
+    ASSERT_TRUE(f.editor->picResizeRect()->isVisible());
+    f.host.failing = {QStringLiteral("SetPositionReadout")};
+    f.move(f.at(12, 5500, 500));
     f.host.failing.clear();
-    f.move(f.at(12, 300, 200));
-    f.release(f.at(12, 300, 200));
+    f.move(f.at(12, 7000, 1200));
+    const int drawnWidth = f.editor->picResizeRect()->width();
+    f.release(f.at(12, 7000, 1200));
     vb::setErrorSink(previous);
-    EXPECT_EQ(logged, QStringList{QStringLiteral("5 ReportEditor.MouseMove: InsertControlType failed")});
+    EXPECT_EQ(logged, QStringList{QStringLiteral("5 ReportEditor.MouseMove: SetPositionReadout failed")});
     EXPECT_EQ(f.boxes(), 0);
-    EXPECT_EQ(f.selected(), QList<int>{f.a}) << "the rubber band still selects what it covers";
+    EXPECT_GE(drawnWidth, vb::twipsToPixels(1900)) << "the rectangle followed the moves after the failing one";
+    EXPECT_EQ(f.editor->TablCtlUBound(), before + 1) << "the drag still draws its control";
 }

@@ -154,7 +154,7 @@ TEST_F(DesignWindowUseTest, AClickWithAToolPlacesAsBesideTheControlsThere)
         const QPoint on(control->x() + control->width() / 2, y);
         ASSERT_TRUE(control->geometry().contains(on)) << "the point lies on the control's widget";
         const QPoint beside(vb::twipsToPixels(9450), y);
-        ASSERT_EQ(TablControl::ControlAt(container, beside), nullptr) << "no control beside";
+        ASSERT_EQ(DesignControlLayer::taker(DesignControlLayer::existing(container)->hitTest(beside, 0)), nullptr) << "no control beside";
         EXPECT_EQ(topOfClickAt(container->mapTo(m_main.get(), on)), topOfClickAt(container->mapTo(m_main.get(), beside)));
     }
     EXPECT_EQ(errorBoxes(), QStringList());
@@ -263,7 +263,7 @@ TEST_F(DesignWindowUseTest, APressAsksTheControlsUnderThePointerOnce)
     const QPoint customerMiddle = customerControl->geometry().center();
     ASSERT_TRUE(frameControl->geometry().contains(customerMiddle)) << "the frame lies around the customer";
     const QPoint beside(frameControl->geometry().right() + 20, customerMiddle.y());
-    ASSERT_EQ(TablControl::ControlAt(container, beside), nullptr) << "no control beside";
+    ASSERT_EQ(DesignControlLayer::taker(DesignControlLayer::existing(container)->hitTest(beside, 0)), nullptr) << "no control beside";
     const struct {
         const char* name;
         QPoint at; // pixels of the container
