@@ -34,7 +34,6 @@ const Text kTexts[] = {
      "Die erwartete SHA-256-Prüfsumme besteht nicht aus 64 Hexadezimalziffern."},
     {"The update installer could not be started.", "Das Installationsprogramm des Updates konnte nicht gestartet werden."},
     {"The program folder could not be shown.", "Der Programmordner konnte nicht angezeigt werden."},
-    {"Update Installation", "Update-Installation"},
     {"Connection timeout", "Zeitüberschreitung der Verbindung"},
     {"Error occurred calling WTSEnumerateProcesses. Check the Platform SDK error codes in the MSDN Documentation "
      "for more information.",

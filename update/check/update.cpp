@@ -320,7 +320,7 @@ bool update::offerInstaller()
     }
     const int answer = UtilityGlobal::ShowMessageBox(nonAdminText(m_info.uiExeName),
                                                      UtilityGlobal::mbOKCancel + UtilityGlobal::mbInformation,
-                                                     UpdateText("Update Installation", m_language));
+                                                     QStringLiteral("Update Installation"));
     if (answer != UtilityGlobal::idOK)
         return false;
     if (!m_services->openFolder(m_programFolder)) {
