@@ -107,6 +107,8 @@ private:
 
 // Whether a source database (a folder of exports or an export file) exists.
 bool SourceDatabaseExists(const QString& path);
+// Whether its name is a loop of symbolic links: there, yet leading nowhere.
+bool SourceDatabaseIsLinkLoop(const QString& path);
 
 // The PARTNER login's report filter: names matching "qry*" or "???WAS*",
 // case-sensitively, are left out.

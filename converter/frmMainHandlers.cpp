@@ -15,10 +15,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace converter {
 
@@ -52,6 +56,14 @@ bool SourceDatabaseExists(const QString& path)
     return !path.isEmpty() && QFileInfo::exists(path);
 }
 
+bool SourceDatabaseIsLinkLoop(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) != 0 && errno == ELOOP;
+}
+
 bool PartnerHidesReport(const QString& name)
 {
     return vb::Like(name, QStringLiteral("qry*")) || vb::Like(name, QStringLiteral("???WAS*"));
@@ -76,7 +88,9 @@ void frmMain::RefreshReportList()
     };
     bool stop = m_txtField[fSource]->text().isEmpty();
     if (!m_txtField[fSource]->text().isEmpty() && !SourceDatabaseExists(m_txtField[fSource]->text())) {
-        warn(converter::LoadLangString(5400).arg(m_txtField[fSource]->text()));
+        // A loop of links is there but leads to nothing: told for what it is.
+        const bool loop = SourceDatabaseIsLinkLoop(m_txtField[fSource]->text());
+        warn(converter::LoadLangString(loop ? 10700 : 5400).arg(m_txtField[fSource]->text()));
         m_txtField[fSource]->clear();
         stop = true;
     }
@@ -154,7 +168,7 @@ void frmMain::UpdateStartState()
     else if (!UtilityGlobal::FolderExists(m_txtField[fTarget]->text()))
         id = 600;
     else if (!SourceDatabaseExists(m_txtField[fSource]->text()))
-        id = 700;
+        id = SourceDatabaseIsLinkLoop(m_txtField[fSource]->text()) ? 10600 : 700;
     m_cmdOK->setEnabled(id == 0 && !m_running);
     m_statusPanel->setText(id == 0 ? QString() : converter::LoadLangString(id));
 }

@@ -180,6 +180,11 @@ QString linkedPictureFile(const QString& value)
     return value;
 }
 
+QString pictureFilePatterns()
+{
+    return QStringLiteral("*.png;*.jpg;*.jpeg;*.bmp;*.gif;*.svg;*.svgz");
+}
+
 QRectF pictureTarget(const QRectF& box, const QSizeF& pixels, int sizeMode, int alignment)
 {
     if (sizeMode == 1 || pixels.isEmpty())

@@ -37,6 +37,12 @@ struct PictureFit {
 // Access hold both), else the value itself.
 QString linkedPictureFile(const QString& value);
 
+// The file name patterns of the pictures the engine draws ("*.png" ...,
+// the drawings "*.svg" and "*.svgz" among them), joined by ";" as an open
+// dialog's filter lists them: every place a picture file is chosen offers
+// these.
+QString pictureFilePatterns();
+
 // Where a picture of `pixels` is drawn for a box: the whole picture's place,
 // which may reach beyond the box (a clipped picture larger than its box).
 QRectF pictureTarget(const QRectF& box, const QSizeF& pixels, int sizeMode, int alignment);

@@ -35,27 +35,64 @@ const GermanText kTexts[] = {
     {"The file \"%1\" cannot be used: %2", "Die Datei \"%1\" kann nicht verwendet werden: %2"},
 };
 
-QString text(const char* english)
+// No language given: the one the program installed.
+constexpr int InstalledLanguage = 0;
+
+// A text in the language: German for 1, English for any other number, the
+// installed translator's for InstalledLanguage.
+QString text(const char* english, int language = InstalledLanguage)
 {
     static const bool added = (addGermanTexts(kTexts), true);
     Q_UNUSED(added);
-    return translated(english);
+    if (language == InstalledLanguage)
+        return translated(english);
+    if (language == 1) {
+        if (const QString german = germanText(english); !german.isEmpty())
+            return german;
+    }
+    return QString::fromUtf8(english);
 }
 
-QString kindText(const QString& path, quint32 mode)
+QString reasonText(int errnum, int language)
+{
+    return language == InstalledLanguage ? SystemErrorText(errnum) : SystemErrorText(errnum, language);
+}
+
+QString kindText(const QString& path, quint32 mode, int language = InstalledLanguage)
 {
     const mode_t m = mode_t(mode);
     if (S_ISDIR(m))
-        return text("The file \"%1\" is not used: it is a folder.").arg(path);
+        return text("The file \"%1\" is not used: it is a folder.", language).arg(path);
     if (S_ISFIFO(m))
-        return text("The file \"%1\" is not used: it is a named pipe.").arg(path);
+        return text("The file \"%1\" is not used: it is a named pipe.", language).arg(path);
     if (S_ISSOCK(m))
-        return text("The file \"%1\" is not used: it is a socket.").arg(path);
+        return text("The file \"%1\" is not used: it is a socket.", language).arg(path);
     if (S_ISCHR(m) || S_ISBLK(m))
-        return text("The file \"%1\" is not used: it is a device.").arg(path);
+        return text("The file \"%1\" is not used: it is a device.", language).arg(path);
     if (S_ISLNK(m))
-        return text("The file \"%1\" is not used: it is a symbolic link.").arg(path);
-    return text("The file \"%1\" is not used: it is no regular file.").arg(path);
+        return text("The file \"%1\" is not used: it is a symbolic link.", language).arg(path);
+    return text("The file \"%1\" is not used: it is no regular file.", language).arg(path);
+}
+
+QString openingText(const QString& path, const FileOpening& opening, int language)
+{
+    using Result = FileOpening::Result;
+    switch (opening.result) {
+    case Result::Opened:
+        return QString();
+    case Result::Missing:
+        return text("The file \"%1\" does not exist.", language).arg(path);
+    case Result::NotAFile:
+        return kindText(path, opening.mode, language);
+    case Result::TooLarge:
+        return text("The file \"%1\" is not used: it is larger than %2 MB.", language)
+            .arg(path)
+            .arg(qMax<qint64>(opening.bound >> 20, 1));
+    case Result::Unreadable:
+        return text("The file \"%1\" cannot be used: %2", language)
+            .arg(path, reasonText(opening.error != 0 ? opening.error : EIO, language));
+    }
+    return QString();
 }
 
 // Judges an opened descriptor; closes it unless it is handed to file.
@@ -159,20 +196,13 @@ FileOpening OpenRegularFileForWriting(const QString& path, QFile& file, bool app
 
 QString FileOpeningText(const QString& path, const FileOpening& opening)
 {
-    using Result = FileOpening::Result;
-    switch (opening.result) {
-    case Result::Opened:
-        return QString();
-    case Result::Missing:
-        return text("The file \"%1\" does not exist.").arg(path);
-    case Result::NotAFile:
-        return kindText(path, opening.mode);
-    case Result::TooLarge:
-        return text("The file \"%1\" is not used: it is larger than %2 MB.").arg(path).arg(qMax<qint64>(opening.bound >> 20, 1));
-    case Result::Unreadable:
-        return text("The file \"%1\" cannot be used: %2").arg(path, SystemErrorText(opening.error != 0 ? opening.error : EIO));
-    }
-    return QString();
+    return openingText(path, opening, InstalledLanguage);
+}
+
+QString FileOpeningText(const QString& path, const FileOpening& opening, int language)
+{
+    // Any number but German is English, as for the callers' other texts.
+    return openingText(path, opening, language == 1 ? 1 : 2);
 }
 
 QString FileKindText(const QString& path, quint32 mode)

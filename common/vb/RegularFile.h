@@ -41,6 +41,9 @@ FileOpening OpenRegularFileForWriting(const QString& path, QFile& file, bool app
 // file and its kind: "The file "x" is not used: it is a named pipe." and
 // the like; "" for an opened file.
 QString FileOpeningText(const QString& path, const FileOpening& opening);
+// The same in the given language: German for 1, else English, for a
+// library that keeps its caller's language of its own (the update tools).
+QString FileOpeningText(const QString& path, const FileOpening& opening, int language);
 
 // The sentence for a file of the kind mode (st_mode; a symbolic link
 // included), "" for a regular file.

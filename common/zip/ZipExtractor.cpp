@@ -297,7 +297,7 @@ qint16 ZipExtractor::Begin()
     QFile source;
     const vb::FileOpening opening = vb::OpenRegularFileForReading(ZipFile, source);
     if (!opening.opened())
-        return finish(Failed, vb::FileOpeningText(ZipFile, opening));
+        return finish(Failed, vb::FileOpeningText(ZipFile, opening, Language));
     const int handle = ::dup(source.handle());
     if (handle >= 0)
         run->archive.reset(zip_fdopen(handle, ZIP_RDONLY, &code));
@@ -402,7 +402,7 @@ qint16 ZipExtractor::Continue(qint64 budget)
             if (!opening.opened()) {
                 run.written.removeLast();
                 return finish(Failed, opening.result == vb::FileOpening::Result::NotAFile
-                                          ? vb::FileOpeningText(target, opening)
+                                          ? vb::FileOpeningText(target, opening, Language)
                                           : failed);
             }
         }

@@ -34,6 +34,7 @@
 #include <QFont>
 #include <QTest>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -302,6 +303,41 @@ TEST_F(WindowTest, RefreshReportListChecksThePaths)
         EXPECT_EQ(boxes[0].args.value(2).toString(), w->windowTitle());
         EXPECT_EQ(w->txtField(c.field)->text(), c.after);
         EXPECT_EQ(w->lboReports()->count(), entries) << "the list keeps its entries";
+    }
+}
+
+// A source named through a loop of symbolic links is there but leads to
+// nothing: the status line and the warning call it a loop, not missing.
+TEST_F(WindowTest, ASourceThatIsALinkLoopIsNamedALoop)
+{
+    QTemporaryDir links;
+    ASSERT_TRUE(links.isValid());
+    const QString loop = links.filePath(QStringLiteral("Sales.mdb"));
+    const QString other = links.filePath(QStringLiteral("Other.mdb"));
+    ASSERT_TRUE(QFile::link(other, loop));
+    ASSERT_TRUE(QFile::link(loop, other));
+    struct Case {
+        int language;
+        const char* status;
+        const char* message;
+    } cases[] = {
+        {1, "Die Herkunftsdatenbank ist eine Schleife symbolischer Verknüpfungen.",
+         "Die Datei '%1' wird nicht gelesen: sie ist eine Schleife symbolischer Verknüpfungen."},
+        {2, "The source database is a loop of symbolic links.", "The file '%1' is not read: it is a loop of symbolic links."},
+    };
+    for (const Case& c : cases) {
+        setLanguage(c.language);
+        auto w = validWindow();
+        w->chkConvAll()->click();
+        w->txtField(0)->setText(loop);
+        EXPECT_FALSE(w->cmdOK()->isEnabled()) << c.language;
+        EXPECT_EQ(w->StatusText(), QString::fromUtf8(c.status));
+        dialogs.calls.clear();
+        w->cmdBrowse(5)->click();
+        const auto boxes = dialogs.callsOf(QStringLiteral("MessageBox"));
+        ASSERT_EQ(boxes.size(), 1u) << c.language;
+        EXPECT_EQ(boxes[0].args.value(0).toString(), QString::fromUtf8(c.message).arg(loop));
+        EXPECT_TRUE(w->txtField(0)->text().isEmpty());
     }
 }
 

@@ -8,8 +8,10 @@
 #include "editor/foundation/UiTexts.h"
 
 #include "common/engine/Report.h"
+#include "common/engine/ReportPicture.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityFiles.h"
+#include "common/utility/UtilityText.h"
 #include "common/vb/ResumeNext.h"
 
 #include <QDir>
@@ -45,18 +47,26 @@ QString PickExistingFile(const QString& title, const QString& filter, const QStr
     }
 }
 
+// A picker's filter text with the engine's picture patterns put in: the
+// descriptions are the language's, the patterns one list for every picker.
+QString PictureFilter(const char* textId)
+{
+    const QString patterns = engine::pictureFilePatterns();
+    return UtilityGlobal::FormatText(foundation::ResText(QString::fromLatin1(textId)), QStringList{patterns, patterns});
+}
+
 } // namespace
 
 QString TablProperties::PickImageFile(const QString& currentValue)
 {
     return PickExistingFile(foundation::ResText(QStringLiteral("idTitleOpenImage")),
-                            foundation::ResText(QStringLiteral("idFilterOpenImage")), currentValue, QString());
+                            PictureFilter("idFilterOpenImage"), currentValue, QString());
 }
 
 QString TablProperties::PickObjectFile(const QString& currentValue)
 {
     return PickExistingFile(foundation::ResText(QStringLiteral("idTitleOpenObject")),
-                            foundation::ResText(QStringLiteral("idFilterOpenObject")), currentValue, QString());
+                            PictureFilter("idFilterOpenObject"), currentValue, QString());
 }
 
 QString TablProperties::PickFile(const TablProperty& property)

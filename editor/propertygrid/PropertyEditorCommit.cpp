@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -51,6 +52,7 @@ PropertyEdit PropertyGridView::editedValue(const QWidget* editor) const
 
 void PropertyGridView::tellRefusal(const PropertyCommitResult& refusal)
 {
+    const QScopedValueRollback<bool> telling(m_telling, true);
     QString text = foundation::ResText(refusal.MessageId);
     if (text.isEmpty())
         text = refusal.MessageId;
@@ -66,6 +68,13 @@ void PropertyGridView::tellRefusal(const PropertyCommitResult& refusal)
         UtilityGlobal::ShowMessageBox(UtilityGlobal::FormatText(text, refusal.Arguments),
                                       UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation, title);
     }
+}
+
+void PropertyGridView::tellFailure(const QString& failure)
+{
+    const QScopedValueRollback<bool> telling(m_telling, true);
+    UtilityGlobal::ShowMessageBox(failure, UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
+                                  foundation::ProgramFileDescription());
 }
 
 PropertyCommitResult PropertyGridView::changeProperty(QWidget* editor)
@@ -94,16 +103,15 @@ bool PropertyGridView::commit(QWidget* editor)
     const PropertyCommitResult result = changeProperty(editor);
     if (result.Failed()) {
         // The editor stays with the user's text; the reason shows once.
-        UtilityGlobal::ShowMessageBox(result.Failure, UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
-                                      foundation::ProgramFileDescription());
+        tellFailure(result.Failure);
         return false;
     }
     if (result.Refused()) {
-        tellRefusal(result);
         if (result.KeepsText) {
             m_refusedEditor = editor;
             m_refusedText = editedValue(editor).Text;
         }
+        tellRefusal(result);
         return !result.KeepsText;
     }
     return true;
@@ -203,6 +211,8 @@ void PropertyGridView::comboClick()
 
 void PropertyGridView::textBoxLostFocus()
 {
+    if (m_telling)
+        return; // the box telling a refusal took the focus; its teller goes on
     StoreTabState();
     if (m_propertyEditDirty && !commit(m_txtProperty)) {
         UtilityGlobal::SetFocusTo(m_txtProperty);
@@ -218,6 +228,8 @@ void PropertyGridView::textBoxLostFocus()
 
 void PropertyGridView::comboLostFocus()
 {
+    if (m_telling)
+        return; // the box telling a refusal took the focus; its teller goes on
     StoreTabState();
     if (m_propertyEditDirty && !commit(m_cboProperty)) {
         UtilityGlobal::SetFocusTo(m_cboProperty);
@@ -230,6 +242,8 @@ void PropertyGridView::comboLostFocus()
 
 void PropertyGridView::colorLostFocus()
 {
+    if (m_telling)
+        return; // the box telling a refusal took the focus; its teller goes on
     StoreTabState();
     if (m_colorDropDownOpening)
         return;
@@ -272,8 +286,7 @@ void PropertyGridView::CommitPropertyEdit()
             if (result.Refused())
                 tellRefusal(result);
             else if (result.Failed())
-                UtilityGlobal::ShowMessageBox(result.Failure, UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
-                                              foundation::ProgramFileDescription());
+                tellFailure(result.Failure);
         }
         m_propertyEditDirty = false;
     }
@@ -291,24 +304,33 @@ bool PropertyGridView::FinishPropertyEdit()
         if (!editor->isVisible() || refusalTold(editor))
             continue;
         const PropertyCommitResult result = changeProperty(editor);
-        if (result.Failed()) {
-            UtilityGlobal::ShowMessageBox(result.Failure, UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
-                                          foundation::ProgramFileDescription());
-        } else if (result.Refused()) {
-            tellRefusal(result);
-        } else {
+        if (!result.Failed() && !result.Refused())
             continue;
-        }
         // The user's text stays where it was typed, to be put right; the
         // report is not written with the old value meanwhile.
         m_refusedEditor = editor;
         m_refusedText = editedValue(editor).Text;
+        if (result.Failed())
+            tellFailure(result.Failure);
+        else
+            tellRefusal(result);
         UtilityGlobal::SetFocusTo(editor);
         return false;
     }
     m_propertyEditDirty = false;
     HidePropertyEditors(false);
     return true;
+}
+
+void PropertyGridView::giveUpRefusedText()
+{
+    if (!m_refusedEditor || !m_refusedEditor->isVisible())
+        return;
+    m_propertyEditDirty = false;
+    m_refusedEditor = nullptr;
+    HidePropertyEditors(false);
+    // The editor's focus loss finds nothing left to write.
+    QCoreApplication::processEvents();
 }
 
 void PropertyGridView::HidePropertyEditors(bool focusGrid)

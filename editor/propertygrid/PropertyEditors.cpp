@@ -99,6 +99,11 @@ void PropertyGridView::ShowPropertyEditor(bool selectAll, bool setFocus)
                 UtilityGlobal::SetFocusTo(&m_grid);
             // The editor that lost the focus finishes its commit first.
             QCoreApplication::processEvents();
+            // A text refused there waits to be put right only while its row
+            // is the one edited: opening this row gives it up, as any other
+            // command does, and no row keeps showing a text the report does
+            // not hold.
+            giveUpRefusedText();
             const QString editProp = m_grid.TextMatrix(r, 5).toLower();
             m_model.SetEditProp(editProp);
             TablProperty* p = m_model.Item(editProp);

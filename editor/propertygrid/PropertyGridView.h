@@ -191,6 +191,11 @@ private:
     // The editor still holds the text whose refusal was told last since it
     // opened.
     bool refusalTold(const QWidget* editor) const;
+    // A commit's failure told in a box.
+    void tellFailure(const QString& failure);
+    // A text refused (told once) that still waits in its editor is given
+    // up, and the editors close: another row's editor is opening.
+    void giveUpRefusedText();
     void textBoxKeyDown(int& keyCode, int shift);
     void textBoxKeyPress(int& keyAscii);
     void comboKeyDown(int& keyCode, int shift);
@@ -249,6 +254,9 @@ private:
     // The editor and the text of the last refusal told while it is open.
     const QWidget* m_refusedEditor = nullptr;
     QString m_refusedText;
+    // A refusal or failure is being told: its box runs the event loop, and
+    // an editor's focus loss that waited meanwhile is left to the teller.
+    bool m_telling = false;
     bool m_colorDropDownOpening = false;
     // What the open colour list writes to.
     ColorTarget m_colorTarget;

@@ -1,7 +1,9 @@
 #include "update/check/frmTCP.h"
 
 #include "update/check/FolderRemoval.h"
+#include "update/check/UpdateTexts.h"
 #include "common/utility/UtilityFiles.h"
+#include "common/vb/SystemError.h"
 #include "common/vb/Variant.h"
 #include "common/zip/ZipExtractor.h"
 
@@ -12,6 +14,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cmath>
 
 namespace {
@@ -103,7 +106,7 @@ void frmTCP::failTooLarge()
     stopTransfer();
     QFile::remove(m_downloadFile);
     emit Error(UpdateErrorText(QStringLiteral("winsock.dataarrival"), 0,
-                               QStringLiteral("The reply is longer than %1 bytes.").arg(m_maxBytes)));
+                               say("The reply is longer than %1 bytes.").arg(m_maxBytes)));
 }
 
 void frmTCP::GetPage(const QString& url)
@@ -163,13 +166,14 @@ void frmTCP::onConnected()
     m_received = 0;
     m_sha256.reset();
     if (m_folder.isEmpty() || !QDir(m_folder).exists()) {
-        fail(QStringLiteral("winsock.connect"), FileAccessError, QStringLiteral("The download folder is missing."));
+        fail(QStringLiteral("winsock.connect"), FileAccessError, say("The download folder is missing."));
         return;
     }
     m_downloadFile = UtilityGlobal::CombinePath(m_folder, isPlainName(m_fileName) ? m_fileName : datedFileName());
     QFile file(m_downloadFile);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        fail(QStringLiteral("winsock.connect"), FileAccessError, file.errorString());
+        fail(QStringLiteral("winsock.connect"), FileAccessError, fileFailure());
         return;
     }
     file.close();
@@ -188,14 +192,14 @@ void frmTCP::onReadyRead()
     const bool headerBefore = m_reply.headerRead();
     const QByteArray body = m_reply.feed(m_socket->readAll());
     if (m_reply.headerTooLong()) {
-        fail(QStringLiteral("winsock.dataarrival"), 0, QStringLiteral("The reply's header block is too long."));
+        fail(QStringLiteral("winsock.dataarrival"), 0, say("The reply's header block is too long."));
         return;
     }
     if (m_reply.headerRead() && !headerBefore) {
         const int status = m_reply.statusCode();
         if (status < 200 || status > 299) {
             fail(QStringLiteral("winsock.dataarrival"), status,
-                 QStringLiteral("The server answered: ") + m_reply.statusLine());
+                 say("The server answered: ") + m_reply.statusLine());
             return;
         }
         m_contentLength = m_reply.headerNumber(QStringLiteral("Content-Length"));
@@ -211,8 +215,9 @@ void frmTCP::onReadyRead()
     }
     if (!body.isEmpty()) {
         QFile file(m_downloadFile);
+        errno = 0;
         if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(body) != body.size()) {
-            fail(QStringLiteral("winsock.dataarrival"), FileAccessError, file.errorString());
+            fail(QStringLiteral("winsock.dataarrival"), FileAccessError, fileFailure());
             return;
         }
         m_sha256.addData(body);
@@ -241,19 +246,19 @@ void frmTCP::onRemoteClosed()
         emit Error(UpdateErrorText(QStringLiteral("winsock.close"), number, text));
     };
     if (!m_reply.anythingArrived()) {
-        closeError(0, QStringLiteral("The connection closed before a reply arrived."));
+        closeError(0, say("The connection closed before a reply arrived."));
         return;
     }
     if (m_reply.headerIncomplete()) {
-        closeError(0, QStringLiteral("The connection closed inside the reply's header block."));
+        closeError(0, say("The connection closed inside the reply's header block."));
         return;
     }
     if (m_contentLength > 0 && m_received < m_contentLength) {
-        closeError(0, QStringLiteral("The reply ended after %1 of %2 bytes.").arg(m_received).arg(m_contentLength));
+        closeError(0, say("The reply ended after %1 of %2 bytes.").arg(m_received).arg(m_contentLength));
         return;
     }
     if (!m_expectedSha256.isEmpty() && m_sha256.result().toHex() != m_expectedSha256.toLower()) {
-        closeError(0, QStringLiteral("The download does not have the expected SHA-256 digest."));
+        closeError(0, say("The download does not have the expected SHA-256 digest."));
         return;
     }
     reportBody();
@@ -272,7 +277,7 @@ void frmTCP::reportBody()
         const QString reason = m_unpacked->errorString();
         m_unpacked.reset();
         emit Error(UpdateErrorText(QStringLiteral("winsock.close"), FileAccessError,
-                                   QStringLiteral("The folder to unpack the archive into could not be made: ") + reason));
+                                   say("The folder to unpack the archive into could not be made: ") + reason));
         return;
     }
     m_zip = std::make_unique<ZipExtractor>();
@@ -371,7 +376,36 @@ void frmTCP::onSocketError()
     // A remote close is reported by disconnected(), after the last data.
     if (m_socket->error() == QAbstractSocket::RemoteHostClosedError)
         return;
-    fail(QStringLiteral("winsock.error"), m_socket->error(), m_socket->errorString());
+    fail(QStringLiteral("winsock.error"), m_socket->error(), socketFailure());
+}
+
+QString frmTCP::say(const char* english) const
+{
+    return UpdateText(english, m_language);
+}
+
+QString frmTCP::fileFailure() const
+{
+    // The system's reason, in the caller's language, not Qt's English.
+    const int reason = errno != 0 ? errno : EIO;
+    return say("The download file could not be written: ") + vb::SystemErrorText(reason, m_language == 1 ? 1 : 2);
+}
+
+QString frmTCP::socketFailure() const
+{
+    switch (m_socket->error()) {
+    case QAbstractSocket::HostNotFoundError:
+        return say("The server was not found.");
+    case QAbstractSocket::ConnectionRefusedError:
+        return say("The server refused the connection.");
+    case QAbstractSocket::NetworkError:
+        return say("The network cannot be reached.");
+    case QAbstractSocket::SslHandshakeFailedError:
+        // The certificate's fault is the library's text: it names details.
+        return say("The secure connection could not be set up: ") + m_socket->errorString();
+    default:
+        return m_socket->errorString();
+    }
 }
 
 void frmTCP::onTimeout()

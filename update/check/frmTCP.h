@@ -58,7 +58,8 @@ public:
     void setMaxBytes(qint64 bytes) { m_maxBytes = bytes > 0 ? bytes : DefaultMaxBytes; }
     // Milliseconds without activity after which the transfer fails.
     void setTimeoutInterval(int ms) { m_timer.setInterval(ms); }
-    // The language of the unpacking's texts: 1 German, any other English.
+    // The language of the transfer's and the unpacking's texts: 1 German,
+    // any other English. "Connection timeout" is told as it is.
     void setLanguage(qint16 language) { m_language = language; }
 
     // Where the body goes: the URL's file name, or the dated name.
@@ -89,6 +90,12 @@ private:
     void removalStep();
     // The file to report once a zip body is unpacked.
     QString unpackedSetup();
+    // A text of the transfer in its language.
+    QString say(const char* english) const;
+    // Why the download file could not be opened or written (errno).
+    QString fileFailure() const;
+    // Why the socket failed, in the transfer's language where it is known.
+    QString socketFailure() const;
 
     QTimer m_timer;
     QPointer<QAbstractSocket> m_socket;

@@ -6,6 +6,7 @@
 #include "common/utility/UtilityRegistry.h"
 #include "update/check/ApplicationInfo.h"
 #include "update/check/UpdateAnswer.h"
+#include "update/check/UpdateTexts.h"
 #include "update/check/UpdateVersion.h"
 #include "update/check/frmTCP.h"
 #include "update/check/frmUpd.h"
@@ -143,7 +144,7 @@ frmTCP* update::transfer(const QString& source)
     if (!m_folder) {
         auto folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/ZUpdate-XXXXXX"));
         if (!folder->isValid()) {
-            raiseError(source, 75, QStringLiteral("The download folder could not be made: ") + folder->errorString());
+            raiseError(source, 75, UpdateText("The download folder could not be made: ", m_language) + folder->errorString());
             return nullptr;
         }
         m_folder = std::move(folder);
@@ -186,12 +187,12 @@ void update::check(ApplicationInfo* myApp)
 {
     const QString source = QStringLiteral("update.check");
     if (!myApp) {
-        raiseError(source, ObjectNotSet, QStringLiteral("No application object was given."));
+        raiseError(source, ObjectNotSet, UpdateText("No application object was given.", m_language));
         return;
     }
     QString server = update::server();
     if (server.isEmpty()) {
-        raiseError(source, InvalidArgument, QStringLiteral("No update server is set."));
+        raiseError(source, InvalidArgument, UpdateText("No update server is set.", m_language));
         return;
     }
     if (!server.contains(QLatin1String("://")))
@@ -222,7 +223,7 @@ void update::loadFile(const QString& url)
     const QString source = QStringLiteral("update.loadfile");
     static const QRegularExpression sha256(QStringLiteral("^[0-9A-Fa-f]{64}$"));
     if (!m_expectedSha256.isEmpty() && !sha256.match(m_expectedSha256).hasMatch()) {
-        raiseError(source, InvalidArgument, QStringLiteral("The expected SHA-256 digest is not 64 hexadecimal digits."));
+        raiseError(source, InvalidArgument, UpdateText("The expected SHA-256 digest is not 64 hexadecimal digits.", m_language));
         return;
     }
     frmTCP* tcp = transfer(source);
@@ -312,7 +313,7 @@ bool update::offerInstaller()
         const QString installer =
             UtilityGlobal::CombinePath(Profiles::GetSpecialFolderPath(Profiles::CSIDL_SYSTEMX86), QStringLiteral("ZUpdate"));
         if (!m_services->startProgram(installer, InstallerArguments(m_info, m_language))) {
-            raiseError(source, 53, QStringLiteral("The update installer could not be started."));
+            raiseError(source, 53, UpdateText("The update installer could not be started.", m_language));
             return false;
         }
         return true;
@@ -323,7 +324,7 @@ bool update::offerInstaller()
     if (answer != UtilityGlobal::idOK)
         return false;
     if (!m_services->openFolder(m_programFolder)) {
-        raiseError(source, 53, QStringLiteral("The program folder could not be shown."));
+        raiseError(source, 53, UpdateText("The program folder could not be shown.", m_language));
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 #include "common/vb/Like.h"
 #include "common/vb/RegularFile.h"
 #include "common/vb/Variant.h"
+#include "update/check/UpdateTexts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -76,9 +77,10 @@ void ProcessInfo::LoadProcessList()
     if (!m_source.listProcesses(listed, errorNumber)) {
         m_failed = true;
         UtilityGlobal::ShowMessageBox(
-            QStringLiteral("Error occurred calling WTSEnumerateProcesses. Check the Platform SDK error codes in the "
-                           "MSDN Documentation for more information."),
-            UtilityGlobal::mbOKOnly + UtilityGlobal::mbCritical, QStringLiteral("Error ") + QString::number(errorNumber));
+            UpdateText("Error occurred calling WTSEnumerateProcesses. Check the Platform SDK error codes in the "
+                       "MSDN Documentation for more information.",
+                       m_language),
+            UtilityGlobal::mbOKOnly + UtilityGlobal::mbCritical, UpdateText("Error ", m_language) + QString::number(errorNumber));
         return;
     }
     m_failed = false;

@@ -49,9 +49,13 @@ public:
     // keeps the list as it was.
     void LoadProcessList();
     const QList<ProcessEntry>& processes() const { return m_processes; }
+    // The language of the failure's message: 1 German, any other English
+    // (the default).
+    void setLanguage(qint16 language) { m_language = language; }
 
 private:
     ProcessSource& m_source;
+    qint16 m_language = 0;
     QList<ProcessEntry> m_processes;
     bool m_loaded = false;
     bool m_failed = false;

@@ -7,6 +7,7 @@
 #include "common/utility/UtilityWindows.h"
 #include "common/vb/Format.h"
 #include "update/check/UpdatePictures.h"
+#include "update/check/UpdateTexts.h"
 #include "update/check/UpdateVersion.h"
 #include "update/check/update.h"
 #include "update/installer/InstallerServices.h"
@@ -109,6 +110,7 @@ bool frmMain::Start(const QString& commandLine)
     m_url = Profiles::GetSwitchValue(QStringLiteral("/url"));
     m_sha256 = Profiles::GetSwitchValue(QStringLiteral("/sha256"));
     m_language = InstallerLanguage();
+    m_processInfo->setLanguage(m_language);
 
     m_upd = std::make_unique<::update>();
     m_upd->setLanguage(m_language);
@@ -219,7 +221,10 @@ void frmMain::onError(const QString& errormsg)
 {
     const QString text = (m_language == 1 ? QStringLiteral("Fehler beim Programmupdate von '")
                                           : QStringLiteral("Error at updating application '"))
-                         + m_app + QStringLiteral("':\r\n\r\n") + errormsg;
+                         + m_app + QStringLiteral("':\r\n\r\n")
+                         // The transfer's one fixed text is told in the user's language.
+                         + (errormsg == QLatin1String("Connection timeout") ? UpdateText("Connection timeout", m_language)
+                                                                            : errormsg);
     UtilityGlobal::ShowMessageBox(text, UtilityGlobal::mbOKOnly + UtilityGlobal::mbExclamation, labName->text());
     unload();
 }

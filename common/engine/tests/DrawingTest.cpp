@@ -11,11 +11,14 @@
 #include "common/engine/VectorPicture.h"
 #include "common/testsupport/TestSupport.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <zlib.h>
+
+#include <map>
 
 #include <algorithm>
 #include <iostream>
@@ -206,6 +209,48 @@ TEST(Drawings, OpeningAPictureHearsCancelWhileItIsDecoded)
         EXPECT_EQ(ReportEngine::instance()->Reports().Count(), before);
         ASSERT_EQ(errors.errors().size(), 1u);
         EXPECT_EQ(errors.errors().front().first, errCancelled);
+    }
+}
+
+// The patterns the open dialogs offer for a picture file and the formats the
+// engine draws agree: a file of every pattern offered, the drawings among
+// them, is decoded to its image.
+TEST(Drawings, EveryPictureFilePatternNamesAFormatTheEngineDraws)
+{
+    const auto raster = [](const char* format) {
+        QImage image(4, 3, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(image.save(&buffer, format)) << format;
+        return bytes;
+    };
+    // One pixel, as GIF writers write it (Qt reads GIF but does not write it).
+    static const unsigned char gif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00,
+                                        0x00, 0xff, 0x00, 0x00, 0x00, 0x00, 0x00, 0x21, 0xf9, 0x04, 0x01, 0x00,
+                                        0x00, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00,
+                                        0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3b};
+    const QByteArray drawing = svg(R"(<rect x="0" y="0" width="400" height="300" fill="red"/>)");
+    const std::map<QString, QByteArray> files = {
+        {"*.png", raster("PNG")},
+        {"*.jpg", raster("JPEG")},
+        {"*.jpeg", raster("JPEG")},
+        {"*.bmp", raster("BMP")},
+        {"*.gif", QByteArray(reinterpret_cast<const char*>(gif), sizeof gif)},
+        {"*.svg", drawing},
+        {"*.svgz", gzipped(drawing)},
+    };
+    const QStringList patterns = pictureFilePatterns().split(QLatin1Char(';'));
+    for (const char* drawn : {"*.svg", "*.svgz"})
+        EXPECT_TRUE(patterns.contains(QLatin1String(drawn))) << drawn;
+    for (const QString& pattern : patterns) {
+        const auto file = files.find(pattern);
+        ASSERT_NE(file, files.end()) << "no sample file for " << pattern.toStdString();
+        PictureDecoder decoder;
+        ReportPicture picture;
+        EXPECT_EQ(decoder.decode(file->second, picture), PictureDecoder::Result::Decoded) << pattern.toStdString();
+        EXPECT_FALSE(picture.image().isNull()) << pattern.toStdString();
     }
 }
 

@@ -437,6 +437,34 @@ TEST_F(ZipExtractorTest, RefusalsAreToldInTheChosenLanguage)
     }
 }
 
+// An archive that is no file, or none at all, is named in the chosen
+// language too, whatever language the program installed.
+TEST_F(ZipExtractorTest, AnArchiveThatIsNoFileIsNamedInTheChosenLanguage)
+{
+    const QString folder = root.filePath(QStringLiteral("folder.zip"));
+    const QString missing = root.filePath(QStringLiteral("missing.zip"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const struct {
+        QString path;
+        const char* german;
+        const char* english;
+    } cases[] = {
+        {folder, "Die Datei \"%1\" wird nicht verwendet: sie ist ein Ordner.", "The file \"%1\" is not used: it is a folder."},
+        {missing, "Die Datei \"%1\" ist nicht vorhanden.", "The file \"%1\" does not exist."},
+    };
+    for (const auto& c : cases) {
+        for (const qint16 language : {1, 2}) {
+            SCOPED_TRACE(c.path.toStdString() + " " + std::to_string(language));
+            ZipExtractor zip;
+            zip.ZipFile = c.path;
+            zip.Destination = outFolder();
+            zip.Language = language;
+            EXPECT_NE(zip.Extract(), ZipExtractor::Extracted);
+            EXPECT_EQ(zip.ErrorText(), QString::fromUtf8(language == 1 ? c.german : c.english).arg(c.path));
+        }
+    }
+}
+
 // Names are judged by the characters they show, a character beyond the first
 // plane as one: letters of any script and emoji are names, while characters
 // that show as a blank, a slash or a full stop, a compatibility form that

@@ -30,6 +30,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 // The bytes of a PNG file whose header gives width x height pixels and whose
@@ -289,6 +292,136 @@ TEST_F(GridEditorsTest, AnUnfinishedListEditGoesToItsControlBeforeAToolbarComman
         clickButton(m_main->tlbMain(0), QStringLiteral("UNDO"));
         settle();
         ASSERT_EQ(report()->Controls()->Count(), before);
+    }
+}
+
+// A message box as a desktop without a window manager has it: the box
+// takes the activation from the main window and, closed, does not give it
+// back; the main window's widgets get the keyboard again only once the
+// window is active again.
+class BoxTakingActivation final : public UtilityGlobal::RecordingDialogProvider {
+public:
+    int messageBox(const QString& prompt, int buttons, const QString& title) override
+    {
+        QWidget box;
+        box.setWindowTitle(title);
+        box.show();
+        box.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&box));
+        return RecordingDialogProvider::messageBox(prompt, buttons, title);
+    }
+};
+
+// A list row's editor left with typed text by a click elsewhere, in the
+// grid or on the design surface, is left as the text box is: an entry's
+// name is written; any other text is refused once with the list's message
+// and either waits in its editor, which keeps the keyboard, to be put right
+// (a click on another row's name), or is given up as another row's editor
+// or the surface takes over. Never is a text left shown over a row that
+// the report does not hold.
+TEST_F(GridEditorsTest, AListEditorLeftByAClickWritesAnEntryOrKeepsNoStaleText)
+{
+    const QString row = QStringLiteral("VISIBLE");
+    BoxTakingActivation boxes;
+    UtilityGlobal::ScopedDialogProvider scoped(&boxes);
+    FlexGrid* grid = m_main->flxProperties();
+    // A row the grid shows above the edited one whose editor is a text box
+    // (a size): its name or its value.
+    const auto clickTextRow = [&](int col) {
+        int shown = grid->TopRow();
+        while (shown < gridRowOf(row) && !gridValue(grid->TextMatrix(shown, 5)).endsWith(QLatin1String(" cm")))
+            ++shown;
+        ASSERT_LT(shown, gridRowOf(row));
+        const QPoint at((grid->ColPos(col) - grid->ColPos(0)) / 15 + 8,
+                        (grid->RowPos(shown) - grid->RowPos(grid->TopRow())) / 15 + 4);
+        clickInWindow(grid->viewport()->mapTo(m_main.get(), at));
+    };
+    struct Target {
+        const char* what;
+        std::function<void()> click;
+        bool keepsRefusedText;
+        bool opensTextBox = false; // the clicked row's editor
+    } targets[] = {
+        {"another row's name", [&] { clickTextRow(2); }, true},
+        {"another row's value", [&] { clickTextRow(3); }, false, true},
+        {"the design surface", [&] { clickInWindow(inBand(*m_editor, 24, QPoint(600, 8))); }, false},
+    };
+    for (const Target& target : targets) {
+        for (const bool entry : {true, false}) {
+            SCOPED_TRACE(testing::Message() << target.what << (entry ? ", an entry" : ", other text"));
+            clickInWindow(middleOf(*m_editor, indexOf(QStringLiteral("Titel"))));
+            settle();
+            const engine::ReportControl* title = report()->Controls()->Item(QStringLiteral("Titel"));
+            ASSERT_TRUE(title);
+            const QVariant stored = title->GetProperty(QStringLiteral("Visible"));
+            const QString shown = gridValue(row);
+            ASSERT_TRUE(clickGridValue(row));
+            zcCombo* combo = m_main->PropertyGrid()->cboProperty();
+            ASSERT_TRUE(combo->isVisible());
+            // Typed as keys: an entry whose name has keys of its own.
+            const auto typeable = [](const QString& text) {
+                return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 128; });
+            };
+            QString other;
+            for (int i = 0; i < combo->count() && other.isEmpty(); ++i)
+                if (combo->itemText(i) != combo->currentText() && typeable(combo->itemText(i)))
+                    other = combo->itemText(i);
+            ASSERT_FALSE(other.isEmpty());
+            const QString typed = entry ? other : combo->currentText() + QStringLiteral("xyz");
+            QLineEdit* line = combo->lineEdit();
+            ASSERT_TRUE(line && line->hasFocus());
+            QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(line, typed);
+            QApplication::processEvents();
+            boxes.calls.clear();
+
+            target.click();
+            settle();
+
+            const auto refusals = boxes.callsOf(QStringLiteral("MessageBox"));
+            const bool waits = !entry && target.keepsRefusedText;
+            if (entry) {
+                EXPECT_EQ(refusals.size(), 0u);
+                EXPECT_NE(title->GetProperty(QStringLiteral("Visible")), stored);
+            } else {
+                ASSERT_EQ(refusals.size(), 1u);
+                EXPECT_TRUE(refusals[0].args.value(0).toString().contains(typed))
+                    << refusals[0].args.value(0).toString().toStdString();
+                EXPECT_EQ(title->GetProperty(QStringLiteral("Visible")), stored);
+            }
+            if (waits) {
+                // The text waits in its editor, which the keyboard goes back
+                // to as the window is active again.
+                EXPECT_TRUE(combo->isVisible());
+                EXPECT_EQ(combo->currentText(), typed);
+                EXPECT_TRUE(m_main->focusWidget() == combo || m_main->focusWidget() == line);
+                m_main->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(m_main.get()));
+                ASSERT_TRUE(line->hasFocus());
+                QTest::keyClick(line, Qt::Key_Escape);
+                settle();
+            } else if (combo->isVisible()) {
+                // Only another list row's editor may be open now, showing
+                // that row's own value.
+                EXPECT_NE(combo->geometry().top(), (grid->RowPos(gridRowOf(row)) - grid->RowPos(grid->TopRow())) / 15)
+                    << "the row's editor stayed open with " << combo->currentText().toStdString();
+            }
+            EXPECT_FALSE(combo->isVisible() && combo->currentText() == typed) << "the typed text stayed shown";
+            if (target.opensTextBox)
+                EXPECT_TRUE(m_main->PropertyGrid()->txtProperty()->isVisible());
+            EXPECT_EQ(errorBoxes(), QStringList());
+            m_main->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(m_main.get()));
+            clickInWindow(middleOf(*m_editor, indexOf(QStringLiteral("Titel"))));
+            settle();
+            EXPECT_EQ(gridValue(row), entry ? other : shown);
+            if (entry) {
+                clickButton(m_main->tlbMain(0), QStringLiteral("UNDO"));
+                settle();
+            }
+            EXPECT_EQ(title->GetProperty(QStringLiteral("Visible")), stored);
+            EXPECT_EQ(gridValue(row), shown);
+        }
     }
 }
 

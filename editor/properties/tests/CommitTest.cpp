@@ -551,10 +551,13 @@ TEST_F(PickerTest, CancelGivesEachPickersOwnResult)
     const auto calls = FileDialogs();
     ASSERT_EQ(calls.size(), 3u);
     const QVariantList expected[] = {
-        {foundation::ResText(QStringLiteral("idFilterOpenImage")), foundation::ResText(QStringLiteral("idTitleOpenImage")),
-         current, 0, QStringLiteral("/data/bilder/"), true},
-        {foundation::ResText(QStringLiteral("idFilterOpenObject")), foundation::ResText(QStringLiteral("idTitleOpenObject")),
-         current, 0, QStringLiteral("/data/bilder/"), true},
+        // Both offer every picture the engine draws, the drawings too.
+        {QStringLiteral("Bilder (*.png;*.jpg;*.jpeg;*.bmp;*.gif;*.svg;*.svgz)|*.png;*.jpg;*.jpeg;*.bmp;*.gif;*.svg;*.svgz"
+                        "|Alle Dateien (*.*)|*.*"),
+         foundation::ResText(QStringLiteral("idTitleOpenImage")), current, 0, QStringLiteral("/data/bilder/"), true},
+        {QStringLiteral("Alle Dateien (*.*)|*.*"
+                        "|Bilder (*.png;*.jpg;*.jpeg;*.bmp;*.gif;*.svg;*.svgz)|*.png;*.jpg;*.jpeg;*.bmp;*.gif;*.svg;*.svgz"),
+         foundation::ResText(QStringLiteral("idTitleOpenObject")), current, 0, QStringLiteral("/data/bilder/"), true},
         // The file picker's dialog is titled with the property's caption.
         {QStringLiteral("Arbeitsgruppendateien (*.mdw)|*.mdw"), QStringLiteral("Arbeitsgruppendatei"),
          QStringLiteral("/data/system.mdw"), 0, QStringLiteral("/data/"), true},
@@ -562,7 +565,6 @@ TEST_F(PickerTest, CancelGivesEachPickersOwnResult)
     for (size_t i = 0; i < calls.size(); ++i)
         EXPECT_EQ(calls[i].args, expected[i]) << i;
     EXPECT_FALSE(foundation::ResText(QStringLiteral("idTitleOpenImage")).isEmpty());
-    EXPECT_TRUE(foundation::ResText(QStringLiteral("idFilterOpenImage")).contains(QLatin1String("*.png")));
 }
 
 TEST_F(PickerTest, ChosenFileIsTheResult)

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 TEST(UpdateVersion, FormatReadAndCompare)
@@ -118,6 +120,78 @@ TEST_F(UpdateCheckTest, SettingsMakeTheQueryAndNoServerMeansNoConnection)
     EXPECT_TRUE(events->value(0).startsWith("Error:src=update.check\r\nerr=91\r\n"));
     QCoreApplication::processEvents();
     EXPECT_TRUE(server.requests.isEmpty());
+}
+
+// Every error the check, the download and their transfer tell is in the
+// language the caller set.
+TEST_F(UpdateCheckTest, ErrorsAreToldInTheCallersLanguage)
+{
+    quint16 closedPort = 0;
+    {
+        LocalHttpServer gone;
+        closedPort = gone.port();
+    }
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        const char* german;
+        const char* english;
+    } cases[] = {
+        {"no application", [&] { upd.check(nullptr); }, "msg=Es wurde kein Anwendungsobjekt übergeben.",
+         "msg=No application object was given."},
+        {"no server",
+         [&] {
+             SetUpdateServer(QString());
+             upd.check(&app);
+         },
+         "msg=Es ist kein Update-Server eingestellt.", "msg=No update server is set."},
+        {"a digest that is none",
+         [&] {
+             upd.setExpectedSha256("xyz");
+             upd.loadFile(server.baseUrl() + "/setup.exe");
+             upd.setExpectedSha256(QString());
+         },
+         "msg=Die erwartete SHA-256-Prüfsumme besteht nicht aus 64 Hexadezimalziffern.",
+         "msg=The expected SHA-256 digest is not 64 hexadecimal digits."},
+        {"refused",
+         [&] {
+             SetUpdateServer("http://127.0.0.1:" + QString::number(closedPort));
+             upd.check(&app);
+         },
+         "msg=Der Server hat die Verbindung abgelehnt.", "msg=The server refused the connection."},
+        {"closed at once",
+         [&] {
+             server.reply = QByteArray();
+             upd.check(&app);
+         },
+         "msg=Die Verbindung wurde geschlossen, bevor eine Antwort kam.",
+         "msg=The connection closed before a reply arrived."},
+        {"404",
+         [&] {
+             server.reply = LocalHttpServer::httpReply("gone", "Content-Type: text/html", 404);
+             upd.loadFile(server.baseUrl() + "/setup.exe");
+         },
+         "msg=Der Server antwortete: HTTP/1.0 404", "msg=The server answered: HTTP/1.0 404"},
+        {"short body",
+         [&] {
+             server.reply = "HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nhello";
+             upd.loadFile(server.baseUrl() + "/setup.exe");
+         },
+         "msg=Die Antwort endete nach 5 von 10 Bytes.", "msg=The reply ended after 5 of 10 bytes."},
+    };
+    for (const Case& c : cases) {
+        for (const qint16 language : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", " << language);
+            SetUpdateServer(server.baseUrl());
+            upd.setLanguage(language);
+            events->clear();
+            c.act();
+            ASSERT_TRUE(WaitForTransferEnd(*events));
+            ASSERT_TRUE(events->last().startsWith("Error:src=")) << events->last().toStdString();
+            const QString expected = QString::fromUtf8(language == 1 ? c.german : c.english);
+            EXPECT_TRUE(events->last().contains("\r\n" + expected)) << events->last().toStdString();
+        }
+    }
 }
 
 TEST_F(UpdateCheckTest, AServerWithoutSchemeIsAskedOverTls)

@@ -85,6 +85,32 @@ TEST(ProcessInfoTest, AFailedEnumerationCountsAsRunningAndIsShown)
     EXPECT_EQ(info.CountProcesses("nothing.exe", true), 0);
 }
 
+// The failure's message is in the installer's language.
+TEST(ProcessInfoTest, AFailedEnumerationIsToldInTheLanguage)
+{
+    const struct {
+        qint16 language;
+        const char* text;
+        const char* title;
+    } cases[] = {
+        {1, "Beim Aufruf von WTSEnumerateProcesses ist ein Fehler aufgetreten.", "Fehler 13"},
+        {2, "Error occurred calling WTSEnumerateProcesses.", "Error 13"},
+    };
+    for (const auto& c : cases) {
+        UtilityGlobal::RecordingDialogProvider dialogs;
+        UtilityGlobal::ScopedDialogProvider scoped(&dialogs);
+        FakeProcesses source;
+        source.fail = true;
+        ProcessInfo info(source);
+        info.setLanguage(c.language);
+        info.LoadProcessList();
+        const auto boxes = dialogs.callsOf("MessageBox");
+        ASSERT_EQ(boxes.size(), 1u) << c.language;
+        EXPECT_TRUE(boxes[0].args.at(0).toString().startsWith(QString::fromUtf8(c.text))) << c.language;
+        EXPECT_EQ(boxes[0].args.at(2).toString(), QString::fromUtf8(c.title));
+    }
+}
+
 TEST(ProcessInfoTest, ProcFsGivesImageNamesWithExeForNamesWithoutExtension)
 {
     EXPECT_EQ(ImageNameOf("/opt/tabulon/tledt56"), "tledt56.exe");

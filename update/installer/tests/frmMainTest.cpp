@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 struct RecordingInstallerServices final : InstallerServices {
@@ -310,6 +312,56 @@ TEST_F(frmMainTest, AnArchiveRefusalIsShownInTheLanguage)
         ASSERT_TRUE(QTest::qWaitFor([&] { return installer.unloaded(); }, testsupport::PatienceMs));
         EXPECT_EQ(boxText(), QString::fromUtf8(c.text));
         EXPECT_TRUE(services.opened.isEmpty());
+    }
+}
+
+// What the transfer tells of a failure is shown in the installer's
+// language, as the box around it is: a refused connection, a connection
+// closed before a reply, and the transfer's fixed text for a timeout.
+TEST_F(frmMainTest, TransferFailuresAreShownInTheLanguage)
+{
+    quint16 closedPort = 0;
+    {
+        LocalHttpServer gone;
+        closedPort = gone.port();
+    }
+    struct Case {
+        const char* what;
+        std::function<QString()> url; // "" for the timeout, told by the update object
+        const char* german;
+        const char* english;
+    } cases[] = {
+        {"refused", [&] { return "http://127.0.0.1:" + QString::number(closedPort) + "/setup.exe"; },
+         "msg=Der Server hat die Verbindung abgelehnt.", "msg=The server refused the connection."},
+        {"closed at once",
+         [&] {
+             server.reply = QByteArray();
+             return server.baseUrl() + "/setup.exe";
+         },
+         "msg=Die Verbindung wurde geschlossen, bevor eine Antwort kam.",
+         "msg=The connection closed before a reply arrived."},
+        {"timeout", [] { return QString(); }, ":\r\n\r\nZeitüberschreitung der Verbindung",
+         ":\r\n\r\nConnection timeout"},
+    };
+    for (const Case& c : cases) {
+        for (const int language : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", " << language);
+            dialogs.calls.clear();
+            frmMain installer(processes, services);
+            const QString url = c.url();
+            if (url.isEmpty()) {
+                // Waits for the program: the transfer has not begun.
+                processes.names = {QStringLiteral("tledt56.exe")};
+                ASSERT_TRUE(installer.Start(commandLine(server.baseUrl() + "/setup.exe", "", language)));
+                emit installer.updateObject()->Error(QStringLiteral("Connection timeout"));
+                processes.names.clear();
+            } else {
+                ASSERT_TRUE(installer.Start(commandLine(url, "", language)));
+            }
+            ASSERT_TRUE(QTest::qWaitFor([&] { return installer.unloaded(); }, testsupport::PatienceMs));
+            EXPECT_TRUE(boxText().endsWith(QString::fromUtf8(language == 1 ? c.german : c.english)))
+                << boxText().toStdString();
+        }
     }
 }
 

@@ -5,7 +5,10 @@
 
 #include "common/engine/EngineTypes.h"
 #include "common/engine/ReportControl.h"
+#include "common/engine/ReportEngine.h"
+#include "common/engine/ReportFrontEnd.h"
 #include "common/engine/ReportRenderer.h"
+#include "common/engine/ui/UiLanguage.h"
 #include "common/testsupport/TestSupport.h"
 
 #include <QApplication>
@@ -74,6 +77,60 @@ TEST_F(Progress, TheProgressWindowShowsAfterAMomentAndCancels)
         EXPECT_FALSE(qobject_cast<QProgressDialog*>(widget)) << "the window is gone with the run";
 }
 
+
+// The window keeps its width while its texts grow longer, in either
+// language: its Cancel button stays where the user's pointer found it.
+TEST_F(Progress, TheWindowKeepsItsWidthWhileItsTextsChange)
+{
+    using Stage = RenderProgress::Stage;
+    struct Step {
+        Stage stage;
+        int pages;
+        int total;
+        int records;
+        int shown; // a count the text shows whole
+    } steps[] = {
+        {Stage::Output, 0, 3, -1, 3},
+        {Stage::Layout, 0, 0, 12, 12},
+        {Stage::Layout, 0, 0, 1234567, 1234567},
+        {Stage::Layout, 98765, 0, -1, 98765},
+        {Stage::Output, 99998, 99999, -1, 99999},
+        {Stage::Open, 1000000, 0, -1, 1000000},
+    };
+    ReportFrontEnd* ui = ReportEngine::frontEnd();
+    ASSERT_TRUE(ui);
+    for (const char* language : {"en", "de"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(SetUiLanguage(QLatin1String(language)) || UiLanguage() == QLatin1String(language));
+        QProgressDialog* dialog = nullptr;
+        int width = 0;
+        QRect cancel;
+        for (const Step& step : steps) {
+            RenderProgress progress;
+            progress.stage = step.stage;
+            progress.pages = step.pages;
+            progress.total = step.total;
+            progress.records = step.records;
+            ui->showProgress(*report.report, progress);
+            EXPECT_FALSE(progress.cancel);
+            if (!dialog) {
+                dialog = testsupport::shownTopLevel<QProgressDialog>("ReportProgress");
+                ASSERT_TRUE(dialog);
+                width = dialog->width();
+                ASSERT_TRUE(dialog->findChild<QPushButton*>());
+                cancel = dialog->findChild<QPushButton*>()->geometry();
+            }
+            const QString label = dialog->labelText();
+            EXPECT_TRUE(label.contains(QString::number(step.shown))) << label.toStdString();
+            EXPECT_EQ(dialog->width(), width) << label.toStdString();
+            EXPECT_EQ(dialog->findChild<QPushButton*>()->geometry(), cancel) << label.toStdString();
+            // The text fits the window it is shown in.
+            EXPECT_LE(dialog->fontMetrics().horizontalAdvance(label), width) << label.toStdString();
+        }
+        ui->endProgress(*report.report);
+    }
+    SetUiLanguage(QStringLiteral("en"));
+}
 
 // An endless record source: the window shows while the records are read,
 // with the busy pointer, and Esc stops the read with one Error.
