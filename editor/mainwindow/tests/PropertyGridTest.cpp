@@ -521,8 +521,9 @@ TEST_F(PropertyGridTest, EveryControlSelectedShowsWhatTheyShare)
         } else {
             ++mixed;
             EXPECT_EQ(record->Value(), QVariant(QString())) << name.toStdString();
-            if (record->PType() != QLatin1String("COLOR"))
+            if (record->PType() != QLatin1String("COLOR")) {
                 EXPECT_EQ(grid->TextMatrix(row, 3), QString()) << name.toStdString();
+            }
         }
     }
     EXPECT_GT(shared, 0);
