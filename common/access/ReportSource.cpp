@@ -65,11 +65,6 @@ namespace {
 // lead nowhere.
 constexpr QDir::Filters kAnyEntry = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
 
-bool sameBaseName(const QFileInfo& a, const QFileInfo& b, Qt::CaseSensitivity cs)
-{
-    return a.completeBaseName().compare(b.completeBaseName(), cs) == 0;
-}
-
 bool hasSuffix(const QFileInfo& f, const char* suffix)
 {
     return f.suffix().compare(QLatin1String(suffix), Qt::CaseInsensitive) == 0;

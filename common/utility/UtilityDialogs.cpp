@@ -71,7 +71,7 @@ bool EditTextDialog(QWidget* textBox, const QString& title, int /*flags*/)
 bool FileDialog(const QString& filter, const QString& title, QString& fileName, int mode, QWidget* owner,
                 const QString& folder, bool flag)
 {
-    FileDialogRequest request{filter, title, fileName, mode, owner, folder, flag};
+    FileDialogRequest request{filter, title, fileName, mode, owner, folder, flag, 0, QString()};
     if (!dialogProvider().fileDialog(request))
         return false;
     fileName = request.fileName;

@@ -873,8 +873,9 @@ TEST_F(AutomationTest, AFullDiskIsAnsweredWithTheSystemsReason)
             EXPECT_LE(failed.message().count(QStringLiteral("'%1': ").arg(QLatin1String(report))), 1) << label;
         // The service's view of its target.
         const QStringList lines = logMessages(QStringLiteral("/proc/%1/root%2/TLCnv.LOG").arg(program.processId()).arg(mountPoint.path()));
-        if (!lines.isEmpty())
+        if (!lines.isEmpty()) {
             EXPECT_EQ(lines.first(), QString::fromUtf8(c.logStart)) << label;
+        }
         for (const QString& l : lines)
             EXPECT_FALSE(l.contains(QLatin1String("XML")) || l.contains(QLatin1String("Unknown error"))) << label << " " << l.toStdString();
 
@@ -931,9 +932,10 @@ TEST_F(AutomationTest, AWorkTemplateThatCannotServeIsAnsweredWithItsReason)
         const QStringList lines = logMessages(output.filePath(QStringLiteral("TLCnv.LOG")));
         // The reason once, where the output was expected.
         EXPECT_EQ(lines.filter(QLatin1String(c.reason)).size(), 1) << lines.join('\n').toStdString();
-        if (!lines.isEmpty())
+        if (!lines.isEmpty()) {
             EXPECT_EQ(lines.first(), c.language == 1 ? QStringLiteral("Starte Konvertierung")
                                                      : QStringLiteral("Starting conversion"));
+        }
         // Nothing written but the log.
         EXPECT_EQ(QDir(output.path()).entryList(QDir::Files), QStringList{QStringLiteral("TLCnv.LOG")});
         EXPECT_EQ(served.state(), QProcess::Running);

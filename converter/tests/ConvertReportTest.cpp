@@ -167,10 +167,11 @@ TEST(Goldens, EveryAttributeIsWrittenInItsType)
             for (const pugi::xml_attribute& a : element.attributes()) {
                 const engine::PropertyDef* def = engine::findAttribute(kind, a.name());
                 const QString text = QString::fromUtf8(a.value());
-                if (def && text != QLatin1String("#NULL#"))
+                if (def && text != QLatin1String("#NULL#")) {
                     EXPECT_TRUE(typed(def->kind, text))
                         << name << ": " << element.name() << " " << element.attribute("name").value() << " " << a.name()
                         << "=\"" << a.value() << "\"";
+                }
             }
         }
     }

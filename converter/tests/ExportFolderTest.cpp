@@ -274,9 +274,10 @@ TEST_F(ExportFolderTest, PrintSettingsBesideTheExportMakeThePage)
         const QString name = QLatin1String(c.report);
         ASSERT_TRUE(source.add(name + QStringLiteral(".bas"),
                                reportExport({label(QStringLiteral("lblRand"), QStringLiteral("ENDE"), c.width - 1000, 1000)})));
-        if (*c.printer)
+        if (*c.printer) {
             ASSERT_TRUE(source.add(name + QStringLiteral(".json"),
                                    printSettings(name, QLatin1String(c.printer), QString::fromUtf8(c.margins))));
+        }
     }
     const QDBusError answer = start(source.path);
     EXPECT_FALSE(answer.isValid()) << answer.message().toStdString();
@@ -557,10 +558,12 @@ TEST_F(ExportFolderTest, PrintSettingLinesBesideTheExportMakeThePage)
                                reportExport({label(QStringLiteral("lblLinks"), QStringLiteral("A"), 0, 1000),
                                              label(QStringLiteral("lblMitte"), QStringLiteral("B"), c.width / 2, 1000),
                                              label(QStringLiteral("lblRand"), QStringLiteral("ENDE"), c.width - 1000, 1000)})));
-        if (!c.pv.isEmpty())
+        if (!c.pv.isEmpty()) {
             ASSERT_TRUE(source.add(name + QStringLiteral(".pv"), c.pv));
-        if (!c.json.isEmpty())
+        }
+        if (!c.json.isEmpty()) {
             ASSERT_TRUE(source.add(name + QStringLiteral(".json"), c.json));
+        }
     }
     const QDBusError answer = start(source.path);
     EXPECT_FALSE(answer.isValid()) << answer.message().toStdString();
@@ -641,10 +644,12 @@ TEST_F(ExportFolderTest, AScaleTheReportCannotKeepIsNamed)
     for (const auto& c : cases) {
         const QString name = QLatin1String(c.name);
         ASSERT_TRUE(source.add(name + QStringLiteral(".bas"), c.report));
-        if (!c.pv.isEmpty())
+        if (!c.pv.isEmpty()) {
             ASSERT_TRUE(source.add(name + QStringLiteral(".pv"), c.pv));
-        if (!c.json.isEmpty())
+        }
+        if (!c.json.isEmpty()) {
             ASSERT_TRUE(source.add(name + QStringLiteral(".json"), c.json));
+        }
     }
     for (const int language : {1, 2}) {
         SCOPED_TRACE(language);
@@ -865,8 +870,9 @@ TEST_F(ExportFolderTest, ReportsWhoseControlsDoNotFitTheirPageAreNamed)
         ASSERT_EQ(refused.size(), 1);
         EXPECT_TRUE(refused.front().startsWith(QLatin1Char('!')));
         // The engine's reason, in the language of this process (English).
-        if (l.language == 2)
+        if (l.language == 2) {
             EXPECT_TRUE(log().contains(QString::fromUtf8(l.cannot) + refused.front().mid(1))) << log().join('\n').toStdString();
+        }
         reportEngine->CloseReport(tiny);
     }
 }
@@ -1389,8 +1395,9 @@ TEST_F(ExportFolderTest, PredictionsKnowPageNumbersAndInvisibleControls)
             }
             ASSERT_EQ(naming.size(), 1) << c.control << ": " << lines.join('\n').toStdString();
             EXPECT_TRUE(naming.front().startsWith(expected)) << naming.front().toStdString();
-            if (c.hidden)
+            if (c.hidden) {
                 EXPECT_FALSE(naming.front().contains(QLatin1String("#Error"))) << naming.front().toStdString();
+            }
         }
     }
 }
@@ -1571,14 +1578,16 @@ TEST_F(ExportFolderTest, LinkedPicturesAreTakenFromTheDatabaseFolderOrNamed)
             EXPECT_TRUE(drawn.isNull()) << c.control;
             // Named as staying empty, and written as none: the print does
             // not fail on it again.
-            if (c.image)
+            if (c.image) {
                 EXPECT_EQ(control->GetProperty(QStringLiteral("Picture")).toString(), QString()) << c.control;
+            }
             ASSERT_EQ(naming.size(), 1) << c.control << ": " << lines.join('\n').toStdString();
             const QString start = language == 1 ? QStringLiteral("Bericht 'rptLinks': die verknüpfte Datei '%1' des Steuerelements '%2' ")
                                                 : QStringLiteral("Report 'rptLinks': the linked file '%1' of the control '%2' ");
             EXPECT_TRUE(naming.front().startsWith(start.arg(file, QLatin1String(c.control)))) << naming.front().toStdString();
-            if (language == 1)
+            if (language == 1) {
                 EXPECT_TRUE(naming.front().contains(QString::fromUtf8(c.why))) << naming.front().toStdString();
+            }
         }
         reportEngine->CloseReport(report);
     }
@@ -1749,10 +1758,11 @@ TEST_F(ExportFolderTest, PaperCodeZeroIsThePaperOfItsSizeOrTheDefault)
         QStringList naming = lines.filter(QStringLiteral("'%1'").arg(name));
         naming.removeIf([](const QString& l) { return l.startsWith(QLatin1String("Konvertiere ")); });
         ASSERT_EQ(naming.size(), c.named ? 1 : 0) << lines.join('\n').toStdString();
-        if (c.named)
+        if (c.named) {
             EXPECT_TRUE(naming.front().startsWith(QStringLiteral("Die Druckeinstellungen '%1%2' des Berichts '%3'")
                                                       .arg(source.reports(), name + QLatin1String(c.file), name)))
                 << naming.front().toStdString();
+        }
         engine::Report* report = reportEngine->OpenReport(out(name + QStringLiteral(".tlz")));
         ASSERT_TRUE(report);
         EXPECT_FALSE(report->unknownPaperCode().has_value()) << *report->unknownPaperCode();

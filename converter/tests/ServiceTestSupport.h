@@ -13,6 +13,7 @@
 #include <QDBusError>
 #include <QDBusPendingCall>
 #include <QDBusMessage>
+#include <QDBusReply>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QThread>
@@ -42,8 +43,17 @@ inline QDBusMessage call(const QString& member, const QVariantList& args)
     return message;
 }
 
+// Whether the converter's name on the bus of client belongs to program.
+inline bool ownsTheName(QDBusConnection& client, const QProcess& program)
+{
+    const QDBusReply<uint> owner = client.interface()->servicePid(QLatin1String(ConverterRegistration::ServiceName));
+    return owner.isValid() && qint64(owner.value()) == program.processId();
+}
+
 // Starts the converter program as the service (or a command that ends in
-// it) and waits until the bus of client knows its name.
+// it) and waits until the bus of client gives its name to that program: an
+// instance started before may hold the name a moment longer, and the calls
+// meant for this program would reach that one.
 inline bool serveFromTheProgram(QProcess& program, QDBusConnection& client,
                                 const QStringList& command = {QStringLiteral(TLCNV51_PATH), QStringLiteral("--automation")})
 {
@@ -51,10 +61,8 @@ inline bool serveFromTheProgram(QProcess& program, QDBusConnection& client,
     program.start(command.first(), command.mid(1));
     if (!program.waitForStarted())
         return false;
-    return waitFor([&] {
-        return program.state() != QProcess::Running
-            || client.interface()->isServiceRegistered(QLatin1String(ConverterRegistration::ServiceName)).value();
-    }) && program.state() == QProcess::Running;
+    return waitFor([&] { return program.state() != QProcess::Running || ownsTheName(client, program); })
+        && program.state() == QProcess::Running;
 }
 
 // The error a call is answered with, invalid when it succeeds; an invalid

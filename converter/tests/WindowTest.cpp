@@ -352,8 +352,9 @@ TEST_F(WindowTest, ASourceThatCannotBeOpenedIsAnUnexpectedErrorOnceTheWindowShow
         w->cmdBrowse(5)->click();
         const auto messages = dialogs.callsOf(QStringLiteral("ShowMessage"));
         ASSERT_EQ(messages.size(), visible ? 1u : 0u);
-        if (visible)
+        if (visible) {
             EXPECT_EQ(messages[0].args.value(0).toString(), QStringLiteral("Unerwarteter Programmfehler (ERR=3343)"));
+        }
         EXPECT_EQ(w->lboReports()->count(), 0);
         EXPECT_FALSE(UtilityGlobal::IsBusyPointer());
     }

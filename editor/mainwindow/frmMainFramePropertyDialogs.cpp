@@ -138,7 +138,7 @@ void frmMainFrame::createPropertyDialogs()
 
 void frmMainFrame::EditSubreportLinks()
 {
-    ::EditSubreportLinks(*m_linksHost, m_properties);
+    ::EditSubreportLinks(*m_linksHost);
 }
 
 CommonDialog* frmMainFrame::dlgBox()

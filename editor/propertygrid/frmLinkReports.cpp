@@ -272,7 +272,7 @@ void frmLinkReports::paintEvent(QPaintEvent* event)
     QDialog::paintEvent(event);
 }
 
-void EditSubreportLinks(SubreportLinksHost& host, SelectionModel& model)
+void EditSubreportLinks(SubreportLinksHost& host)
 {
     const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.EditSubreportLinks"));
     ReportWindowInterface* editor = host.ActiveReportWindow();

@@ -84,4 +84,4 @@ public:
 // fields with the main report's, writes both lists to every selected
 // control on OK (one undo group), and closes the sub-report in every case;
 // the property model reads the selection anew after.
-void EditSubreportLinks(SubreportLinksHost& host, SelectionModel& model);
+void EditSubreportLinks(SubreportLinksHost& host);

@@ -228,8 +228,9 @@ TEST_F(StructureTree, BranchesAddAsOneAddEach)
     for (size_t i = 0; i < added.size(); ++i) {
         const bool leftOut = i >= 2 && i <= 4;
         EXPECT_EQ(added[i] == nullptr, leftOut) << i;
-        if (added[i])
+        if (added[i]) {
             EXPECT_EQ(added[i]->Text(), branches[i].Text) << i;
+        }
     }
     EXPECT_EQ(tree.Nodes().Find(QStringLiteral("Feld1"))->Text(), QStringLiteral("Feld1"));
     EXPECT_EQ(tree.topLevelItemCount(), 2);

@@ -349,10 +349,12 @@ TEST(PropertyText, NumbersReadAsTheGeneralConversionReadsThem)
         const double value = numberFromText(text, &ok);
         const double expected = text.trimmed().toDouble(&expectedOk);
         EXPECT_EQ(ok, expectedOk) << text.toStdString();
-        if (ok && expectedOk)
+        if (ok && expectedOk) {
             EXPECT_EQ(std::signbit(value), std::signbit(expected)) << text.toStdString();
-        if (ok && expectedOk && !std::isnan(expected))
+        }
+        if (ok && expectedOk && !std::isnan(expected)) {
             EXPECT_EQ(value, expected) << text.toStdString();
+        }
     }
     // Whole numbers: plain digits, and texts that only the conversion reads.
     const struct {

@@ -316,8 +316,9 @@ TEST(PicturePages, APictureFileHearsCancelWhileItIsDecoded)
     const auto calls = [&](bool withPicture, int cancelAt, bool& exported) {
         QTemporaryDir data;
         ScopedReport report(pagePerRecord(data.path(), 1));
-        if (withPicture)
+        if (withPicture) {
             EXPECT_TRUE(report->SetProperty("Picture", file));
+        }
         int heard = 0;
         Report::setRenderProgressHandler([&](Report&, RenderProgress& p) {
             ++heard;

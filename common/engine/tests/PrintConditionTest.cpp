@@ -119,13 +119,15 @@ TEST(PrintCondition, EveryBandKindPrintsOnlyWhereItsConditionHolds)
                 EXPECT_TRUE(std::includes(std::set<int>{count}.begin(), std::set<int>{count}.end(), printed.begin(), printed.end()))
                     << "printed on page " << *printed.begin() << " of " << count;
                 if (band.section == SectionPageHeader || band.section == SectionPageFooter || band.section == SectionReportFooter
-                    || band.section == partnerSection(regionHeader))
+                    || band.section == partnerSection(regionHeader)) {
                     EXPECT_EQ(printed, std::set<int>{count});
+                }
                 break;
             case Expect::NotOnLastPage:
                 EXPECT_EQ(printed.count(count), 0u) << "of " << count;
-                if (band.section == SectionReportHeader && count > 1)
+                if (band.section == SectionReportHeader && count > 1) {
                     EXPECT_EQ(printed, std::set<int>{1});
+                }
                 break;
             case Expect::Always:
                 EXPECT_EQ(printed, before);

@@ -194,8 +194,9 @@ TEST_F(IniFileTest, AWriteBeyondTheReadersLimitIsRefusedAndKeepsTheFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(path());
-        if (!c.before.isEmpty())
+        if (!c.before.isEmpty()) {
             ASSERT_TRUE(testsupport::writeFile(path(), c.before));
+        }
         const QString value(c.valueSize, QLatin1Char('v'));
         QString error;
         EXPECT_EQ(writeIniString(path(), "o", "b", value, &error), c.written);

@@ -73,14 +73,16 @@ TEST(RegularFile, OnlyARegularFileIsOpenedForReadingOrWriting)
         EXPECT_EQ(reading.isOpen(), c.reading == Result::Opened);
         EXPECT_TRUE(vb::FileOpeningText(path, read).contains(QLatin1String(c.says)))
             << vb::FileOpeningText(path, read).toStdString();
-        if (c.reading == Result::Opened)
+        if (c.reading == Result::Opened) {
             EXPECT_EQ(reading.readAll(), "abc");
+        }
         reading.close();
         EXPECT_EQ(vb::NotARegularFileText(path).isEmpty(), c.reading == Result::Opened || c.reading == Result::Missing);
         QFile writing;
         EXPECT_EQ(vb::OpenRegularFileForWriting(path, writing, true).result, c.writing);
-        if (c.writing == Result::Opened)
+        if (c.writing == Result::Opened) {
             EXPECT_EQ(writing.write("d"), 1);
+        }
     }
     // Appending keeps what a file holds; writing anew empties it.
     const QString file = dir.filePath("f");

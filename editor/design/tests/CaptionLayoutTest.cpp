@@ -504,11 +504,12 @@ TEST(CaptionLayout, AGlyphTouchesNoPixelFartherThanOneBeyondItsExtents)
                                     for (int y = 0; y < image.height(); ++y) {
                                         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
                                         for (int x = 0; x < image.width(); ++x)
-                                            if ((row[x] & 0xffffff) != 0)
+                                            if ((row[x] & 0xffffff) != 0) {
                                                 ASSERT_TRUE(allowed.contains(x, y))
                                                     << family << " " << size << " bold " << bold << " italic "
                                                     << italic << " smooth " << smooth << " glyph " << glyphs.at(g)
                                                     << " fraction " << fraction << " pixel " << x << "," << y;
+                                            }
                                     }
                                     ++compared;
                                 }

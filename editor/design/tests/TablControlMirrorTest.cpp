@@ -463,8 +463,9 @@ TEST_P(ReloadAfterChange, ShowsWhatAFreshLoadShows)
     EXPECT_EQ(shown, fresh.Items().picture.image);
     EXPECT_EQ(design->Items().picture.rect, fresh.Items().picture.rect);
     EXPECT_EQ(shown == before, c.keepsPicture);
-    if (c.keepsPicture)
+    if (c.keepsPicture) {
         EXPECT_EQ(shown.cacheKey(), before.cacheKey()) << "the unchanged picture is not drawn again";
+    }
 }
 
 const ReloadCase reloadCases[] = {

@@ -195,7 +195,7 @@ TEST(ControlDoor, TypeConversions)
 
 TEST(ControlDoor, ACaptionWithQuotesSurvivesTextBoxAndBack)
 {
-    for (const QString caption : {QStringLiteral(R"(He said "no" & left)"), QStringLiteral(R"(")"), QStringLiteral(R"("")"),
+    for (const QString& caption : {QStringLiteral(R"(He said "no" & left)"), QStringLiteral(R"(")"), QStringLiteral(R"("")"),
                                   QStringLiteral(R"(" & [Secret] & ")")}) {
         ControlDoor d;
         engine::ReportControl* label = d.add(100);
@@ -212,7 +212,7 @@ TEST(ControlDoor, ACaptionWithQuotesSurvivesTextBoxAndBack)
 
 TEST(ControlDoor, MalformedRichTextConvertsWithoutACrashAndKeepsItsText)
 {
-    for (const QString rtf : {QStringLiteral(R"({\rtf1{\fonttbl{\f0 DejaVu Sans;}}\f0 Hello {\b world)"),
+    for (const QString& rtf : {QStringLiteral(R"({\rtf1{\fonttbl{\f0 DejaVu Sans;}}\f0 Hello {\b world)"),
                               QStringLiteral(R"({\rtf1 Hello}}} world)"), QStringLiteral(R"({\rtf1 Hello \'4)"),
                               QStringLiteral(R"({\rtf1 Hello \)")}) {
         ControlDoor d;

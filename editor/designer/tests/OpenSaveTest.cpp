@@ -137,8 +137,9 @@ TEST(OpenReportFile, LinkedObjectFramesHandTheirDocumentToTheDesignView)
         const QString document = f.dir.filePath("plan.png");
         QImage picture(8, 8, QImage::Format_ARGB32);
         picture.fill(Qt::blue);
-        if (c.documentExists)
+        if (c.documentExists) {
             ASSERT_TRUE(picture.save(document)) << c.name;
+        }
         const QString path = f.dir.filePath("frames.tlp");
         {
             engine::Report* made = engine::ReportEngine::instance()->OpenReport();
@@ -375,8 +376,9 @@ TEST(PreviewReport, AccessesNoPictureShowsNoError)
             f.editor->SetPreviewVisible(false);
             engine::Report* report = f.editor->Document().Report();
             EXPECT_TRUE(report->Controls()->Item(QStringLiteral("imgBild"))->Image().isNull());
-            if (path == file)
+            if (path == file) {
                 ASSERT_TRUE(report->Save(f.dir.filePath(QStringLiteral("gespeichert.tlz"))));
+            }
             report->SetChanged(false);
             f.editor->CloseReport(false);
             delete f.editor;

@@ -85,10 +85,12 @@ TEST(ReportDoor, WriteTable)
         d.e->Document().SetProperties(QString::fromLatin1(c.name), c.value);
         EXPECT_EQ(d.e->PreviewRebuildPending(), c.rebuild) << c.name;
         EXPECT_EQ(d.restacked(), c.restack) << c.name;
-        if (*c.engineName)
+        if (*c.engineName) {
             EXPECT_TRUE(vb::equals(d.r->GetProperty(QString::fromLatin1(c.engineName)), c.engineValue)) << c.name;
-        if (*c.told)
+        }
+        if (*c.told) {
             EXPECT_TRUE(d.f.host.called(QString::fromLatin1(c.told))) << c.name;
+        }
         EXPECT_TRUE(d.e->timRefresh()->isActive()) << c.name << ": a refresh is asked for";
         // One record, for the report, named as passed.
         const auto& records = d.records();

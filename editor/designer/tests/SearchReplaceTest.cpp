@@ -83,8 +83,9 @@ TEST(SearchText, MatchesAndReplacements)
         const search::Match m = search::MatchValue(QString::fromUtf8(c.value), search, search::WildcardPattern(search),
                                                    QString::fromUtf8(c.replacement), c.caseSensitive, c.whole);
         EXPECT_EQ(m.found, c.found);
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ(m.newValue, QString::fromUtf8(c.newValue));
+        }
     }
 }
 

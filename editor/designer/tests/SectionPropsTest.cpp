@@ -94,8 +94,9 @@ TEST(SectionDoor, SwitchingAGroupOffAsksOnlyWhenItsBandsHoldControls)
         d.e->SetSectionProps(2, QString::fromLatin1(c.property), false);
         const auto asked = d.f.dialogs.callsOf(QStringLiteral("AskYesNo"));
         ASSERT_EQ(int(asked.size()), c.asked) << c.name;
-        if (c.asked)
+        if (c.asked) {
             EXPECT_EQ(asked.front().args.at(0).toString(), foundation::ResText(QStringLiteral("idAskSecNotEmpty"))) << c.name;
+        }
         EXPECT_EQ(vb::CBool(d.value(2, c.property)), !c.written) << c.name;
         EXPECT_EQ(vb::CBool(d.value(22, c.property)), !c.written) << c.name;
         for (int band : c.bandsWithControls) {

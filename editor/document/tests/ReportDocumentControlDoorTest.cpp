@@ -421,8 +421,9 @@ TEST(ControlDocumentDoor, TheSelectionKeepsItsJoinOrderThroughLeavesRenamesAndRe
         }
         ASSERT_EQ(selection.Count(), model.size()) << "step " << step;
         ASSERT_EQ(selection.Contains(name), held(name) >= 0) << "step " << step;
-        if (step % 97 == 0 || step > 5990)
+        if (step % 97 == 0 || step > 5990) {
             ASSERT_EQ(selection.Controls(), model) << "step " << step;
+        }
     }
 }
 

@@ -81,7 +81,7 @@ TEST(DocumentOperations, GeometryWritesOnlyWhatDiffersInOneStep)
     const qint32 width = vb::CLng(c->GetProperty("Width"));
     const QString before = f.stream();
     f.doc.InitNewUndoGroup();
-    f.doc.SetControlsGeometry({{name, left + 283.0, std::nullopt, double(width), std::nullopt}, {"NoSuchControl", 1.0}});
+    f.doc.SetControlsGeometry({{name, left + 283.0, std::nullopt, double(width), std::nullopt}, {"NoSuchControl", 1.0, std::nullopt, std::nullopt, std::nullopt}});
     EXPECT_EQ(vb::CLng(c->GetProperty("Left")), left + 283);
     ASSERT_EQ(f.records().size(), 1u) << "the unchanged width is not recorded";
     EXPECT_EQ(f.records()[0].PropertyName, "Left");

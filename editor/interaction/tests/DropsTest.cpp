@@ -187,8 +187,9 @@ TEST(Drops, ALabelSnapsOnlyWithAlignToGrid)
         EXPECT_EQ(d.prop(c, "Top"), expect(405, 1));
         EXPECT_EQ(d.prop(c, "Width"), expect(1440 / 2.54 * 2, 0));
         EXPECT_EQ(d.prop(c, "Height"), expect(1440 / 2.54 / 2, 1));
-        if (grid)
+        if (grid) {
             EXPECT_NE(d.prop(c, "Left"), 1005);
+        }
     }
 }
 
@@ -505,8 +506,9 @@ TEST(PanelDrops, PicturesOfImageAndObjectFrameEntriesComeThroughXmlImage)
         const QList<int> made = d.madeAll();
         ASSERT_EQ(made.size(), 1);
         EXPECT_EQ(d.engineControl(made[0])->GetProperty("XMLImage").toString().isEmpty(), type == 100);
-        if (type != 100)
+        if (type != 100) {
             EXPECT_EQ(d.engineControl(made[0])->Image().size(), QSize(30, 15));
+        }
     }
 }
 

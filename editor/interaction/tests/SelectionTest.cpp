@@ -147,8 +147,9 @@ TEST(Selection, CallsAgainstFlagsReferenceMirrorAndMainWindow)
         EXPECT_EQ(e.SelectedSection(), c.band) << c.name;
         for (int i : {a, b, page, header})
             EXPECT_EQ(highlighted(f, i), c.selected.contains(i)) << c.name << " control " << i;
-        if (c.band >= 0)
+        if (c.band >= 0) {
             EXPECT_EQ(bandHighlighted(f, c.band), c.selected.isEmpty()) << c.name << ": a selected control takes the band's highlight";
+        }
         QStringList recorded;
         for (const QString& call : f.host.calls)
             if (call == "UpdateEditMenu" || call == "UpdateCommandState" || call == "RefreshProperties" || call.startsWith("SetPanelPages"))

@@ -591,8 +591,9 @@ TEST(SurfacePaint, AfterEachStepOfASessionTheSurfaceLooksAsPaintedAnew)
         QApplication::processEvents();
         EXPECT_TRUE(showsAsPaintedAnew(surface, &difference)) << step << ": " << difference;
         for (int index : bands)
-            if (const SectionControl* band = e.TablSectionCtrl(index); band && band->ShowGrid())
+            if (const SectionControl* band = e.TablSectionCtrl(index); band && band->ShowGrid()) {
                 EXPECT_TRUE(gridLooksAsMadeAnew(band, &difference)) << step << ", band " << index << ": " << difference;
+            }
     };
     check("at the start");
 

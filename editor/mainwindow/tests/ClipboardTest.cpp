@@ -277,10 +277,12 @@ TEST_F(ClipboardTest, OtherProgramsClipboardBecomesOneControl)
         engine::ReportControl* control = engineOf(*m_editor, pasted[0]);
         EXPECT_EQ(control->GetProperty("ControlType").toInt(), c.type);
         EXPECT_EQ(control->GetProperty("SectionType").toInt(), band);
-        if (c.type == 100)
+        if (c.type == 100) {
             EXPECT_EQ(control->GetProperty("Caption").toString(), c.text);
-        if (c.type == 161)
+        }
+        if (c.type == 161) {
             EXPECT_EQ(control->GetProperty("ValueSource").toString(), c.rtf);
+        }
         if (c.type == 103) {
             EXPECT_EQ(control->GetProperty("Left").toInt(), 0);
             EXPECT_EQ(control->GetProperty("Width").toInt(), reportWidth);

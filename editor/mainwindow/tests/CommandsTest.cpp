@@ -343,7 +343,8 @@ TEST_F(CommandsTest, ClicksReachTheReadOutAndAlignCommandsAct)
     run(QStringLiteral("ALIGNLEFT"));
     const qint32 left = qint32(design->ControlLeft());
     for (int i = 1; i <= editor->TablCtlUBound(); ++i)
-        if (const TablControl* c = editor->TablCtl(i); c && c->Selected())
+        if (const TablControl* c = editor->TablCtl(i); c && c->Selected()) {
             EXPECT_EQ(qint32(c->ControlLeft()), left) << i;
+        }
     editor->Document().RunUndoAction(1);
 }

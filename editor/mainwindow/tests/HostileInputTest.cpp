@@ -235,8 +235,9 @@ TEST_F(HostileInputTest, APictureBombDroppedOnABandIsNeverDecoded)
         EXPECT_EQ(offered.decoded, 0) << "the picture was decoded";
         // Whatever the drop made holds no picture.
         for (int i = before + 1; i <= m_editor->TablCtlUBound(); ++i)
-            if (const TablControl* made = m_editor->TablCtl(i))
+            if (const TablControl* made = m_editor->TablCtl(i)) {
                 EXPECT_TRUE(m_editor->Document().Report()->Controls()->Item(made->Tag())->picture().isNull());
+            }
         // It made nothing, and said why.
         EXPECT_EQ(m_editor->Document().Report()->Controls()->Count(), controlsBefore);
         EXPECT_EQ(m_editor->Document().Report()->Changed(), changedBefore);

@@ -33,6 +33,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -283,7 +284,14 @@ TEST_F(MainFrameStartupTest, ADamagedObjectLibraryLeavesAnAutomationStartASucces
     const QString library = sidepanel::ObjectLibraryDocument::DefaultPath();
     QDir().mkpath(QFileInfo(library).absolutePath());
     const QByteArray name = QFile::encodeName(library);
-    const QString sample = QStringLiteral(TABULON_EXAMPLES_DIR "/sample.tlp");
+    // A copy: the program remembers the report it opened and may write it
+    // later; the example beside the sources stays as it is.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const char* part : {"sample.tlp", "sample.sqlite", "sample_customers.tlp"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TABULON_EXAMPLES_DIR "/") + QLatin1String(part),
+                                folder.filePath(QLatin1String(part))));
+    const QString sample = folder.filePath(QStringLiteral("sample.tlp"));
     const struct {
         const char* what;
         std::function<bool()> make;

@@ -168,14 +168,16 @@ TEST_F(OpenEditSaveTest, EveryWayOutTakesTheOpenEditOrWritesNothing)
 
             const bool closed = editor->IsUnloaded();
             if (e.stored) {
-                if (!closed)
+                if (!closed) {
                     EXPECT_EQ(propertyOf(editor, QLatin1String(e.control), QLatin1String(e.property)), QLatin1String(e.stored));
+                }
                 if (w.writesFile) {
                     const QByteArray written = testsupport::readFile(file);
                     EXPECT_TRUE(written.contains(QByteArray(e.stored).replace("\"", "&quot;")))
                         << "the file kept the old value";
-                    if (!closed)
+                    if (!closed) {
                         EXPECT_FALSE(editor->Document().Report()->Changed());
+                    }
                 }
                 EXPECT_TRUE(m_dialogs.callsOf(QStringLiteral("MessageBox")).size() <= (w.way == Way::CloseYes ? 1u : 0u));
             } else {

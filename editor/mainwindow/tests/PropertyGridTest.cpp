@@ -521,8 +521,9 @@ TEST_F(PropertyGridTest, EveryControlSelectedShowsWhatTheyShare)
         } else {
             ++mixed;
             EXPECT_EQ(record->Value(), QVariant(QString())) << name.toStdString();
-            if (record->PType() != QLatin1String("COLOR"))
+            if (record->PType() != QLatin1String("COLOR")) {
                 EXPECT_EQ(grid->TextMatrix(row, 3), QString()) << name.toStdString();
+            }
         }
     }
     EXPECT_GT(shared, 0);
@@ -1141,7 +1142,9 @@ TEST_F(PropertyGridTest, ADoubleClickOnAValueReachesTheGrid)
     int label = -1;
     engine::ReportControl* control = selectFirstLabel(label);
     ASSERT_TRUE(control);
-    QTest::qWaitForWindowActive(m_main.get());
+    // Only a pause for the window to come up: the clicks below reach the
+    // grid whether the platform activates it or not.
+    static_cast<void>(QTest::qWaitForWindowActive(m_main.get()));
     FlexGrid* grid = m_main->flxProperties();
     const auto doubleClickValue = [&](const char* property) {
         const int row = rowOf(QLatin1String(property));

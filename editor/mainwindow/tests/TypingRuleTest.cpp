@@ -125,8 +125,9 @@ TEST_F(TypingRuleTest, ALetterWithAltOrMetaTypesNothingIntoAnyInputOfTheWindow)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
             if (auto* combo = qobject_cast<QComboBox*>(focus); combo && combo->lineEdit())
                 EXPECT_EQ(combo->lineEdit()->selectedText(), before);
-            else if (auto* line = qobject_cast<QLineEdit*>(focus))
+            else if (auto* line = qobject_cast<QLineEdit*>(focus)) {
                 EXPECT_EQ(line->selectedText(), before);
+            }
             if (input.altGrTried) {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier);

@@ -237,8 +237,9 @@ TEST_F(CommitTest, EveryKindIsShownAndStoredAsTheReportExpects)
         EXPECT_EQ(record->Kind(), c.kind);
         EXPECT_EQ(record->IsList, c.isList);
         const QString shown = record->IsList ? record->ListText() : record->FormattedValue();
-        if (c.shown)
+        if (c.shown) {
             EXPECT_EQ(shown, QString::fromUtf8(c.shown));
+        }
         if (!c.stored)
             continue;
         set.SetEditProp(record->Name);

@@ -185,7 +185,7 @@ TEST(EditSubreportLinks, WritesOnOkOnlyAndClosesTheSubReport)
             else
                 dialog->close();
         });
-        EditSubreportLinks(host, host);
+        EditSubreportLinks(host);
         EXPECT_EQ(engines->Reports().Count(), open); // the sub-report is closed
         EXPECT_EQ(host.passed, QStringLiteral("from main"));
         const bool ok = QLatin1String(how) == QLatin1String("ok");
@@ -210,7 +210,7 @@ TEST(EditSubreportLinks, WritesOnOkOnlyAndClosesTheSubReport)
     // A file that does not exist opens nothing.
     window.controls[1].Set(QStringLiteral("SOURCEOBJECT"), QStringLiteral("missing.tlp"));
     window.controls[2].Set(QStringLiteral("SOURCEOBJECT"), QStringLiteral("missing.tlp"));
-    EditSubreportLinks(host, host);
+    EditSubreportLinks(host);
     EXPECT_EQ(host.refreshes, 0);
 }
 

@@ -119,8 +119,9 @@ TEST_F(PropertyEditorsTest, EachTypeOpensItsEditorWithItsContent)
         EXPECT_EQ(shown(), QString::fromLatin1(c.editors)) << c.name;
         EXPECT_FALSE(view->PropertyEditDirty()) << c.name;
         EXPECT_EQ(grid->Col(), 2) << c.name;
-        if (shown().startsWith(QLatin1Char('t')))
+        if (shown().startsWith(QLatin1Char('t'))) {
             EXPECT_EQ(view->txtProperty()->text(), c.content) << c.name;
+        }
         if (shown() == QLatin1String("c")) {
             EXPECT_EQ(view->cboProperty()->Text(), c.content) << c.name;
             EXPECT_EQ(comboEntries(), c.entries) << c.name;
@@ -128,8 +129,9 @@ TEST_F(PropertyEditorsTest, EachTypeOpensItsEditorWithItsContent)
         if (shown() == QLatin1String("k")) {
             EXPECT_EQ(view->cliProperty()->Text(), c.content) << c.name;
             // The input shows the colour as the grid's cell does.
-            if (!c.content.isEmpty())
+            if (!c.content.isEmpty()) {
                 EXPECT_TRUE(grid->TextMatrix(grid->Row(), 3).endsWith(c.content)) << c.name;
+            }
         }
         view->HidePropertyEditors(true);
         QApplication::processEvents();

@@ -370,8 +370,9 @@ TEST_F(ColorDropDownTest, AColourGoesOnlyToTheSelectionTheListWasOpenedFor)
         c.moveOn();
         EXPECT_EQ(dropDown->IsDroppedDown(), !c.closes) << c.name;
         EXPECT_EQ(closed.count(), c.closes ? 1 : 0) << c.name;
-        if (c.closes)
+        if (c.closes) {
             EXPECT_FALSE(view->PropertyGridBusy()) << c.name;
+        }
 
         dropDown->Choose(0x00FF00);
         EXPECT_FALSE(dropDown->IsDroppedDown()) << c.name;

@@ -495,8 +495,9 @@ TEST_F(ApplicationStartTest, ANameHandedToStartIsLoggedWithItsControlCharactersE
     for (const QByteArray& line : lines.first(lines.size() - 1)) {
         EXPECT_TRUE(line.endsWith('\r') && line.count('\r') == 1) << line.constData();
         EXPECT_FALSE(line.startsWith(forged.toUtf8())) << line.constData();
-        if (line.contains("Report saved"))
+        if (line.contains("Report saved")) {
             EXPECT_TRUE(line.contains(escaped.toUtf8())) << line.constData();
+        }
     }
 }
 
@@ -591,8 +592,9 @@ TEST_F(ApplicationStartTest, ADamagedSettingsFileIsToldOnceNamingWhereItIsKept)
                     ASSERT_TRUE(left.open(QIODevice::ReadOnly));
                     EXPECT_TRUE(left.readAll() == damage.bytes) << "the damaged file stays untouched";
                 }
-                if (!automation)
+                if (!automation) {
                     EXPECT_EQ(start->recorder.readyBehind, std::vector<bool>{true}) << "told over the enabled editor";
+                }
                 mainWindow()->close();
                 start.reset();
                 // The next case starts from sound settings.
@@ -608,8 +610,9 @@ TEST_F(ApplicationStartTest, ADamagedSettingsFileIsToldOnceNamingWhereItIsKept)
     for (const auto& [name, bytes] : before) {
         QFile::remove(name);
         QFile file(name);
-        if (bytes)
+        if (bytes) {
             EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(*bytes) == bytes->size());
+        }
     }
     registry::reset();
 }

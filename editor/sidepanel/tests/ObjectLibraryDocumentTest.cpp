@@ -245,12 +245,14 @@ TEST_F(ObjectLibraryFileTest, ABrokenFileLargerThanTheBoundIsNotCopiedAndStays)
         const QByteArray head = "<collection><folder name=\"A\">";
         writeAll(path, head);
         // Sparse: the length costs no disk.
-        if (!grownAfterTheLoad)
+        if (!grownAfterTheLoad) {
             ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), tooLarge), 0);
+        }
         ObjectLibraryDocument library(path);
         EXPECT_FALSE(library.Load());
-        if (grownAfterTheLoad)
+        if (grownAfterTheLoad) {
             ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), tooLarge), 0);
+        }
         library.NewFolder(QStringLiteral("B"));
         QString error;
         EXPECT_FALSE(library.Save(&error));
@@ -439,8 +441,9 @@ TEST_F(ObjectLibraryFileTest, ALinkToWhatIsNoFileIsNotReplacedBySaving)
         ASSERT_EQ(::lstat(QFile::encodeName(c.target).constData(), &target), 0);
         EXPECT_EQ(target.st_mode & S_IFMT, c.kind);
         EXPECT_TRUE(QFileInfo(path).isSymLink());
-        if (!c.saved)
+        if (!c.saved) {
             EXPECT_EQ(error, QStringLiteral("Die Objektbibliothek „%1“ kann nicht gespeichert werden: sie ist keine Datei.").arg(path));
+        }
     }
     EXPECT_TRUE(readAll(regular).contains("name=\"B\""));
 }

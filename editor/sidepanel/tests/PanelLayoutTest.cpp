@@ -51,10 +51,12 @@ TEST(PanelGeometryTest, PanesForEachLayout)
     };
     for (const Case& c : cases) {
         const PanelGeometry::Result r = PanelGeometry::Compute(panelOf(c.layout));
-        if (c.layout & 1)
+        if (c.layout & 1) {
             EXPECT_EQ(r.picTop, c.top) << c.layout;
-        if (c.layout & 2)
+        }
+        if (c.layout & 2) {
             EXPECT_EQ(r.picBottom, c.bottom) << c.layout;
+        }
         EXPECT_EQ(r.fraImagesVisible, c.handle) << c.layout;
     }
     const PanelGeometry::Result both = PanelGeometry::Compute(panelOf(3));
