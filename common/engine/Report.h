@@ -217,9 +217,11 @@ public:
     // in the desktop's viewer, only when the dialog was shown (an export
     // without a dialog runs unattended). overwrite: False keeps an existing
     // file and fails. refresh: True reads the data and lays the pages out
-    // anew, False writes the pages as last laid out (as the preview shows
-    // them). False (and Error) on failure, with no file written; False
-    // without Error when the dialog was cancelled.
+    // anew, unless a preview shows pages laid out from the report as it is
+    // now: those are written, drawn anew as a repaint draws them. False
+    // writes the pages as last laid out (as the preview shows them), drawn
+    // anew the same way. False (and Error) on failure, with no file written;
+    // False without Error when the dialog was cancelled.
     bool Export(const QString& format = QString(), const QString& fileName = QString(), const QString& options = QString(),
                 bool showDialog = true, int range = 1, bool openAfter = true, int page = 0, bool overwrite = true, bool refresh = true);
     // The page-setup dialog of the front end; ok False when cancelled (or
