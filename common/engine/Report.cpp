@@ -156,7 +156,7 @@ bool Report::SetProperty(const QString& name, const QVariant& value)
     if (result == PropertyBag::WriteResult::Refused)
         return false;
     if (result == PropertyBag::WriteResult::Changed)
-        m_changed = true;
+        markChanged();
     if (key == QLatin1String("connection"))
         ResetConnection();
     else if (key == QLatin1String("recordsource"))
@@ -172,7 +172,7 @@ void Report::SetImage(const QImage& image)
 void Report::setPicture(const ReportPicture& picture)
 {
     m_picture = picture;
-    m_changed = true;
+    markChanged();
 }
 
 PictureFit Report::pictureFit() const
@@ -313,7 +313,7 @@ ReportControl* Report::AddControl(int sectionType, int controlType, const QStrin
         control->m_props.write(ObjectKind::Control, QStringLiteral("Height"), 283); // 5 mm
     }
     appendControl(control);
-    m_changed = true;
+    markChanged();
     return control;
 }
 
@@ -324,7 +324,7 @@ bool Report::RemoveControl(const QString& name)
         return false;
     m_controls->removeAt(m_controls->indexOf(control));
     delete control;
-    m_changed = true;
+    markChanged();
     return true;
 }
 
@@ -344,7 +344,7 @@ int Report::RemoveControls(const std::vector<ReportControl*>& controls)
     m_controls->removeAll(gone);
     for (ReportControl* control : removed)
         delete control;
-    m_changed = true;
+    markChanged();
     return int(removed.size());
 }
 
@@ -357,7 +357,7 @@ bool Report::PlaceControl(const QString& name, int position)
     if (index != position) {
         m_controls->removeAt(index);
         m_controls->insert(position, control);
-        m_changed = true;
+        markChanged();
     }
     return true;
 }
@@ -375,7 +375,7 @@ bool Report::ArrangeControls(const std::vector<ReportControl*>& order)
     if (order == items)
         return true;
     m_controls->reorder(order);
-    m_changed = true;
+    markChanged();
     return true;
 }
 
@@ -397,7 +397,7 @@ bool Report::renameInIndex(ReportControl* control, const QString& newName)
     const QString oldName = control->m_name;
     control->m_name = newName;
     m_controls->rename(control, oldName);
-    m_changed = true;
+    markChanged();
     return true;
 }
 
@@ -407,7 +407,7 @@ bool Report::moveControlToSection(ReportControl* control, int sectionType)
         return false;
     if (control->m_section != sectionType) {
         control->m_section = sectionType;
-        m_changed = true;
+        markChanged();
     }
     return true;
 }
@@ -419,7 +419,7 @@ void Report::bringToFront(ReportControl* control, bool front)
         return;
     m_controls->removeAt(index);
     m_controls->insert(front ? m_controls->Count() : 0, control);
-    m_changed = true;
+    markChanged();
 }
 
 std::vector<ReportControl*> Report::sortedControls() const
@@ -480,7 +480,7 @@ void Report::SetReportWidth(qint32 width)
     if (const QVariant* stored = m_props->find("reportwidth"); stored && stored->toInt() == width)
         return;
     m_props->write(ObjectKind::Report, QStringLiteral("ReportWidth"), QVariant::fromValue<qint32>(width));
-    m_changed = true;
+    markChanged();
 }
 
 // Width and height of the page as printed: the report's own paper size when

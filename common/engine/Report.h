@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -216,9 +217,11 @@ public:
     // in the desktop's viewer, only when the dialog was shown (an export
     // without a dialog runs unattended). overwrite: False keeps an existing
     // file and fails. refresh: True reads the data and lays the pages out
-    // anew, False writes the pages as last laid out (as the preview shows
-    // them). False (and Error) on failure, with no file written; False
-    // without Error when the dialog was cancelled.
+    // anew, unless a preview shows pages laid out from the report as it is
+    // now: those are written, drawn anew as a repaint draws them. False
+    // writes the pages as last laid out (as the preview shows them), drawn
+    // anew the same way. False (and Error) on failure, with no file written;
+    // False without Error when the dialog was cancelled.
     bool Export(const QString& format = QString(), const QString& fileName = QString(), const QString& options = QString(),
                 bool showDialog = true, int range = 1, bool openAfter = true, int page = 0, bool overwrite = true, bool refresh = true);
     // The page-setup dialog of the front end; ok False when cancelled (or
@@ -257,8 +260,11 @@ public:
     // The controls a drag in the editable preview touched, as one collection
     // owned by the report (replaced by the next drag).
     ReportControls* previewSelection(std::vector<ReportControl*> controls);
-    // Raises a status Error for each expression error the renderer met since
-    // the last call.
+    // Raises an Error for each error the renderer met that was not told
+    // since the pages were laid out, or since the preview or an output began
+    // to draw them: each once, however many pages meet it. Errors met while
+    // a page is drawn outside a run (the preview paints it) are told once
+    // control is back in the event loop.
     void reportRenderErrors();
 
     // The report's own embedded picture (the page background a converted
@@ -298,7 +304,11 @@ public:
     PropertyBag& properties();
     const QStringList& foreignChildren() const { return m_foreign; }
     void raiseError(qint32 number, const QString& description);
-    void markChanged() { m_changed = true; }
+    void markChanged()
+    {
+        m_changed = true;
+        ++m_edits;
+    }
     bool moveControlToSection(ReportControl* control, int sectionType);
     void bringToFront(ReportControl* control, bool front);
     bool renameInIndex(ReportControl* control, const QString& newName);
@@ -355,7 +365,19 @@ private:
     std::unique_ptr<ReportRenderer> m_renderer;
     bool m_isSubReport = false;
     bool m_oleImagesLoaded = false;
-    qsizetype m_reportedRenderErrors = 0;
+    // What reportRenderErrors told of the pages in force; a new layout and
+    // each preview or output that draws them anew tells again.
+    QSet<QString> m_toldRenderErrors;
+    bool m_renderErrorsPending = false;
+    void forgetToldRenderErrors() { m_toldRenderErrors.clear(); }
+    // The renderer, whose errors met while pages are drawn are told.
+    std::unique_ptr<ReportRenderer> makeRenderer();
+    // Changes made to the report, its sections and controls, counted; the
+    // count the pages in force were laid out at.
+    quint64 m_edits = 0;
+    quint64 m_editsAtLayout = 0;
+    // The preview shows pages laid out from the report as it is now.
+    bool previewPagesCurrent() const;
     // Decoded again when the page changes; its bytes never change.
     mutable ReportPicture m_picture;
     QStringList m_badValues;

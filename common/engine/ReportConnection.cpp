@@ -93,7 +93,7 @@ void Report::Connect(bool showDialog, bool& result)
             return;
         m_props->write(ObjectKind::Report, QStringLiteral("Connection"), choice->databasePath);
         m_props->write(ObjectKind::Report, QStringLiteral("RecordSource"), choice->recordSource);
-        m_changed = true;
+        markChanged();
     }
     ResetConnection();
     ReportData* data = Data();

@@ -91,7 +91,7 @@ ReportSection* Report::AddGroup(int level, const QString& expression)
         section->m_props.write(ObjectKind::Section, QStringLiteral("ValueSource"), expression);
         section->m_props.write(ObjectKind::Section, QStringLiteral("IsGroup"), true);
     }
-    m_changed = true;
+    markChanged();
     return header;
 }
 
@@ -104,7 +104,7 @@ bool Report::RemoveGroup(int level)
     dropSection(partnerSection(level));
     for (int header = level + 1; header < SectionFirstGroupHeader + count; ++header)
         shiftGroupLevel(header, header - 1);
-    m_changed = true;
+    markChanged();
     return true;
 }
 
@@ -133,7 +133,7 @@ bool Report::MoveGroup(int level, bool up)
                 control->m_section = a;
         }
     }
-    m_changed = true;
+    markChanged();
     return true;
 }
 

@@ -224,9 +224,21 @@ bool Report::Export(const QString& format, const QString& fileName, const QStrin
         return false;
     }
     RenderRun run(*this);
-    ReportRenderer& pages = renderer(refresh || !m_renderer || !m_renderer->readsCurrentSource());
+    // The pages a preview shows of the report as it is now are written as
+    // they are: no second layout of what the user sees.
+    const bool relayout = (refresh && !previewPagesCurrent()) || !m_renderer || !m_renderer->readsCurrentSource();
+    ReportRenderer& pages = renderer(relayout);
     if (pages.cancelled())
         return false; // told by the layout
+    // Kept pages are drawn anew, as a repaint draws them: a picture file
+    // changed since is read again, and what the pages meet is told for
+    // this export.
+    if (!relayout) {
+        pages.refreshItems();
+        forgetToldRenderErrors();
+        if (ReportPreviewView* preview = previewView())
+            preview->repaintPage();
+    }
     // These pages stay in force through the dialog and the output.
     m_writing = true;
     const auto writing = qScopeGuard([this] { m_writing = false; });

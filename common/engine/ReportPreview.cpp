@@ -12,6 +12,10 @@
 #include "common/engine/ReportExpressionParser.h"
 #include "common/engine/ReportRenderer.h"
 
+#include <QMetaObject>
+
+#include <utility>
+
 namespace engine {
 
 namespace {
@@ -89,11 +93,11 @@ ReportRenderer& Report::renderer(bool rebuild)
     // force (none yet, when this is the first layout) serve until it ends.
     if (isRendering()) {
         if (!m_renderer)
-            m_renderer = std::make_unique<ReportRenderer>(*this);
+            m_renderer = makeRenderer();
         return *m_renderer;
     }
     RenderRun run(*this);
-    auto laidOut = std::make_unique<ReportRenderer>(*this);
+    auto laidOut = makeRenderer();
     laidOut->setProgressHandler([this](RenderProgress& progress) { reportProgress(progress); });
     QString error;
     m_layingOut = true;
@@ -102,7 +106,8 @@ ReportRenderer& Report::renderer(bool rebuild)
     m_renderer = std::move(laidOut);
     // These pages follow every change made so far.
     m_props->write(ObjectKind::Report, QStringLiteral("NeedRefresh"), false);
-    m_reportedRenderErrors = 0;
+    m_editsAtLayout = m_edits;
+    forgetToldRenderErrors();
     if (!ok)
         raiseError(m_renderer->failureNumber(), error);
     // The page shown first; its expression errors are told now. Its values
@@ -129,15 +134,43 @@ ReportRenderer& Report::renderer(bool rebuild)
 
 void Report::reportRenderErrors()
 {
-    // A status text per new error, not one per page that repeats it.
+    m_renderErrorsPending = false;
+    // Each error once per layout or drawing run, not once per page that
+    // meets it again.
     if (!m_renderer)
         return;
     const QStringList& errors = m_renderer->errors();
-    for (qsizetype i = m_reportedRenderErrors; i < errors.size(); ++i) {
+    for (qsizetype i = 0; i < errors.size(); ++i) {
         const qint32 number = m_renderer->errorNumber(i);
+        const QString key = QString::number(number) + QLatin1Char(' ') + errors.at(i);
+        if (m_toldRenderErrors.contains(key))
+            continue;
+        m_toldRenderErrors.insert(key);
         raiseError(number, number == errStatus ? tr("Expression error in %1").arg(errors.at(i)) : errors.at(i));
     }
-    m_reportedRenderErrors = errors.size();
+}
+
+std::unique_ptr<ReportRenderer> Report::makeRenderer()
+{
+    auto made = std::make_unique<ReportRenderer>(*this);
+    // A page the preview paints meets its errors inside a paint: they are
+    // told after it, once control is back in the event loop.
+    made->setErrorHandler([this] {
+        if (std::exchange(m_renderErrorsPending, true))
+            return;
+        QMetaObject::invokeMethod(this, [this] {
+            if (m_renderErrorsPending)
+                reportRenderErrors();
+        }, Qt::QueuedConnection);
+    });
+    return made;
+}
+
+bool Report::previewPagesCurrent() const
+{
+    return previewView() && m_renderer && m_renderer->failureNumber() == 0 && !m_renderer->cancelled() && m_renderer->pageCount() > 0
+        && m_renderer->readsCurrentSource() && m_edits == m_editsAtLayout
+        && !m_props->read(ObjectKind::Report, QStringLiteral("NeedRefresh")).toBool();
 }
 
 ReportControls* Report::previewSelection(std::vector<ReportControl*> controls)
@@ -182,7 +215,7 @@ void Report::ShowPreview(QObject* host, bool embedded)
     // export, perhaps long ago): the preview that shows them tells again
     // what they lack, as a new layout would.
     if (redrawn) {
-        m_reportedRenderErrors = 0;
+        forgetToldRenderErrors();
         reportRenderErrors();
     }
     ResizePreview();

@@ -210,6 +210,8 @@ void ReportRenderer::noteError(const QString& owner, const QString& error, qint3
     if (m_errors.size() < 100 && !m_errors.contains(entry)) {
         m_errors << entry;
         m_errorNumbers << number;
+        if (m_errorHandler && !m_inLayout)
+            m_errorHandler();
     }
 }
 
@@ -840,6 +842,10 @@ void ReportRenderer::refreshItems()
     // A file may have changed since: it is read again.
     m_linkedPictures.clear();
     m_linkedBytes = 0;
+    // The pages are drawn anew and meet their errors again; those of the
+    // layout stay, as the layout stays.
+    m_errors.resize(std::min(m_errors.size(), m_layoutErrors));
+    m_errorNumbers.resize(m_errors.size());
     readSections();
 }
 

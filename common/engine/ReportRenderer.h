@@ -119,6 +119,10 @@ public:
     // sub-report are told by the renderer of the main report, their control
     // named after the sub-report's file ("sub.tlp: control: error").
     const QStringList& errors() const { return m_errors; }
+    // Told of each error met outside a layout (while a page is drawn), when
+    // it is first met; the errors of the kept layout stay, those of its
+    // pages are met again when refreshItems has them drawn anew.
+    void setErrorHandler(std::function<void()> handler) { m_errorHandler = std::move(handler); }
     // The Error number of errors()[i]: errStatus for an expression that
     // failed, another number for what keeps a part of the report from
     // printing (a sub-report that contains itself).
@@ -475,6 +479,8 @@ private:
     QHash<QString, QString> m_parseErrors;
     QStringList m_errors;
     QList<qint32> m_errorNumbers;
+    qsizetype m_layoutErrors = 0; // of m_errors, met by the layout
+    std::function<void()> m_errorHandler;
     std::map<int, ReportPage> m_cache;
     std::list<int> m_cacheOrder;
     std::map<const ReportControl*, std::unique_ptr<ReportRenderer>> m_subRenderers;

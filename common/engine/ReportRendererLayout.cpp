@@ -134,6 +134,7 @@ bool ReportRenderer::layout(QString& error)
     m_barcodes.clear();
     m_errors.clear();
     m_errorNumbers.clear();
+    m_layoutErrors = 0;
     m_laidOut = false;
     m_cancelled = false;
     m_failure = 0;
@@ -216,6 +217,8 @@ bool ReportRenderer::layout(QString& error)
         return false;
     }
     m_laidOut = true;
+    // What the pages met from here on is met again when they are drawn anew.
+    m_layoutErrors = m_errors.size();
     return true;
 }
 

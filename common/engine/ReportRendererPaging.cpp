@@ -231,7 +231,11 @@ inline void ReportRenderer::Paging::keepTogether(int i, const Instance& inst, co
         if (needed > capacity)
             needed = inst.height;
     }
-    if (y + needed > pageBottom && pageHasBody) {
+    // What no page holds is cut wherever it starts: a new page would only
+    // leave this one all but empty. It starts here when the room left holds
+    // a few lines of it.
+    const bool fitsNoPage = needed > bodyRoom && pageBottom - y >= 2 * MinimumRoom;
+    if (y + needed > pageBottom && pageHasBody && !fitsNoPage) {
         if (r.isColumnBand(inst.section) && !across && column + 1 < r.m_columns) {
             ++column;
             y = columnTop;

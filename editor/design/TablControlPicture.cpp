@@ -31,7 +31,8 @@ Layout compute(const Input& in)
         width = innerWidth;
         height = innerHeight;
         break;
-    case SizeModeZoom: {
+    case SizeModeZoom:
+    case SizeModeZoomToo: {
         const double ratio = in.picture.width() / (in.picture.height() == 0 ? 1.0 : in.picture.height());
         const double frameRatio = double(frame.width()) / (frame.height() == 0 ? 1 : frame.height());
         // The frame's ratio decides which side fills the inner box.

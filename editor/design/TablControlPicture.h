@@ -9,7 +9,9 @@
 
 namespace TablControlPicture {
 
-enum SizeModeValue : int { SizeModeClip = 0, SizeModeStretch = 1, SizeModeZoom = 2 };
+// 3 zooms as 2 does: reports made elsewhere carry it for zoom, and their
+// pages zoom it.
+enum SizeModeValue : int { SizeModeClip = 0, SizeModeStretch = 1, SizeModeZoom = 2, SizeModeZoomToo = 3 };
 enum AlignmentValue : int { AlignTopLeft = 0, AlignTopRight = 1, AlignCenter = 2, AlignBottomLeft = 3, AlignBottomRight = 4 };
 
 struct Input {

@@ -214,8 +214,10 @@ void frmReportEditor::OnError(qint32 Number, const QString& Description)
     if (text.contains(QLatin1Char('~'))) {
         QStringList parts = text.split(QLatin1Char('~'));
         // A failed save, print, export or record source names the file and
-        // the reason, which only the engine's description holds.
-        if ((Number == engine::errSaveFailed || Number == engine::errOutputFailed || Number == engine::errRecordSourceFailed)
+        // the reason, which only the engine's description holds; so do the
+        // pictures that are not shown.
+        if ((Number == engine::errSaveFailed || Number == engine::errOutputFailed || Number == engine::errRecordSourceFailed
+             || Number == engine::errPicturesNotShown)
             && !Description.isEmpty())
             parts[1] += QStringLiteral("\n\n") + Description;
         goOn([&] {

@@ -294,12 +294,24 @@ ReportDocument::ControlWrite ReportDocument::SetControlProperty(engine::ReportCo
         // engine keeps with it.
         goOn([&] {
             const QString path = m_report->ResolvePath(vb::CStr(NewValue));
-            // Read as every file a report names is: a regular file only, within the bound.
-            const QImage picture = path.isEmpty() ? QImage() : engine::PictureDecoder::readFile(path);
-            if (picture.isNull())
+            if (path.isEmpty())
                 return;
-            Q_EMIT ControlPictureChanged(control->name(), picture);
-            control->SetImage(picture);
+            // Read as every file a report names is: a regular file only,
+            // within the bound. The file's bytes are kept as they are; the
+            // image is decoded by the report's decoder, within its budget,
+            // no larger than the frame shows it.
+            QByteArray bytes;
+            engine::LoadFailure failure;
+            if (!engine::readNamedFile(path, engine::MaxReportFileBytes, bytes, failure))
+                return;
+            engine::ReportPicture picture;
+            if (m_report->pictureDecoder().decode(bytes, picture, control->pictureFit()) != engine::PictureDecoder::Result::Decoded
+                && !picture.isPlaceholder())
+                return;
+            control->setPicture(picture);
+            Q_EMIT ControlPictureChanged(control->name(), control->Image());
+            if (picture.isPlaceholder())
+                m_report->tellPicturesNotShown(1);
         });
     }
     AddUndoCommand(UndoPropertyChange, control->name(), control->sectionType(), PropertyName, oldValue, NewValue, oldAbsent);

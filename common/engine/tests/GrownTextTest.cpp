@@ -517,3 +517,61 @@ TEST(GrownText, ManyControlsBesideTextsThatGoOnCostTheirNumber)
         EXPECT_LT(laid.layoutCpu, 4000);
     }
 }
+
+// A group header and a detail whose grown text is taller than a page: the
+// detail starts below the header on the header's page and goes on over the
+// next, whether its text is plain or rich; the header's page is not left
+// with the header alone.
+TEST(GrownText, ADetailTallerThanAPageStartsBelowItsGroupHeader)
+{
+    const QStringList lines = numberedLines();
+    const QString plain = lines.join(QLatin1Char('\n'));
+    QString rtf = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ");
+    for (const QString& line : lines)
+        rtf += line + QStringLiteral("\\par ");
+    rtf += QLatin1Char('}');
+    const struct {
+        const char* name;
+        int type;
+        bool rich;
+        int keepTogether; // of the group
+    } cases[] = {
+        {"text box", ControlTypeTextBox, false, 0},
+        {"rich text", ControlTypeRichText, true, 0},
+        {"text box, header kept with the first detail", ControlTypeTextBox, false, 2},
+        {"rich text, header kept with the first detail", ControlTypeRichText, true, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ScopedReport report(ReportEngine::instance()->OpenReport());
+        Report& r = *report.report;
+        r.SetProperty("Connection", enginetest::oneBodyDatabase(dir.filePath("docs.sqlite"), c.rich ? rtf : plain));
+        r.SetProperty("RecordSource", "docs");
+        ReportSection* header = r.AddGroup(SectionFirstGroupHeader, "body");
+        ASSERT_NE(header, nullptr);
+        setSection(r, SectionFirstGroupHeader, {{"Height", 500}, {"KeepTogether", c.keepTogether}});
+        setSection(r, SectionDetail, {{"Height", 900}});
+        addControl(r, SectionFirstGroupHeader, ControlTypeLabel, "GroupHead", {0, 0, 4000, 400}, {{"Caption", "Group"}});
+        addControl(r, SectionDetail, c.type, "Body", {0, 0, 4000, 400}, {{"ValueSource", "body"}, {"CanGrow", true}});
+
+        ReportRenderer& renderer = r.renderer(true);
+        ASSERT_GE(renderer.pageCount(), 2);
+        int headBottom = -1;
+        int bodyTop = -1;
+        for (const DrawItem& item : renderer.page(1).items) {
+            if (!item.control)
+                continue;
+            if (item.control->name() == QLatin1String("GroupHead"))
+                headBottom = item.rect.bottom();
+            if (item.control->name() == QLatin1String("Body") && bodyTop < 0)
+                bodyTop = item.rect.top();
+        }
+        ASSERT_GE(headBottom, 0) << "the group header is on the first page";
+        EXPECT_GT(bodyTop, headBottom) << "the detail starts below its header on the first page";
+        bool bodyOnSecond = false;
+        for (const DrawItem& item : renderer.page(2).items)
+            bodyOnSecond = bodyOnSecond || (item.control && item.control->name() == QLatin1String("Body"));
+        EXPECT_TRUE(bodyOnSecond) << "and goes on on the next";
+    }
+}

@@ -10,6 +10,7 @@
 #include "common/engine/Report.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportEngine.h"
+#include "common/engine/ReportPicture.h"
 
 #include <QBuffer>
 #include <QSignalSpy>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using namespace TablControlTest;
 
@@ -490,3 +492,43 @@ const ReloadCase reloadCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(TablControl, ReloadAfterChange, ::testing::ValuesIn(reloadCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The design view shows a picture at the size its page prints it, for every
+// size mode the engine control may hold (3 zooms as 2 does) and for a
+// control that holds none: the part of the box the picture fills agrees.
+TEST_F(Mirror, ThePictureFillsTheFrameAsItsPageDrawsIt)
+{
+    const QRect box(0, 0, 1800, 600);
+    const QImage picture = testPicture(40, 20); // 600 x 300 twips
+    const struct {
+        const char* name;
+        std::optional<int> sizeMode; // none: the control's default
+    } cases[] = {{"default", std::nullopt}, {"clip", 0}, {"stretch", 1}, {"zoom", 2}, {"zoom as 3", 3}};
+    int made = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::ReportControl* control = add(engine::ControlTypeImage, QStringLiteral("Bild%1").arg(++made));
+        set(control, "Width", box.width());
+        set(control, "Height", box.height());
+        set(control, "SpecialEffect", 0);
+        set(control, "BorderWidth", 0);
+        set(control, "PictureAlignment", 0);
+        if (c.sizeMode)
+            set(control, "SizeMode", *c.sizeMode);
+        control->SetImage(picture);
+        design->ApplyProperties(control, BandTop);
+
+        const int sizeMode = control->GetProperty(QStringLiteral("SizeMode")).toInt();
+        const QRectF page = engine::pictureTarget(QRectF(box), QSizeF(control->picture().pixelSize()), sizeMode, 0)
+                                .intersected(QRectF(box));
+        // The design view keeps its content inset inside the frame.
+        const QRect frame = design->Items().border.rect;
+        const QRect shown = design->Items().picture.rect;
+        const int inset = shown.left() - frame.left();
+        const QSizeF inner(frame.width() - 2 * inset, frame.height() - 2 * inset);
+        ASSERT_GT(inner.width(), 0);
+        ASSERT_GT(inner.height(), 0);
+        EXPECT_NEAR(shown.width() / inner.width(), page.width() / box.width(), 0.05);
+        EXPECT_NEAR(shown.height() / inner.height(), page.height() / box.height(), 0.05);
+    }
+}

@@ -474,3 +474,89 @@ TEST(PreviewEvents, ADroppedBandTakesItsDesignControls)
 }
 
 } // namespace
+
+namespace {
+
+QString languageFile(int language)
+{
+    QFile file(QStringLiteral(TABULON_LANG_DIR "/%1/4.xml").arg(language));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+// Pictures the engine cannot show are a warning the user can act on, in the
+// chosen language: its heading, what it means, and the pictures and why,
+// as the engine names them; no runtime error box.
+TEST(PreviewEvents, PicturesNotShownAreAWarningThatNamesThem)
+{
+    PreviewFixture f;
+    const QString description = QStringLiteral("Bild1: The picture \"/tmp/gone.png\" is not shown: it is beyond the memory");
+    const struct {
+        int language;
+        const char* heading;
+    } cases[] = {{1, "Bilder nicht angezeigt"}, {2, "Pictures not shown"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        ScopedTexts texts(languageFile(c.language));
+        f.editor->BeginUserAction();
+        f.dialogs.calls.clear();
+        Q_EMIT f.report->Error(engine::errPicturesNotShown, description);
+        const auto messages = f.dialogs.callsOf("ShowMessage");
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(f.dialogs.callsOf("MessageBox").empty());
+        const QVariantList& a = messages.front().args;
+        EXPECT_EQ(a[0].toString(), QString::fromUtf8(c.heading));
+        EXPECT_TRUE(a[1].toString().endsWith(description)) << a[1].toString().toStdString();
+        EXPECT_GT(a[1].toString().size(), description.size() + 10) << "what it means comes first";
+        EXPECT_EQ(a[2].toInt(), 48) << "a warning, not a runtime error";
+        EXPECT_FALSE(a[1].toString().contains("TabulonEngine")) << a[1].toString().toStdString();
+    }
+}
+
+// A linked picture file removed between two previews of an unchanged report
+// is told when its page is drawn again, once, though the page is painted
+// again and again.
+TEST(PreviewEvents, APictureFileGoneSinceTheLastPreviewIsTold)
+{
+    PreviewFixture f;
+    ScopedTexts texts(languageFile(2));
+    frmReportEditor& e = *f.editor;
+    const QString path = f.dir.filePath("linked.png");
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(path, "PNG"));
+    engine::ReportControl* linked = f.report->AddControl(12, engine::ControlTypeImage, "Linked");
+    e.CreateDesignControl(linked);
+    linked->SetProperty("Width", 600);
+    linked->SetProperty("Height", 450);
+    linked->SetProperty("PictureType", 1);
+    linked->SetProperty("Picture", path);
+    e.show();
+    const auto shownAndPainted = [&] {
+        e.SetPreviewVisible(true);
+        for (QWidget* view : e.findChildren<QWidget*>()) {
+            if (view->isVisible())
+                view->repaint();
+        }
+        QCoreApplication::processEvents();
+    };
+    shownAndPainted();
+    ASSERT_TRUE(f.report->PreviewVisible());
+    EXPECT_EQ(e.LastEngineErrorNumber(), 0);
+    e.SetPreviewVisible(false);
+
+    ASSERT_TRUE(QFile::remove(path));
+    f.dialogs.calls.clear();
+    shownAndPainted();
+    const auto messages = f.dialogs.callsOf("ShowMessage");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages.front().args[0].toString(), "Pictures not shown");
+    EXPECT_TRUE(messages.front().args[1].toString().contains("linked.png")) << messages.front().args[1].toString().toStdString();
+    // Painted again, after the pause of repeated errors: told already.
+    e.BeginUserAction();
+    f.dialogs.calls.clear();
+    shownAndPainted();
+    EXPECT_TRUE(f.dialogs.callsOf("ShowMessage").empty());
+    e.hide();
+}

@@ -3,10 +3,12 @@
 
 #include "DocumentFixture.h"
 
+#include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportEngine.h"
+#include "common/engine/ReportPicture.h"
 #include "common/testsupport/TestSupport.h"
 #include "common/vb/Variant.h"
 
@@ -564,4 +566,72 @@ TEST(ControlDocumentDoor, ReorderingAgreesWithOneControlAfterTheOther)
             d.doc.ReorderControls(names, toFront);
             EXPECT_EQ(drawingOrderOf(*d.report()), expected);
         }
+}
+
+// A document chosen for an object frame is decoded as a linked picture is:
+// by the report's decoder, within its budget, no larger than the frame
+// shows it; the file's bytes are kept whole. A picture the budget has no
+// room left for keeps its bytes, shows the placeholder and is told once.
+TEST(ControlDocumentDoor, AnObjectFramesDocumentIsDecodedForItsBoxWithinTheBudget)
+{
+    QTemporaryDir dir;
+    const QString document = dir.filePath(QStringLiteral("large.png"));
+    QImage large(3000, 2000, QImage::Format_RGB32);
+    large.fill(Qt::darkCyan);
+    ASSERT_TRUE(large.save(document, "PNG"));
+    QFile file(document);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    // Room for the document whole, not for it beside another picture.
+    constexpr qint64 Budget = 7'000'000;
+    const struct {
+        const char* what;
+        bool otherPicture; // the report holds a picture of 6 million pixels
+        bool shown;
+    } cases[] = {
+        {"alone", false, true},
+        {"beside a large picture", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::PictureDecoder::setPixelBudget(Budget);
+        ControlDocument d;
+        engine::ReportPicture other;
+        if (c.otherPicture) {
+            QImage image(2500, 2400, QImage::Format_RGB32);
+            image.fill(Qt::darkRed);
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            ASSERT_EQ(d.report()->pictureDecoder().decode(png, other), engine::PictureDecoder::Result::Decoded);
+        }
+        const qint64 before = d.report()->pictureDecoder().decodedPixels();
+        engine::ReportControl* frame = d.add(114);
+        // One inch square: at the finest output no more than 1200 pixels a side.
+        frame->SetProperty(QStringLiteral("Width"), 1440);
+        frame->SetProperty(QStringLiteral("Height"), 1440);
+        frame->SetProperty(QStringLiteral("SizeMode"), 1);
+        QImage told;
+        QObject::connect(&d.doc, &ReportDocument::ControlPictureChanged,
+                         [&told](const QString&, const QImage& picture) { told = picture; });
+        std::vector<qint32> errors;
+        QObject::connect(d.report(), &engine::Report::Error,
+                         [&errors](qint32 number, const QString&) { errors.push_back(number); });
+
+        d.doc.SetControlProperty(frame, QStringLiteral("SourceDocument"), document);
+
+        EXPECT_EQ(frame->picture().bytes(), bytes) << "the file is kept as it is";
+        EXPECT_EQ(frame->picture().isPlaceholder(), !c.shown);
+        ASSERT_FALSE(told.isNull());
+        EXPECT_LE(told.width(), 1200);
+        EXPECT_LE(told.height(), 1200);
+        const qint64 decoded = d.report()->pictureDecoder().decodedPixels() - before;
+        if (c.shown) {
+            EXPECT_GT(decoded, 0) << "decoded by the report's decoder, within its budget";
+        }
+        EXPECT_LE(decoded, 2 * 1200 * 1200) << "no larger than the frame shows it";
+        EXPECT_EQ(errors, c.shown ? std::vector<qint32>{} : std::vector<qint32>{engine::errPicturesNotShown});
+    }
+    engine::PictureDecoder::setPixelBudget(0);
 }

@@ -405,3 +405,21 @@ TEST(PropertyKinds, BothLanguagesGiveEveryPropertyAKnownKind)
 }
 
 } // namespace
+
+// The pages draw size modes 0 to 3 (3 zooms as 2 does): the grid names each
+// of them, in both languages, instead of showing the bare number.
+TEST_F(CatalogDataTest, TheSizeModeListNamesEveryModeThePagesDraw)
+{
+    for (const Language& l : languages) {
+        QMap<QString, QString> named;
+        for (pugi::xml_node item : l.lists.child("lists").children("item")) {
+            if (Attr(item, "name") == QLatin1String("sizemode"))
+                named.insert(Attr(item, "value"), Attr(item, "text"));
+        }
+        for (const char* value : {"0", "1", "2", "3"}) {
+            const QString text = named.value(QString::fromLatin1(value));
+            EXPECT_FALSE(text.trimmed().isEmpty()) << "language " << l.number << ": size mode " << value;
+            EXPECT_NE(text, QString::fromLatin1(value)) << "language " << l.number;
+        }
+    }
+}

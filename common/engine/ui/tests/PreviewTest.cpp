@@ -10,10 +10,12 @@
 #include "common/engine/ReportControl.h"
 #include "common/engine/ui/ReportPreviewWidget.h"
 #include "common/engine/ui/UiLanguage.h"
+#include "common/engine/ReportPicture.h"
 #include "common/engine/ReportRenderer.h"
 #include "common/engine/ReportSection.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -24,6 +26,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace engine;
@@ -369,5 +372,135 @@ TEST(PreviewZoom, FollowsTheSizeTheWidgetGets)
         }
         report->ClosePreview(false);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+namespace {
+
+void writePicture(const QString& path, int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    ASSERT_TRUE(image.save(path, "PNG"));
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+struct PictureBudget {
+    explicit PictureBudget(qint64 pixels) { PictureDecoder::setPixelBudget(pixels); }
+    ~PictureBudget() { PictureDecoder::setPixelBudget(0); }
+};
+
+} // namespace
+
+// A linked picture file that is gone, or no longer a picture that can be
+// shown, when kept pages are drawn again (a second preview of an unchanged
+// report, an export while the preview shows it) is told: once for that
+// drawing, not once per page that shows it, and as a new layout tells it.
+TEST_F(Preview, PictureErrorsMetWhileKeptPagesAreDrawnAreToldOncePerDrawing)
+{
+    const PictureBudget budget(4'000'000);
+    const QString path = dir.filePath("linked.png");
+    writePicture(path, 40, 30);
+    // In the page header: on every page.
+    ReportControl* linked = report->AddControl(1, ControlTypeImage, "Linked");
+    linked->SetProperty("Width", 600);
+    linked->SetProperty("Height", 450);
+    linked->SetProperty("SizeMode", 1);
+    linked->SetProperty("PictureType", 1);
+    linked->SetProperty("Picture", path);
+    report->RebuildPreview();
+    ASSERT_EQ(preview->pageCount(), 2);
+
+    std::vector<std::pair<qint32, QString>> told;
+    QObject::connect(report.report, &Report::Error,
+                     [&told](qint32 number, const QString& description) { told.emplace_back(number, description); });
+    // Every page as the preview paints it, then back to the event loop.
+    const auto drawAllPages = [&] {
+        for (int page = 1; page <= preview->pageCount(); ++page) {
+            preview->showPage(page);
+            EXPECT_FALSE(pageView()->grab().isNull());
+        }
+        QCoreApplication::processEvents();
+    };
+    const auto picturesTold = [&told] {
+        return std::count_if(told.begin(), told.end(), [](const auto& t) { return t.first == errPicturesNotShown; });
+    };
+    drawAllPages();
+    ASSERT_EQ(picturesTold(), 0);
+    const ReportRenderer* laidOut = &report->renderer();
+
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+    } cases[] = {
+        {"removed", [&] { ASSERT_TRUE(QFile::remove(path)); }},
+        {"no picture", [&] { writeBytes(path, "no picture at all"); }},
+        {"beyond the memory for pictures", [&] { writePicture(path, 3000, 2000); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writePicture(path, 40, 30);
+        report->ClosePreview(false);
+        c.spoil();
+        told.clear();
+        report->ShowPreview(&host, true);
+        preview = host.findChild<ReportPreviewWidget*>("EnginePreview");
+        ASSERT_NE(preview, nullptr);
+        drawAllPages();
+        EXPECT_EQ(&report->renderer(), laidOut) << "the kept layout is drawn again";
+        ASSERT_EQ(picturesTold(), 1) << "once, though both pages show it";
+        EXPECT_TRUE(told.front().second.contains("Linked")) << told.front().second.toStdString();
+        EXPECT_TRUE(told.front().second.contains(path) || !QFile::exists(path)) << told.front().second.toStdString();
+
+        // Painted again while the preview stays: told already.
+        told.clear();
+        drawAllPages();
+        EXPECT_EQ(picturesTold(), 0);
+
+        // An export of the pages the preview shows tells it for itself.
+        told.clear();
+        EXPECT_TRUE(report->Export("PDF", dir.filePath("out.pdf"), QString(), false, 1, false, 0, true, true));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(picturesTold(), 1);
+        EXPECT_EQ(&report->renderer(), laidOut);
+    }
+}
+
+// An export of a report whose preview shows it as it is writes the pages
+// shown, without a second layout; a change since, a page setup that asks for
+// new pages, or no preview lays the report out for the export.
+TEST_F(Preview, AnExportOfThePagesShownLaysOutNoMore)
+{
+    const struct {
+        const char* what;
+        std::function<void()> before;
+        bool layout;
+    } cases[] = {
+        {"unchanged", [] {}, false},
+        {"unchanged, shown on another page", [&] { preview->showPage(2); }, false},
+        {"a control changed", [&] { report->Controls()->Item("Titel")->SetProperty("Caption", "Neu"); }, true},
+        {"a report property changed", [&] { report->SetProperty("Description", "Neu"); }, true},
+        {"new pages asked for", [&] { report->SetProperty("NeedRefresh", true); }, true},
+        {"no preview", [&] { report->ClosePreview(false); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!report->PreviewVisible()) {
+            report->ShowPreview(&host, true);
+            preview = host.findChild<ReportPreviewWidget*>("EnginePreview");
+            ASSERT_NE(preview, nullptr);
+        }
+        report->RebuildPreview();
+        const ReportRenderer* shown = &report->renderer();
+        c.before();
+        EXPECT_TRUE(report->Export("PDF", dir.filePath("out.pdf"), QString(), false, 1, false, 0, true, true));
+        EXPECT_EQ(&report->renderer() != shown, c.layout);
+        EXPECT_TRUE(QFile::exists(dir.filePath("out.pdf")));
     }
 }
