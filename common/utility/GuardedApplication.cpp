@@ -17,13 +17,16 @@ GuardedApplication::Reporter& reporter()
 }
 
 // What waits for the end of each event being delivered, innermost last.
+// Every thread delivers its own events through notify() (a worker thread's
+// sockets, the session bus's thread), at the same time as the main thread:
+// each thread keeps its own.
 struct AfterEvent {
     QPointer<QObject> context;
     std::function<void()> work;
 };
 std::vector<std::vector<AfterEvent>>& eventsUnderWay()
 {
-    static std::vector<std::vector<AfterEvent>> levels;
+    thread_local std::vector<std::vector<AfterEvent>> levels;
     return levels;
 }
 

@@ -28,7 +28,8 @@ public:
     // Runs work once the event being delivered now has been handled (its
     // handler, and whatever that sent on, are done), unless context is gone
     // by then; an exception it raises goes to the reporter. False, and
-    // nothing is kept, when no event is being delivered.
+    // nothing is kept, when no event is being delivered on the calling
+    // thread; the work runs on that thread.
     static bool AfterCurrentEvent(QObject* context, std::function<void()> work);
 
     bool notify(QObject* receiver, QEvent* event) override;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace engine;
 
 namespace enginetest {
@@ -75,12 +77,19 @@ QByteArray convertedInvoiceReport()
         R"(</report>)";
 }
 
-QByteArray pictureReportXml(int pictures, int side)
+QByteArray pictureReportXml(int pictures, int side, int noiseSide)
 {
     QByteArray xml = R"(<report name="Pictures"><section sectiontype="12" height="3000"/>)";
+    quint32 noise = 12345;
     for (int i = 0; i < pictures; ++i) {
         QImage image(side, side, QImage::Format_RGB32);
         image.fill(qRgb(10 * i, 100, 200));
+        for (int y = 0; y < std::min(noiseSide, side); ++y) {
+            for (int x = 0; x < std::min(noiseSide, side); ++x) {
+                noise = noise * 1664525u + 1013904223u;
+                image.setPixel(x, y, qRgb(int(noise >> 24), int(noise >> 16) & 0xff, int(noise >> 8) & 0xff));
+            }
+        }
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);

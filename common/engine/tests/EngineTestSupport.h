@@ -36,8 +36,10 @@ void fillFullReport(engine::Report& report);
 // control kinds, and controls that reach below their bands.
 QByteArray convertedInvoiceReport();
 // The text of a report of image controls, each with a picture of its own
-// (distinct, so none is shared) of side x side pixels.
-QByteArray pictureReportXml(int pictures, int side);
+// (distinct, so none is shared) of side x side pixels. A noise square of
+// noiseSide pixels at the top left keeps the picture's file from packing
+// small: about noiseSide x noiseSide x 3 bytes.
+QByteArray pictureReportXml(int pictures, int side, int noiseSide = 0);
 
 // Sets a characteristic value on every table property of a control.
 void setDistinctProperties(engine::ReportControl& control, int seed);

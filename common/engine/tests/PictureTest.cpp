@@ -25,9 +25,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <vector>
 #include <iostream>
 
 using namespace engine;
@@ -793,50 +795,71 @@ TEST_F(Pictures, ManyLargePicturesShowWithinTheBudget)
 
 namespace {
 
-// Opening a report of many large pictures tells the handler after each
-// picture it read, and a cancel there ends the opening: no report, an
-// error that says so, the rest of the pictures unread.
+// Opening a report of many large pictures asks the handler before each
+// picture and again after every piece of a picture's file it reads, and a
+// cancel there ends the opening: no report, an error that says so, nothing
+// more read. What the opening still does after the cancel is counted in
+// those asks: not one more piece, not one more picture.
 TEST(PictureOpening, OpeningManyLargePicturesCanBeCancelled)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath("pictures.tlp");
-    ASSERT_TRUE(testsupport::writeFile(file, pictureReportXml(8, 2500)));
-    qint64 whole = 0;
-    {
-        const qint64 before = testsupport::threadCpuMilliseconds();
-        ScopedReport report(ReportEngine::instance()->OpenReport(file));
-        whole = testsupport::threadCpuMilliseconds() - before;
-        ASSERT_TRUE(report);
-    }
-    std::cout << "[ info ] 8 pictures of 2500 x 2500: opened in " << whole << " ms CPU\n";
-    ASSERT_GT(whole, 200) << "the fixture no longer takes long";
-    const int before = ReportEngine::instance()->Reports().Count();
-    // Cancelled when it tells of its second picture, with six still unread.
-    constexpr int CancelAtPicture = 2;
-    int heard = 0;
-    qint64 cancelledAt = -1;
+    constexpr int Pictures = 8;
+    // Files of about 300 KB: each is read in several pieces.
+    ASSERT_TRUE(testsupport::writeFile(file, pictureReportXml(Pictures, 1200, 320)));
+
+    // Each ask, by the pictures read before it, in a whole opening.
+    std::vector<int> whole;
     Report::setRenderProgressHandler([&](Report&, RenderProgress& p) {
         EXPECT_EQ(p.stage, RenderProgress::Stage::Open);
-        ++heard;
-        p.cancel = heard >= CancelAtPicture;
-        if (p.cancel && cancelledAt < 0)
-            cancelledAt = testsupport::threadCpuMilliseconds();
+        whole.push_back(p.pages);
     });
-    ErrorRecorder errors;
-    const qint64 start = testsupport::threadCpuMilliseconds();
-    Report* opened = ReportEngine::instance()->OpenReport(file);
-    const qint64 end = testsupport::threadCpuMilliseconds();
+    bool openedWhole = false;
+    {
+        ScopedReport report(ReportEngine::instance()->OpenReport(file));
+        openedWhole = bool(report);
+    }
     Report::setRenderProgressHandler(nullptr);
-    EXPECT_EQ(opened, nullptr);
-    EXPECT_EQ(heard, CancelAtPicture) << "told of pictures read after the cancel";
-    ASSERT_GE(cancelledAt, 0);
-    std::cout << "[ info ] cancelled after " << cancelledAt - start << " ms CPU, ended " << end - cancelledAt << " ms CPU later\n";
-    // The six pictures left would take three times what the two read took,
-    // in the same run.
-    EXPECT_LT((end - cancelledAt) * 2, cancelledAt - start) << "the opening went on after the cancel";
-    EXPECT_EQ(ReportEngine::instance()->Reports().Count(), before);
-    ASSERT_EQ(errors.errors().size(), 1u);
-    EXPECT_EQ(errors.errors().front().first, errCancelled);
+    ASSERT_TRUE(openedWhole);
+    for (int picture = 0; picture < Pictures; ++picture) {
+        EXPECT_GE(std::count(whole.begin(), whole.end(), picture), 4) << "picture " << picture << " is read in too few pieces";
+    }
+
+    const int before = ReportEngine::instance()->Reports().Count();
+    // Cancelled at an ask of the third picture, with six unread.
+    constexpr int CancelledPicture = 2;
+    const struct {
+        const char* what;
+        int ask; // of the third picture's asks
+    } cases[] = {
+        {"before the picture is read", 1},
+        {"after its first piece", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<int> told;
+        int asksOfPicture = 0;
+        std::size_t cancelledAt = 0;
+        Report::setRenderProgressHandler([&](Report&, RenderProgress& p) {
+            told.push_back(p.pages);
+            if (p.pages == CancelledPicture && ++asksOfPicture == c.ask && cancelledAt == 0)
+                cancelledAt = told.size();
+            p.cancel = cancelledAt > 0;
+        });
+        ErrorRecorder errors;
+        Report* opened = ReportEngine::instance()->OpenReport(file);
+        Report::setRenderProgressHandler(nullptr);
+        EXPECT_EQ(opened, nullptr);
+        ASSERT_GT(cancelledAt, 0u);
+        std::cout << "[ info ] cancelled at ask " << cancelledAt << " of " << whole.size() << ", asked " << told.size() - cancelledAt
+                  << " times after\n";
+        EXPECT_EQ(told.size() - cancelledAt, 0u) << "the opening went on after the cancel";
+        // The same asks as the whole opening up to the cancel.
+        EXPECT_TRUE(std::equal(told.begin(), told.end(), whole.begin(), whole.begin() + std::min(told.size(), whole.size())));
+        EXPECT_EQ(ReportEngine::instance()->Reports().Count(), before);
+        ASSERT_EQ(errors.errors().size(), 1u);
+        EXPECT_EQ(errors.errors().front().first, errCancelled);
+    }
 }
 
 } // namespace
