@@ -56,7 +56,6 @@ public:
         hide();
     }
     std::function<void(int&)> keyPress;
-    std::function<void()> gotFocus;
     std::function<void()> lostFocus;
 
 protected:
@@ -75,12 +74,6 @@ protected:
                 return;
         }
         QPlainTextEdit::keyPressEvent(event);
-    }
-    void focusInEvent(QFocusEvent* event) override
-    {
-        QPlainTextEdit::focusInEvent(event);
-        if (gotFocus)
-            gotFocus();
     }
     void focusOutEvent(QFocusEvent* event) override
     {
@@ -110,7 +103,6 @@ InPlaceEditor::~InPlaceEditor()
 {
     if (auto* box = textBox(m_txtInput)) {
         box->keyPress = nullptr;
-        box->gotFocus = nullptr;
         box->lostFocus = nullptr;
     }
 }
@@ -119,7 +111,6 @@ void InPlaceEditor::wireEditing()
 {
     auto* box = new InPlaceTextBox(m_window.Surface(false, true));
     box->keyPress = [this](int& ascii) { txtInput_KeyPress(ascii); };
-    box->gotFocus = [this] { txtInput_GotFocus(); };
     box->lostFocus = [this] { txtInput_LostFocus(); };
     m_txtInput = box;
     m_tools.Keyboard().installKeyPreview();
@@ -306,18 +297,6 @@ void InPlaceEditor::hideTextBox()
     box->hide();
 }
 
-void InPlaceEditor::txtInput_GotFocus()
-{
-    editorShownChanged();
-}
-
-void InPlaceEditor::editorShownChanged()
-{
-    // The edit commands answer for the box while it is shown; nothing of the
-    // report tells when it comes or goes.
-    m_window.Services().UpdateCommandState();
-}
-
 QString InPlaceEditor::typedValueSource(const QString& typed) const
 {
     // As in the grid: a text in brackets is a reference, one bracketed name
@@ -368,8 +347,6 @@ void InPlaceEditor::txtInput_LostFocus()
             control->setSelected(newControl || m_inPlaceEditIndex == m_tools.Gestures().ControlUnderMouse());
         }
     });
-    // What the box wrote, the document tells the grid.
-    goOn([&] { editorShownChanged(); });
 }
 
 } // namespace interaction

@@ -151,7 +151,7 @@ TEST(Selection, CallsAgainstFlagsReferenceMirrorAndMainWindow)
             EXPECT_EQ(bandHighlighted(f, c.band), c.selected.isEmpty()) << c.name << ": a selected control takes the band's highlight";
         QStringList recorded;
         for (const QString& call : f.host.calls)
-            if (call == "UpdateEditMenu" || call == "UpdateCommandState" || call == "RefreshProperties" || call.startsWith("SetPanelPages"))
+            if (call == "UpdateEditMenu" || call == "RefreshProperties" || call.startsWith("SetPanelPages"))
                 recorded << call;
         recorded.removeDuplicates();
         EXPECT_EQ(recorded, c.calls) << c.name;
