@@ -334,6 +334,8 @@ protected:
 private:
     // Composition (ReportEditorWindow.cpp).
     void buildWindow();
+    void createSurfaces();
+    void createScrollFrames();
     void EnterDesignerArea();
     void picReportResized();
     void picPageResized();

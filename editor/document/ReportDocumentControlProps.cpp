@@ -327,6 +327,19 @@ void ReportDocument::followBold(engine::ReportControl& control, const QString& w
         SetControlProperty(&control, QStringLiteral("FontWeight"), QVariant::fromValue<qint16>(bold ? 700 : 400));
 }
 
+namespace {
+
+// Whether no control is found twice among the controls found.
+bool eachControlOnce(const std::vector<engine::ReportControl*>& found)
+{
+    std::vector<const engine::ReportControl*> distinct(found.begin(), found.end());
+    std::erase(distinct, nullptr);
+    std::sort(distinct.begin(), distinct.end());
+    return std::adjacent_find(distinct.begin(), distinct.end()) == distinct.end();
+}
+
+} // namespace
+
 bool ReportDocument::SetControlsGeometry(const std::vector<ControlGeometry>& changes)
 {
     if (!m_report)
@@ -372,10 +385,7 @@ bool ReportDocument::SetControlsGeometry(const std::vector<ControlGeometry>& cha
             found[k] = m_report ? m_report->Controls()->Item(changes[k].name) : nullptr;
     // A control named twice would have its second change merge with its
     // first in the history: only then are the records merged one by one.
-    std::vector<const engine::ReportControl*> distinct(found.begin(), found.end());
-    std::erase(distinct, nullptr);
-    std::sort(distinct.begin(), distinct.end());
-    const bool unique = std::adjacent_find(distinct.begin(), distinct.end()) == distinct.end();
+    const bool unique = eachControlOnce(found);
     std::vector<UndoRecord> records;
     records.reserve(changes.size() * 2);
     QStringList written;

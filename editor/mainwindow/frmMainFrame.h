@@ -44,6 +44,9 @@
 #include <memory>
 #include <optional>
 
+namespace vb {
+class ResumeNext;
+}
 class ColorCombo;
 class CommonDialog;
 class ExpressionEditorLink;
@@ -464,6 +467,7 @@ private:
     void commandPanes(int mode);
     void commandPatterns(const QString& key, bool& handled, const QString& tag);
     void applyEditInPreviewFromRegistry();
+    void showToolbars(bool build, const vb::ResumeNext& goOn);
     void createReportTabs(QWidget* centre);
     void createChangeTimer();
     void fitTabArea();
