@@ -680,6 +680,89 @@ QString RewriteNullTests(const QString& text)
     return NullTestRewriter(text).Run();
 }
 
+namespace {
+
+// What a column of the controls' table becomes.
+enum class ColumnKind { Ignored, PassThrough, Picture, SourceDoc, TextAlign, ControlSource, OptionValue,
+                        DecimalPlaces, OleData, BackStyle, BackColor };
+
+// Each column's kind, decided once for all rows; attributes gets the
+// attribute each passed-through column is written as.
+std::vector<ColumnKind> columnKinds(dao::Recordset& controls, std::vector<QByteArray>& attributes)
+{
+    const int columns = controls.FieldCount();
+    std::vector<ColumnKind> kinds(static_cast<size_t>(columns), ColumnKind::Ignored);
+    attributes.assign(static_cast<size_t>(columns), QByteArray());
+    for (int c = 0; c < columns; ++c) {
+        const QString name = controls.Fields(c).Name().toUpper();
+        ColumnKind& kind = kinds[size_t(c)];
+        if (passThroughNames().contains(name)) {
+            kind = ColumnKind::PassThrough;
+            attributes[size_t(c)] = name.toLower().toUtf8();
+        } else if (const auto renamed = renamedColumns().constFind(name); renamed != renamedColumns().cend()) {
+            kind = ColumnKind::PassThrough;
+            attributes[size_t(c)] = *renamed;
+        } else {
+            static const QHash<QString, ColumnKind> special{
+                {"PICTURE", ColumnKind::Picture},         {"SOURCEDOC", ColumnKind::SourceDoc},
+                {"TEXTALIGN", ColumnKind::TextAlign},     {"CONTROLSOURCE", ColumnKind::ControlSource},
+                {"OPTIONVALUE", ColumnKind::OptionValue}, {"DECIMALPLACES", ColumnKind::DecimalPlaces},
+                {"OLEDATA", ColumnKind::OleData},         {"BACKSTYLE", ColumnKind::BackStyle},
+                {"BACKCOLOR", ColumnKind::BackColor}};
+            kind = special.value(name, ColumnKind::Ignored);
+        }
+    }
+    return kinds;
+}
+
+// A control's source in the engine's terms, written as its "valuesource";
+// true when it binds the control (OptionValue must not replace it then).
+bool writeControlSource(converter::ConversionOwner& owner, WriterSteps& step, pugi::xml_node element,
+                        const QString& objectName, const QString& text)
+{
+    if (text.size() > kMaxControlSourceLength) {
+        // Far longer than any report's: not read, kept as written.
+        owner.AddMsg(converter::LoadLangString(3320).arg(objectName).arg(text.size()).arg(kMaxControlSourceLength));
+        SetAttribute(element, "valuesource", text);
+        return !text.trimmed().isEmpty();
+    }
+    QString source = EngineQuotes(text);
+    step([&] { source = RewriteNullTests(source); });
+    const auto serve = [] { converter::ServeCallersDuringRun(); };
+    if (UtilityGlobal::CountOutsideQuotes(source, QStringLiteral("("), 1, true, kQuotePairs, serve)
+        != UtilityGlobal::CountOutsideQuotes(source, QStringLiteral(")"), 1, true, kQuotePairs, serve))
+        owner.AddMsg(converter::LoadLangString(3300).arg(objectName, source));
+    SetAttribute(element, "valuesource", source);
+    return !source.trimmed().isEmpty();
+}
+
+// A kind the extraction gives no section, and an object frame whose object
+// could not be shown, were logged as left out: the report holds what the
+// log says, so neither is written. knowSection: whether the row's section
+// could be read.
+bool leftOut(WriterSteps& step, dao::Recordset& controls, const std::vector<OleObjectEntry>& oleObjects,
+             const QString* objectName, bool& knowSection)
+{
+    bool hasSection = true;
+    knowSection = step([&] { hasSection = !sectionless(controls); });
+    if (knowSection && !hasSection)
+        return true;
+    return objectName && std::any_of(oleObjects.begin(), oleObjects.end(), [&](const OleObjectEntry& entry) {
+               return entry.LeftOut && entry.ControlName == *objectName;
+           });
+}
+
+// The object of the object frame named, among the first count (from 1).
+const OleObjectEntry* oleObjectOf(const std::vector<OleObjectEntry>& oleObjects, int count, const QString& objectName)
+{
+    for (int id = 1; id <= count && size_t(id) < oleObjects.size(); ++id)
+        if (oleObjects[size_t(id)].ControlName == objectName)
+            return &oleObjects[size_t(id)];
+    return nullptr;
+}
+
+} // namespace
+
 void WriteControlElements(converter::ConversionOwner& owner, dao::Recordset& controls, pugi::xml_node report,
                           const std::vector<OleObjectEntry>& oleObjects, int oleObjectCount,
                           const QString& targetFolder, const QString& sourceFolder,
@@ -690,45 +773,15 @@ void WriteControlElements(converter::ConversionOwner& owner, dao::Recordset& con
     step([&] { empty = controls.RecordCount() == 0; });
     if (empty)
         return;
-    // What each column becomes, decided once for all rows.
-    enum class Kind { Ignored, PassThrough, Picture, SourceDoc, TextAlign, ControlSource, OptionValue,
-                      DecimalPlaces, OleData, BackStyle, BackColor };
-    const int columns = controls.FieldCount();
-    std::vector<Kind> kinds(static_cast<size_t>(columns), Kind::Ignored);
-    std::vector<QByteArray> attributes(static_cast<size_t>(columns));
-    for (int c = 0; c < columns; ++c) {
-        const QString name = controls.Fields(c).Name().toUpper();
-        Kind& kind = kinds[size_t(c)];
-        if (passThroughNames().contains(name)) {
-            kind = Kind::PassThrough;
-            attributes[size_t(c)] = name.toLower().toUtf8();
-        } else if (const auto renamed = renamedColumns().constFind(name); renamed != renamedColumns().cend()) {
-            kind = Kind::PassThrough;
-            attributes[size_t(c)] = *renamed;
-        } else {
-            static const QHash<QString, Kind> special{
-                {"PICTURE", Kind::Picture},         {"SOURCEDOC", Kind::SourceDoc},
-                {"TEXTALIGN", Kind::TextAlign},     {"CONTROLSOURCE", Kind::ControlSource},
-                {"OPTIONVALUE", Kind::OptionValue}, {"DECIMALPLACES", Kind::DecimalPlaces},
-                {"OLEDATA", Kind::OleData},         {"BACKSTYLE", Kind::BackStyle},
-                {"BACKCOLOR", Kind::BackColor}};
-            kind = special.value(name, Kind::Ignored);
-        }
-    }
+    std::vector<QByteArray> attributes;
+    const std::vector<ColumnKind> kinds = columnKinds(controls, attributes);
+    const int columns = int(kinds.size());
     step([&] { controls.MoveFirst(); });
     for (; !step.aborted() && !controls.Eof(); controls.MoveNext()) {
         QString objectName;
         const bool named = step([&] { objectName = CellText(controls, QStringLiteral("ObjectName")); });
-        // A kind the extraction gives no section, and an object frame whose
-        // object could not be shown, were logged as left out: the report
-        // holds what the log says, so neither is written.
-        bool hasSection = true;
-        const bool knowSection = step([&] { hasSection = !sectionless(controls); });
-        if (knowSection && !hasSection)
-            continue;
-        if (named && std::any_of(oleObjects.begin(), oleObjects.end(), [&](const OleObjectEntry& entry) {
-                return entry.LeftOut && entry.ControlName == objectName;
-            }))
+        bool knowSection = false;
+        if (leftOut(step, controls, oleObjects, named ? &objectName : nullptr, knowSection))
             continue;
         pugi::xml_node element;
         if (!step([&] { element = report.append_child("control"); }))
@@ -744,8 +797,8 @@ void WriteControlElements(converter::ConversionOwner& owner, dao::Recordset& con
         quint8 backStyle = 0;
         bool bound = false; // a control source that OptionValue must not replace
         for (int c = 0; c < columns && !step.aborted(); ++c) {
-            const Kind kind = kinds[size_t(c)];
-            if (kind == Kind::Ignored)
+            const ColumnKind kind = kinds[size_t(c)];
+            if (kind == ColumnKind::Ignored)
                 continue;
             QVariant cell;
             step([&] { cell = controls.Fields(c).Value(); });
@@ -754,72 +807,50 @@ void WriteControlElements(converter::ConversionOwner& owner, dao::Recordset& con
             step([&] {
                 const QString text = vb::DisplayText(cell);
                 switch (kind) {
-                case Kind::PassThrough:
+                case ColumnKind::PassThrough:
                     SetAttribute(element, attributes[size_t(c)].constData(), text);
                     break;
-                case Kind::Picture:
+                case ColumnKind::Picture:
                     SetAttribute(element, "picture",
                                  LinkedFileText(targetFolder, sourceFolder, UtilityGlobal::ConvertValue(8, cell).toString()));
                     break;
-                case Kind::SourceDoc:
+                case ColumnKind::SourceDoc:
                     SetAttribute(element, "sourcedocument",
                                  LinkedFileText(targetFolder, sourceFolder, UtilityGlobal::ConvertValue(8, cell).toString()));
                     break;
-                case Kind::TextAlign:
+                case ColumnKind::TextAlign:
                     SetAttribute(element, "alignment", text);
                     break;
-                case Kind::ControlSource: {
-                    if (text.size() > kMaxControlSourceLength) {
-                        // Far longer than any report's: not read, kept as written.
-                        owner.AddMsg(converter::LoadLangString(3320)
-                                         .arg(objectName)
-                                         .arg(text.size())
-                                         .arg(kMaxControlSourceLength));
-                        SetAttribute(element, "valuesource", text);
-                        bound = !text.trimmed().isEmpty();
-                        break;
-                    }
-                    QString source = EngineQuotes(text);
-                    step([&] { source = RewriteNullTests(source); });
-                    const auto serve = [] { converter::ServeCallersDuringRun(); };
-                    if (UtilityGlobal::CountOutsideQuotes(source, QStringLiteral("("), 1, true, kQuotePairs, serve)
-                        != UtilityGlobal::CountOutsideQuotes(source, QStringLiteral(")"), 1, true, kQuotePairs, serve))
-                        owner.AddMsg(converter::LoadLangString(3300).arg(objectName, source));
-                    SetAttribute(element, "valuesource", source);
-                    bound = !source.trimmed().isEmpty();
+                case ColumnKind::ControlSource:
+                    bound = writeControlSource(owner, step, element, objectName, text);
                     break;
-                }
-                case Kind::OptionValue:
+                case ColumnKind::OptionValue:
                     // A bound control keeps its source.
                     if (!bound)
                         SetAttribute(element, "valuesource",
                                      QLatin1Char('=') + UtilityGlobal::ConvertValue(8, cell).toString());
                     break;
-                case Kind::DecimalPlaces:
+                case ColumnKind::DecimalPlaces:
                     if (vb::CDbl(cell) == 255)
                         SetInteger(element, "decimalplaces", -1);
                     else
                         SetAttribute(element, "decimalplaces", text);
                     break;
-                case Kind::OleData:
-                    for (int id = 1; id <= oleObjectCount && size_t(id) < oleObjects.size(); ++id) {
-                        if (oleObjects[size_t(id)].ControlName == objectName) {
-                            SetInteger(element, "olefileid", oleObjects[size_t(id)].OleId);
-                            break;
-                        }
-                    }
+                case ColumnKind::OleData:
+                    if (const OleObjectEntry* entry = oleObjectOf(oleObjects, oleObjectCount, objectName))
+                        SetInteger(element, "olefileid", entry->OleId);
                     break;
-                case Kind::BackStyle: {
+                case ColumnKind::BackStyle: {
                     const qint16 value = vb::CInt(cell);
                     if (value < 0 || value > 255)
                         throw vb::Error(vb::errOverflow);
                     backStyle = quint8(value);
                     break;
                 }
-                case Kind::BackColor:
+                case ColumnKind::BackColor:
                     backColor = vb::CLng(cell);
                     break;
-                case Kind::Ignored:
+                case ColumnKind::Ignored:
                     break;
                 }
             });

@@ -448,6 +448,13 @@ void addTextFunctions(FunctionTable& table)
              needArgs(c, 1, 1);
              return onText(c, h, [](const QString& s) { return QVariant::fromValue<qint32>(qint32(s.size())); });
          }},
+    });
+}
+
+// Trimming, case, finding, replacing and blanks.
+void addTextEditFunctions(FunctionTable& table)
+{
+    table.insert({
         {"trim", [](const Node& c, FunctionHost& h) -> QVariant {
              needArgs(c, 1, 1);
              return onText(c, h, [&h](const QString& s) {
@@ -601,6 +608,7 @@ const FunctionTable& functions()
         FunctionTable made;
         addLogicFunctions(made);
         addTextFunctions(made);
+        addTextEditFunctions(made);
         addDateFunctions(made);
         addConversionFunctions(made);
         addAggregateFunctions(made);

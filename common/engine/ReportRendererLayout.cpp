@@ -424,6 +424,62 @@ qint32 ReportRenderer::bandHeight(int section, const Scope& scope, std::vector<q
     return height;
 }
 
+namespace {
+
+// A control moves down by the growth of the controls above it: the
+// most any other control ending above it (as designed) grew. The
+// controls sorted by their designed bottom, with the two largest
+// growths up to each (of two controls, for the one that asks itself),
+// answer each control at the cost of a search, not of all controls.
+void shiftByGrowthAbove(std::vector<ReportRenderer::ControlBox>& boxes)
+{
+    struct Grown {
+        qint64 bottom;
+        int growth;
+        size_t index;
+    };
+    std::vector<Grown> grown;
+    grown.reserve(boxes.size());
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const QRect& designed = boxes[i].style->rect;
+        grown.push_back({qint64(designed.top()) + designed.height(), boxes[i].rect.height() - designed.height(), i});
+    }
+    std::sort(grown.begin(), grown.end(), [](const Grown& a, const Grown& b) { return a.bottom < b.bottom; });
+    constexpr int None = std::numeric_limits<int>::min();
+    struct Most {
+        int first = None;
+        size_t firstIndex = 0;
+        int second = None;
+    };
+    std::vector<Most> most(grown.size());
+    Most upTo;
+    for (size_t k = 0; k < grown.size(); ++k) {
+        if (grown[k].growth > upTo.first) {
+            upTo.second = upTo.first;
+            upTo.first = grown[k].growth;
+            upTo.firstIndex = grown[k].index;
+        } else if (grown[k].growth > upTo.second) {
+            upTo.second = grown[k].growth;
+        }
+        most[k] = upTo;
+    }
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        ReportRenderer::ControlBox& box = boxes[i];
+        const qint64 top = box.style->rect.top();
+        const size_t above = size_t(std::upper_bound(grown.begin(), grown.end(), top,
+                                                     [](qint64 t, const Grown& g) { return t < g.bottom; })
+                                    - grown.begin());
+        int shift = 0;
+        if (above > 0) {
+            const Most& m = most[above - 1];
+            shift = std::max(shift, m.firstIndex != i ? m.first : m.second);
+        }
+        box.shift = shift;
+    }
+}
+
+} // namespace
+
 std::vector<ReportRenderer::ControlBox> ReportRenderer::bandBoxes(int section, const Scope& scope, qint32& height)
 {
     const SectionInfo& info = m_sections[size_t(section)];
@@ -466,54 +522,7 @@ std::vector<ReportRenderer::ControlBox> ReportRenderer::bandBoxes(int section, c
         height = info.height;
         return boxes;
     }
-    // A control moves down by the growth of the controls above it: the
-    // most any other control ending above it (as designed) grew. The
-    // controls sorted by their designed bottom, with the two largest
-    // growths up to each (of two controls, for the one that asks itself),
-    // answer each control at the cost of a search, not of all controls.
-    struct Grown {
-        qint64 bottom;
-        int growth;
-        size_t index;
-    };
-    std::vector<Grown> grown;
-    grown.reserve(boxes.size());
-    for (size_t i = 0; i < boxes.size(); ++i) {
-        const QRect& designed = boxes[i].style->rect;
-        grown.push_back({qint64(designed.top()) + designed.height(), boxes[i].rect.height() - designed.height(), i});
-    }
-    std::sort(grown.begin(), grown.end(), [](const Grown& a, const Grown& b) { return a.bottom < b.bottom; });
-    constexpr int None = std::numeric_limits<int>::min();
-    struct Most {
-        int first = None;
-        size_t firstIndex = 0;
-        int second = None;
-    };
-    std::vector<Most> most(grown.size());
-    Most upTo;
-    for (size_t k = 0; k < grown.size(); ++k) {
-        if (grown[k].growth > upTo.first) {
-            upTo.second = upTo.first;
-            upTo.first = grown[k].growth;
-            upTo.firstIndex = grown[k].index;
-        } else if (grown[k].growth > upTo.second) {
-            upTo.second = grown[k].growth;
-        }
-        most[k] = upTo;
-    }
-    for (size_t i = 0; i < boxes.size(); ++i) {
-        ControlBox& box = boxes[i];
-        const qint64 top = box.style->rect.top();
-        const size_t above = size_t(std::upper_bound(grown.begin(), grown.end(), top,
-                                                     [](qint64 t, const Grown& g) { return t < g.bottom; })
-                                    - grown.begin());
-        int shift = 0;
-        if (above > 0) {
-            const Most& m = most[above - 1];
-            shift = std::max(shift, m.firstIndex != i ? m.first : m.second);
-        }
-        box.shift = shift;
-    }
+    shiftByGrowthAbove(boxes);
     qint32 newBottom = 0;
     for (ControlBox& box : boxes) {
         box.rect.translate(0, box.shift);

@@ -89,6 +89,37 @@ ExpressionEditorDialog::ExpressionEditorDialog(QWidget* parent)
     m_plain->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_plain->setTabChangesFocus(false);
 
+    createRichTextPage();
+    m_editors = new QStackedWidget(this);
+    m_editors->addWidget(m_plain);
+    m_editors->addWidget(m_richPage);
+
+    QWidget* lists = createLists();
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->addWidget(m_editors);
+    splitter->addWidget(lists);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 1);
+    // Room for the function signatures, which the list never cuts.
+    splitter->setSizes({380, 240});
+    m_functions->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_functions->header()->setStretchLastSection(false);
+
+    QHBoxLayout* buttons = createButtonRow();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_heading);
+    layout->addWidget(splitter, 1);
+    layout->addLayout(buttons);
+
+    resize(660, 380);
+    fitLabelsToFont();
+    setLanguage(kGerman);
+    loadValue(QString());
+}
+
+// The rich-text editor under its bar of bold, italic and underline.
+void ExpressionEditorDialog::createRichTextPage()
+{
     m_richPage = new QWidget(this);
     m_rich = new richtext::RichTextBox(m_richPage);
     m_rich->setObjectName(QStringLiteral("richText"));
@@ -122,11 +153,11 @@ ExpressionEditorDialog::ExpressionEditorDialog(QWidget* parent)
             [this] { m_rich->SetSelItalic(m_rich->SelItalic() != QVariant(true)); });
     connect(m_underline, &QToolButton::clicked, this,
             [this] { m_rich->SetSelUnderline(m_rich->SelUnderline() != QVariant(true)); });
+}
 
-    m_editors = new QStackedWidget(this);
-    m_editors->addWidget(m_plain);
-    m_editors->addWidget(m_richPage);
-
+// The report's fields above the functions; a double-click inserts one.
+QWidget* ExpressionEditorDialog::createLists()
+{
     m_fieldsLabel = plainLabel(this);
     m_fields = new QListWidget(this);
     m_fields->setObjectName(QStringLiteral("fieldList"));
@@ -147,17 +178,12 @@ ExpressionEditorDialog::ExpressionEditorDialog(QWidget* parent)
     listsLayout->addWidget(m_fields, 1);
     listsLayout->addWidget(m_functionsLabel);
     listsLayout->addWidget(m_functions, 2);
+    return lists;
+}
 
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->addWidget(m_editors);
-    splitter->addWidget(lists);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 1);
-    // Room for the function signatures, which the list never cuts.
-    splitter->setSizes({380, 240});
-    m_functions->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_functions->header()->setStretchLastSection(false);
-
+// The status text and the Check, Apply and Close buttons with their keys.
+QHBoxLayout* ExpressionEditorDialog::createButtonRow()
+{
     m_status = new QLabel(this);
     m_status->setTextFormat(Qt::RichText);
     m_status->setObjectName(QStringLiteral("status"));
@@ -191,16 +217,7 @@ ExpressionEditorDialog::ExpressionEditorDialog(QWidget* parent)
     buttons->addWidget(m_check);
     buttons->addWidget(m_apply);
     buttons->addWidget(m_close);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_heading);
-    layout->addWidget(splitter, 1);
-    layout->addLayout(buttons);
-
-    resize(660, 380);
-    fitLabelsToFont();
-    setLanguage(kGerman);
-    loadValue(QString());
+    return buttons;
 }
 
 void ExpressionEditorDialog::setLanguage(int language)

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QStringList>
 
+class QHBoxLayout;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -94,6 +95,10 @@ private:
     void buildFunctionList();
     void updateEnabling();
     void updateFieldsLabel();
+    // Steps of the construction.
+    void createRichTextPage();
+    QWidget* createLists();
+    QHBoxLayout* createButtonRow();
     void fitLabelsToFont();
     void insertField(QListWidgetItem* item);
     void insertEntry(QTreeWidgetItem* item);

@@ -23,10 +23,6 @@
 
 void frmReportEditor::listenToDocument()
 {
-    connect(&m_document, &ReportDocument::UndoStateChanged, this, [this] { UndoStateChanged(); });
-    connect(&m_document, &ReportDocument::ReportSaved, this, [this](const QString& f) { ReportSaved(f); });
-    connect(&m_document, &ReportDocument::CaptionChanged, this, [this] { CaptionChanged(); });
-    connect(&m_document, &ReportDocument::GridSettingsChanged, this, [this] { GridSettingsChanged(); });
     // The window's share of the document's steps: a failure is the window's
     // and is logged, the document's step goes on.
     const auto follow = [this](auto signal, auto handler) {
@@ -39,6 +35,10 @@ void frmReportEditor::listenToDocument()
             }
         });
     };
+    follow(&ReportDocument::UndoStateChanged, &frmReportEditor::UndoStateChanged);
+    follow(&ReportDocument::ReportSaved, &frmReportEditor::ReportSaved);
+    follow(&ReportDocument::CaptionChanged, &frmReportEditor::CaptionChanged);
+    follow(&ReportDocument::GridSettingsChanged, &frmReportEditor::GridSettingsChanged);
     follow(&ReportDocument::LayoutChanged, &frmReportEditor::LayoutChanged);
     follow(&ReportDocument::SectionPropertyChanged, &frmReportEditor::SectionPropertyChanged);
     follow(&ReportDocument::SectionFitted, &frmReportEditor::SectionFitted);

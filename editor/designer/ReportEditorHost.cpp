@@ -86,7 +86,6 @@ public:
     // No menus and no toolbars to show a state on.
     void UpdateEditMenu() override {}
     void UpdateFileMenu() override {}
-    void UpdateCommandState() override {}
     void SetToolbarButtonEnabled(const QString&, bool) override {}
     void SetToolbarButtonValue(const QString&, int) override {}
     bool MenuChecked(const QString& path) override { return m_checked.value(path, false); }

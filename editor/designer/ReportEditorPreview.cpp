@@ -126,6 +126,7 @@ void frmReportEditor::SetPreviewVisible(bool value)
         });
     }
     m_previewVisible = value;
+    Q_EMIT PreviewShownChanged();
 }
 
 void frmReportEditor::RefreshPreview(bool bForceRefresh, bool bForceReset)
@@ -332,7 +333,6 @@ void frmReportEditor::OnPreviewClosed(bool& bCancel)
     releasePreviewCommand();
     goOn([&] { SetPreviewVisible(false); });
     bCancel = true;
-    goOn([&] { m_host->UpdateCommandState(); });
 }
 
 void frmReportEditor::OnSectionDropped(int Index)

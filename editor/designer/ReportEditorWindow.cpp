@@ -101,27 +101,7 @@ void frmReportEditor::buildWindow()
     // keyboard, from a grid editor too: keys then act on the design.
     setFocusPolicy(Qt::ClickFocus);
 
-    m_rlrReport = new Ruler(this);
-    m_rlrReport->setObjectName(QStringLiteral("rlrReport"));
-    m_rlrReport->SetHorizontal(true);
-
-    m_picForm = new DesignSurface(QStringLiteral("picForm"), this);
-    m_picForm->SetBackColor(AppWorkspaceColor);
-    m_picReport = new DesignSurface(QStringLiteral("picReport"), m_picForm);
-    m_picReport->SetBackColor(AppWorkspaceColor);
-    m_picReport->Move(0, 0, 30000, 5000);
-    m_picReport->setAcceptDrops(true);
-
-    m_picPageForm = new DesignSurface(QStringLiteral("picPageForm"), this);
-    m_picPageForm->SetBackColor(AppWorkspaceColor);
-    m_picPageForm->hide();
-    m_picPage = new DesignSurface(QStringLiteral("picPage"), m_picPageForm);
-    m_picPage->SetBackColor(AppWorkspaceColor);
-    m_picPage->Move(0, 0, 30000, 1935);
-    // A click on the grey area gives the keyboard to the surface, as a
-    // press on a band does.
-    m_picForm->setFocusPolicy(Qt::ClickFocus);
-    m_picPageForm->setFocusPolicy(Qt::ClickFocus);
+    createSurfaces();
 
     for (int i = 0; i < 4; ++i) {
         QWidget* container = i < 2 ? static_cast<QWidget*>(m_picReport) : m_picPage;
@@ -145,23 +125,7 @@ void frmReportEditor::buildWindow()
 
     m_picTabStop = new TabStop(this, [this] { picTabStopGotFocus(); });
 
-    m_zcResize = new zcResize(this);
-    m_zcResize->setObjectName(QStringLiteral("zcResize"));
-    m_zcResize->SetActivated(true);
-    m_zcResize->SetAutoResize(false);
-    m_zcResize->SetParentControl(m_picForm);
-    m_zcResize->SetSmallChangeHorz(5);
-    m_zcResize->SetSmallChangeVert(5);
-    m_zcPageResize = new zcResize(this);
-    m_zcPageResize->setObjectName(QStringLiteral("zcPageResize"));
-    m_zcPageResize->SetActivated(true);
-    m_zcPageResize->SetParentControl(m_picPageForm);
-    m_zcPageResize->SetSmallChangeHorz(5);
-    m_zcPageResize->SetSmallChangeVert(5);
-    for (zcResize* frame : {m_zcResize, m_zcPageResize}) {
-        connect(frame, &zcResize::ScrollHorz, this, [this](qint32& v) { resizerScrolled(true, v); });
-        connect(frame, &zcResize::ScrollVert, this, [this](qint32& v) { resizerScrolled(false, v); });
-    }
+    createScrollFrames();
 
     // Band 0 and ruler 0 belong to the window's design; the others come
     // with the first RefreshReport.
@@ -188,6 +152,55 @@ void frmReportEditor::buildWindow()
     connect(m_picPage, &DesignSurface::Resized, this, [this] { picPageResized(); });
 
     ApplyEditorOptions();
+}
+
+// The ruler above, and the surfaces of the report's bands and of the page
+// (hidden until the page layout is shown), each inside its grey area.
+void frmReportEditor::createSurfaces()
+{
+    m_rlrReport = new Ruler(this);
+    m_rlrReport->setObjectName(QStringLiteral("rlrReport"));
+    m_rlrReport->SetHorizontal(true);
+
+    m_picForm = new DesignSurface(QStringLiteral("picForm"), this);
+    m_picForm->SetBackColor(AppWorkspaceColor);
+    m_picReport = new DesignSurface(QStringLiteral("picReport"), m_picForm);
+    m_picReport->SetBackColor(AppWorkspaceColor);
+    m_picReport->Move(0, 0, 30000, 5000);
+    m_picReport->setAcceptDrops(true);
+
+    m_picPageForm = new DesignSurface(QStringLiteral("picPageForm"), this);
+    m_picPageForm->SetBackColor(AppWorkspaceColor);
+    m_picPageForm->hide();
+    m_picPage = new DesignSurface(QStringLiteral("picPage"), m_picPageForm);
+    m_picPage->SetBackColor(AppWorkspaceColor);
+    m_picPage->Move(0, 0, 30000, 1935);
+    // A click on the grey area gives the keyboard to the surface, as a
+    // press on a band does.
+    m_picForm->setFocusPolicy(Qt::ClickFocus);
+    m_picPageForm->setFocusPolicy(Qt::ClickFocus);
+}
+
+// The frames that scroll the grey areas, a step of five pixels.
+void frmReportEditor::createScrollFrames()
+{
+    m_zcResize = new zcResize(this);
+    m_zcResize->setObjectName(QStringLiteral("zcResize"));
+    m_zcResize->SetActivated(true);
+    m_zcResize->SetAutoResize(false);
+    m_zcResize->SetParentControl(m_picForm);
+    m_zcResize->SetSmallChangeHorz(5);
+    m_zcResize->SetSmallChangeVert(5);
+    m_zcPageResize = new zcResize(this);
+    m_zcPageResize->setObjectName(QStringLiteral("zcPageResize"));
+    m_zcPageResize->SetActivated(true);
+    m_zcPageResize->SetParentControl(m_picPageForm);
+    m_zcPageResize->SetSmallChangeHorz(5);
+    m_zcPageResize->SetSmallChangeVert(5);
+    for (zcResize* frame : {m_zcResize, m_zcPageResize}) {
+        connect(frame, &zcResize::ScrollHorz, this, [this](qint32& v) { resizerScrolled(true, v); });
+        connect(frame, &zcResize::ScrollVert, this, [this](qint32& v) { resizerScrolled(false, v); });
+    }
 }
 
 void frmReportEditor::EnterDesignerArea()

@@ -322,6 +322,8 @@ public:
 Q_SIGNALS:
     // The window unloaded itself (failed open, close).
     void Unloaded(frmReportEditor* editor);
+    // The preview came or went, whoever opened or closed it.
+    void PreviewShownChanged();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -332,6 +334,8 @@ protected:
 private:
     // Composition (ReportEditorWindow.cpp).
     void buildWindow();
+    void createSurfaces();
+    void createScrollFrames();
     void EnterDesignerArea();
     void picReportResized();
     void picPageResized();

@@ -69,6 +69,50 @@ void placeAfter(int labelEnd, QWidget* widget, int left, int top, int width, int
     widget->setGeometry(x, vb::twipsToPixels(top), vb::twipsToPixels(left + width) - x, vb::twipsToPixels(height));
 }
 
+// The dialog's flat buttons, check buttons, frames and text fields.
+zcXPButton* dialogButton(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = new zcXPButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(text);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return b;
+}
+
+zcXPButton* dialogCheck(QWidget* parent, const char* name, const QString& text)
+{
+    zcXPButton* b = dialogButton(parent, name, text);
+    b->setCheckable(true);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return b;
+}
+
+zcXPButton* dialogFrame(QWidget* parent, const char* name)
+{
+    zcXPButton* f = dialogButton(parent, name, QString());
+    f->SetButtonStyle(4);
+    f->setFocusPolicy(Qt::NoFocus);
+    return f;
+}
+
+QLineEdit* dialogLine(QWidget* parent, const char* name)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    // A pasted text longer than 32,767 characters is searched for or put
+    // in whole, not cut.
+    e->setMaxLength(int(engine::MaxAttributeBytes));
+    return e;
+}
+
+QPlainTextEdit* dialogText(QWidget* parent, const char* name, bool readOnly)
+{
+    auto* e = new QPlainTextEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(readOnly);
+    return e;
+}
+
 // A label whose click moves the focus to its partner.
 class ClickLabel : public QLabel {
 public:
@@ -108,100 +152,9 @@ void frmSearchReplace::buildDialog()
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(vb::twipsToPixels(6090), vb::twipsToPixels(2985));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
-    const auto button = [this](QWidget* parent, const char* name, const QString& text) {
-        auto* b = new zcXPButton(parent);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(text);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        return b;
-    };
-    const auto check = [&](QWidget* parent, const char* name, const QString& text) {
-        zcXPButton* b = button(parent, name, text);
-        b->setCheckable(true);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        return b;
-    };
-    const auto frame = [&](const char* name) {
-        zcXPButton* f = button(this, name, QString());
-        f->SetButtonStyle(4);
-        f->setFocusPolicy(Qt::NoFocus);
-        return f;
-    };
-    const auto line = [](QWidget* parent, const char* name) {
-        auto* e = new QLineEdit(parent);
-        e->setObjectName(QString::fromLatin1(name));
-        // A pasted text longer than 32,767 characters is searched for or
-        // put in whole, not cut.
-        e->setMaxLength(int(engine::MaxAttributeBytes));
-        return e;
-    };
-    const auto text = [](QWidget* parent, const char* name, bool readOnly) {
-        auto* e = new QPlainTextEdit(parent);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setReadOnly(readOnly);
-        return e;
-    };
-
-    m_txtSearch = line(this, "txtSearch");
-    m_txtReplace = line(this, "txtReplace");
-    // Both lines' fields start together, after the longer of their labels.
-    auto* findWhat = new ClickLabel(foundation::ResTextOr("idSrFindWhat", "S&uchen nach:"), this, m_txtSearch);
-    auto* replaceWith = new ClickLabel(foundation::ResTextOr("idSrReplaceWith", "Ersetzen &durch:"), this, m_txtReplace);
-    const int textsStart = std::max(placeLabel(findWhat, 120, 180, 1395, 255), placeLabel(replaceWith, 120, 600, 1395, 255));
-    placeAfter(textsStart, m_txtSearch, 1650, 150, 2865, 255);
-    placeAfter(textsStart, m_txtReplace, 1650, 540, 2865, 255);
-    m_cmdContinueSearch = button(this, "cmdContinueSearch", foundation::ResTextOr("idSrFindNext", "Weiter&suchen"));
-    m_cmdSearch = button(this, "cmdSearch", foundation::ResTextOr("idSrFind", "&Suchen"));
-    m_cmdCancel = button(this, "cmdCancel", foundation::ResTextOr("idSrClose", "Schließen"));
-    m_cmdReplace = button(this, "cmdReplace", foundation::ResTextOr("idSrReplace", "&Ersetzen"));
-    m_cmdReplaceAll = button(this, "cmdReplaceAll", foundation::ResTextOr("idSrReplaceAll", "A&lle ersetzen"));
-    m_cmdNewSearch = button(this, "cmdNewSearch", foundation::ResTextOr("idSrNewSearch", "&Neue Suche"));
-    PlaceTwips(m_cmdSearch, 4590, 150, 1395, 315);
-    PlaceTwips(m_cmdContinueSearch, 4590, 150, 1395, 315);
-    PlaceTwips(m_cmdCancel, 4590, 540, 1395, 315);
-    PlaceTwips(m_cmdReplace, 4590, 1080, 1395, 315);
-    PlaceTwips(m_cmdReplaceAll, 4590, 1470, 1395, 315);
-    PlaceTwips(m_cmdNewSearch, 4590, 2340, 1395, 315);
-    // "Weitersuchen" shares the place of "Suchen" and is shown only while a
-    // find waits: hidden behind, it would claim Alt+S and F3 at load too.
-    m_cmdContinueSearch->hide();
-    m_cmdSearch->raise();
-    m_cmdReplace->setEnabled(false);
-    m_cmdReplaceAll->setEnabled(false);
-    m_cmdNewSearch->hide();
-
-    m_fraSearch = frame("fraSearch");
-    PlaceTwips(m_fraSearch, 120, 900, 4395, 1755);
-    m_cboDirection = new zcCombo(m_fraSearch);
-    m_cboDirection->setObjectName(QStringLiteral("cboDirection"));
-    m_chkCaseSensitiv = check(m_fraSearch, "chkCaseSensitiv", foundation::ResTextOr("idSrMatchCase", "Groß-/&Kleinschreibung beachten"));
-    m_chkCompareWhole = check(m_fraSearch, "chkCompareWhole", foundation::ResTextOr("idSrWhole", "Gesamten &Feldinhalt vergleichen"));
-    m_chkOnlyMarkedControl = check(m_fraSearch, "chkOnlyMarkedControl", foundation::ResTextOr("idSrOnlySelected", "Nur &markierte Steuerelemente"));
-    auto* direction = new ClickLabel(foundation::ResTextOr("idSrDirection", "Such&richtung:"), m_fraSearch, m_cboDirection);
-    auto* options = new ClickLabel(foundation::ResTextOr("idSrOptions", "Einstellungen:"), m_fraSearch, m_chkCaseSensitiv);
-    const int settingsStart = std::max(placeLabel(direction, 180, 285, 1365, 240), placeLabel(options, 180, 735, 1365, 240));
-    placeAfter(settingsStart, m_cboDirection, 1530, 240, 2745, 255);
-    placeAfter(settingsStart, m_chkCaseSensitiv, 1530, 660, 2775, 315);
-    placeAfter(settingsStart, m_chkCompareWhole, 1530, 1020, 2775, 315);
-    placeAfter(settingsStart, m_chkOnlyMarkedControl, 1530, 1350, 2775, 315);
-
-    m_fraProgress = frame("fraProgress");
-    PlaceTwips(m_fraProgress, 120, 60, 4395, 2595);
-    m_txtControlName = line(m_fraProgress, "txtControlName");
-    m_txtControlName->setReadOnly(true);
-    m_txtPropName = line(m_fraProgress, "txtPropName");
-    m_txtPropName->setReadOnly(true);
-    m_txtOldValue = text(m_fraProgress, "txtOldValue", true);
-    m_txtNewValue = text(m_fraProgress, "txtNewValue", false);
-    PlaceTwips(new QLabel(foundation::ResTextOr("idSrFoundIn", "Gefunden in Feld:"), m_fraProgress), 120, 270, 2265, 285);
-    PlaceTwips(m_txtControlName, 120, 510, 2265, 285);
-    PlaceTwips(new QLabel(foundation::ResTextOr("idSrProperty", "Eigenschaft:"), m_fraProgress), 2490, 270, 1785, 285);
-    PlaceTwips(m_txtPropName, 2490, 510, 1785, 285);
-    PlaceTwips(new QLabel(foundation::ResTextOr("idSrOldValue", "Alter Wert:"), m_fraProgress), 120, 870, 4155, 495);
-    PlaceTwips(m_txtOldValue, 120, 1110, 4155, 495);
-    PlaceTwips(new QLabel(foundation::ResTextOr("idSrNewValue", "Neuer Wert:"), m_fraProgress), 120, 1650, 4155, 495);
-    PlaceTwips(m_txtNewValue, 120, 1890, 4155, 495);
-    m_fraProgress->hide();
+    buildSearchLines();
+    buildSettingsFrame();
+    buildProgressFrame();
 
     m_pgbSearch = new QProgressBar(this);
     m_pgbSearch->setObjectName(QStringLiteral("pgbSearch"));
@@ -218,6 +171,80 @@ void frmSearchReplace::buildDialog()
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
     installEventFilter(this);
+}
+
+// The lines searched for and put in, and the buttons at the right.
+void frmSearchReplace::buildSearchLines()
+{
+    m_txtSearch = dialogLine(this, "txtSearch");
+    m_txtReplace = dialogLine(this, "txtReplace");
+    // Both lines' fields start together, after the longer of their labels.
+    auto* findWhat = new ClickLabel(foundation::ResTextOr("idSrFindWhat", "S&uchen nach:"), this, m_txtSearch);
+    auto* replaceWith = new ClickLabel(foundation::ResTextOr("idSrReplaceWith", "Ersetzen &durch:"), this, m_txtReplace);
+    const int textsStart = std::max(placeLabel(findWhat, 120, 180, 1395, 255), placeLabel(replaceWith, 120, 600, 1395, 255));
+    placeAfter(textsStart, m_txtSearch, 1650, 150, 2865, 255);
+    placeAfter(textsStart, m_txtReplace, 1650, 540, 2865, 255);
+    m_cmdContinueSearch = dialogButton(this, "cmdContinueSearch", foundation::ResTextOr("idSrFindNext", "Weiter&suchen"));
+    m_cmdSearch = dialogButton(this, "cmdSearch", foundation::ResTextOr("idSrFind", "&Suchen"));
+    m_cmdCancel = dialogButton(this, "cmdCancel", foundation::ResTextOr("idSrClose", "Schließen"));
+    m_cmdReplace = dialogButton(this, "cmdReplace", foundation::ResTextOr("idSrReplace", "&Ersetzen"));
+    m_cmdReplaceAll = dialogButton(this, "cmdReplaceAll", foundation::ResTextOr("idSrReplaceAll", "A&lle ersetzen"));
+    m_cmdNewSearch = dialogButton(this, "cmdNewSearch", foundation::ResTextOr("idSrNewSearch", "&Neue Suche"));
+    PlaceTwips(m_cmdSearch, 4590, 150, 1395, 315);
+    PlaceTwips(m_cmdContinueSearch, 4590, 150, 1395, 315);
+    PlaceTwips(m_cmdCancel, 4590, 540, 1395, 315);
+    PlaceTwips(m_cmdReplace, 4590, 1080, 1395, 315);
+    PlaceTwips(m_cmdReplaceAll, 4590, 1470, 1395, 315);
+    PlaceTwips(m_cmdNewSearch, 4590, 2340, 1395, 315);
+    // "Weitersuchen" shares the place of "Suchen" and is shown only while a
+    // find waits: hidden behind, it would claim Alt+S and F3 at load too.
+    m_cmdContinueSearch->hide();
+    m_cmdSearch->raise();
+    m_cmdReplace->setEnabled(false);
+    m_cmdReplaceAll->setEnabled(false);
+    m_cmdNewSearch->hide();
+}
+
+// The frame of the direction and the comparison settings.
+void frmSearchReplace::buildSettingsFrame()
+{
+    m_fraSearch = dialogFrame(this, "fraSearch");
+    PlaceTwips(m_fraSearch, 120, 900, 4395, 1755);
+    m_cboDirection = new zcCombo(m_fraSearch);
+    m_cboDirection->setObjectName(QStringLiteral("cboDirection"));
+    m_chkCaseSensitiv = dialogCheck(m_fraSearch, "chkCaseSensitiv", foundation::ResTextOr("idSrMatchCase", "Groß-/&Kleinschreibung beachten"));
+    m_chkCompareWhole = dialogCheck(m_fraSearch, "chkCompareWhole", foundation::ResTextOr("idSrWhole", "Gesamten &Feldinhalt vergleichen"));
+    m_chkOnlyMarkedControl = dialogCheck(m_fraSearch, "chkOnlyMarkedControl", foundation::ResTextOr("idSrOnlySelected", "Nur &markierte Steuerelemente"));
+    auto* direction = new ClickLabel(foundation::ResTextOr("idSrDirection", "Such&richtung:"), m_fraSearch, m_cboDirection);
+    auto* options = new ClickLabel(foundation::ResTextOr("idSrOptions", "Einstellungen:"), m_fraSearch, m_chkCaseSensitiv);
+    const int settingsStart = std::max(placeLabel(direction, 180, 285, 1365, 240), placeLabel(options, 180, 735, 1365, 240));
+    placeAfter(settingsStart, m_cboDirection, 1530, 240, 2745, 255);
+    placeAfter(settingsStart, m_chkCaseSensitiv, 1530, 660, 2775, 315);
+    placeAfter(settingsStart, m_chkCompareWhole, 1530, 1020, 2775, 315);
+    placeAfter(settingsStart, m_chkOnlyMarkedControl, 1530, 1350, 2775, 315);
+}
+
+// The frame that shows each find, in place of the settings while a
+// search waits.
+void frmSearchReplace::buildProgressFrame()
+{
+    m_fraProgress = dialogFrame(this, "fraProgress");
+    PlaceTwips(m_fraProgress, 120, 60, 4395, 2595);
+    m_txtControlName = dialogLine(m_fraProgress, "txtControlName");
+    m_txtControlName->setReadOnly(true);
+    m_txtPropName = dialogLine(m_fraProgress, "txtPropName");
+    m_txtPropName->setReadOnly(true);
+    m_txtOldValue = dialogText(m_fraProgress, "txtOldValue", true);
+    m_txtNewValue = dialogText(m_fraProgress, "txtNewValue", false);
+    PlaceTwips(new QLabel(foundation::ResTextOr("idSrFoundIn", "Gefunden in Feld:"), m_fraProgress), 120, 270, 2265, 285);
+    PlaceTwips(m_txtControlName, 120, 510, 2265, 285);
+    PlaceTwips(new QLabel(foundation::ResTextOr("idSrProperty", "Eigenschaft:"), m_fraProgress), 2490, 270, 1785, 285);
+    PlaceTwips(m_txtPropName, 2490, 510, 1785, 285);
+    PlaceTwips(new QLabel(foundation::ResTextOr("idSrOldValue", "Alter Wert:"), m_fraProgress), 120, 870, 4155, 495);
+    PlaceTwips(m_txtOldValue, 120, 1110, 4155, 495);
+    PlaceTwips(new QLabel(foundation::ResTextOr("idSrNewValue", "Neuer Wert:"), m_fraProgress), 120, 1650, 4155, 495);
+    PlaceTwips(m_txtNewValue, 120, 1890, 4155, 495);
+    m_fraProgress->hide();
 }
 
 void frmSearchReplace::load()

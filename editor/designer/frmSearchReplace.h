@@ -93,6 +93,9 @@ private:
     };
 
     void buildDialog();
+    void buildSearchLines();
+    void buildSettingsFrame();
+    void buildProgressFrame();
     void load();
     void answer(int state);
     void cmdCancel_Click();

@@ -218,7 +218,7 @@ ReportDocument::ControlWrite ReportDocument::SetControlProperty(engine::ReportCo
         if (const engine::PictureDecoder::Refused refused = refusalOfFile(file);
             refused.why != engine::PictureDecoder::Refusal::None) {
             if (!(m_pictureRefusalOnce && m_pictureRefusalTold))
-                goOn([&] { Q_EMIT PictureFileRefused(file, refused); });
+                Q_EMIT PictureFileRefused(file, refused);
             m_pictureRefusalTold = true;
             return ControlWrite::Refused;
         }
@@ -238,7 +238,7 @@ ReportDocument::ControlWrite ReportDocument::SetControlProperty(engine::ReportCo
     } else if (upper == QLatin1String("CONTROLTYPE")) {
         goOn([&] { convertControlType(*control, vb::CLng(NewValue), pendingSourceDocument); });
     } else if (const auto row = controlRows().constFind(upper); row != controlRows().constEnd()) {
-        goOn([&] { Q_EMIT ControlPropertyChanging(control->name(), upper, NewValue); });
+        Q_EMIT ControlPropertyChanging(control->name(), upper, NewValue);
         rebuild = *row;
         if (upper == QLatin1String("BORDERCOLOR")) {
             // A border colour shows only with a border.
@@ -279,7 +279,7 @@ ReportDocument::ControlWrite ReportDocument::SetControlProperty(engine::ReportCo
     if (upper == QLatin1String("LEFT") || upper == QLatin1String("TOP"))
         goOn([&] { tellPlaced(control->name()); });
     else
-        goOn([&] { Q_EMIT ControlPropertyChanged(control->name()); });
+        Q_EMIT ControlPropertyChanged(control->name());
 
     if (isGeometry(upper)) {
         goOn([&] { FitSectionToControls(control->sectionType(), false); });
@@ -288,7 +288,7 @@ ReportDocument::ControlWrite ReportDocument::SetControlProperty(engine::ReportCo
             SetControlProperty(control, QStringLiteral("OLEType"), QVariant::fromValue<qint32>(0));
             SetControlProperty(control, QStringLiteral("SourceDocument"), *pendingSourceDocument);
         }
-        goOn([&] { Q_EMIT ControlTypeChanged(control->name()); });
+        Q_EMIT ControlTypeChanged(control->name());
     } else if (upper == QLatin1String("SOURCEDOCUMENT")) {
         // The document's picture is what the frame shows and what the
         // engine keeps with it.
@@ -339,6 +339,19 @@ void ReportDocument::followBold(engine::ReportControl& control, const QString& w
         SetControlProperty(&control, QStringLiteral("FontWeight"), QVariant::fromValue<qint16>(bold ? 700 : 400));
 }
 
+namespace {
+
+// Whether no control is found twice among the controls found.
+bool eachControlOnce(const std::vector<engine::ReportControl*>& found)
+{
+    std::vector<const engine::ReportControl*> distinct(found.begin(), found.end());
+    std::erase(distinct, nullptr);
+    std::sort(distinct.begin(), distinct.end());
+    return std::adjacent_find(distinct.begin(), distinct.end()) == distinct.end();
+}
+
+} // namespace
+
 bool ReportDocument::SetControlsGeometry(const std::vector<ControlGeometry>& changes)
 {
     if (!m_report)
@@ -376,7 +389,7 @@ bool ReportDocument::SetControlsGeometry(const std::vector<ControlGeometry>& cha
             if (control)
                 placed << control->name();
         if (!placed.isEmpty())
-            goOn([&] { Q_EMIT ControlsGeometryChanged(placed); });
+            Q_EMIT ControlsGeometryChanged(placed);
         return false;
     }
     if (mayAsk)
@@ -384,10 +397,7 @@ bool ReportDocument::SetControlsGeometry(const std::vector<ControlGeometry>& cha
             found[k] = m_report ? m_report->Controls()->Item(changes[k].name) : nullptr;
     // A control named twice would have its second change merge with its
     // first in the history: only then are the records merged one by one.
-    std::vector<const engine::ReportControl*> distinct(found.begin(), found.end());
-    std::erase(distinct, nullptr);
-    std::sort(distinct.begin(), distinct.end());
-    const bool unique = std::adjacent_find(distinct.begin(), distinct.end()) == distinct.end();
+    const bool unique = eachControlOnce(found);
     std::vector<UndoRecord> records;
     records.reserve(changes.size() * 2);
     QStringList written;
@@ -433,13 +443,13 @@ bool ReportDocument::SetControlsGeometry(const std::vector<ControlGeometry>& cha
         noteUpperControls(written, writtenSides, unique);
     }
     if (recorded)
-        goOn([&] { Q_EMIT UndoStateChanged(); });
+        Q_EMIT UndoStateChanged();
     // The views take the places in one go: one layout and one paint for a
     // drag of a thousand controls. Unchanged places are told too: a view
     // that shows another (a frame resized and snapped back to where it
     // was) takes the one the report holds.
     if (!placed.isEmpty())
-        goOn([&] { Q_EMIT ControlsGeometryChanged(placed); });
+        Q_EMIT ControlsGeometryChanged(placed);
     return true;
 }
 

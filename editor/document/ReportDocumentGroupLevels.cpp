@@ -89,7 +89,7 @@ void ReportDocument::groupLevelsChanged(int header)
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.GroupLevels"));
     // A level added or removed is a change to save, outside the undo history.
     m_report->SetChanged(true);
-    goOn([&] { Q_EMIT LayoutChanged(); });
+    Q_EMIT LayoutChanged();
     goOn([&] { m_report->SetProperty(QStringLiteral("NeedRefresh"), true); });
     noteBand(header);
     Q_EMIT PreviewOutdated(true);

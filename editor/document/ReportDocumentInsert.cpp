@@ -70,7 +70,7 @@ std::vector<engine::ReportControl*> ReportDocument::InsertControls(int band, con
                     control->SetProperty(QStringLiteral("Left"), width < reportWidth ? reportWidth - width : 0);
             });
         goOn([&] { LinkDesignControl(*control, 0); });
-        goOn([&] { Q_EMIT ControlAdded(control->name()); });
+        Q_EMIT ControlAdded(control->name());
         const QString name = control->name();
         AddUndoCommand(UndoControlAdded, name, control->sectionType(), QString(), QString(), QString());
         noteAdded(name);
@@ -176,7 +176,7 @@ engine::ReportControl* ReportDocument::DropControl(const DroppedControl& drop, c
     default: break;
     }
     goOn([&] { LinkDesignControl(*control, 0); });
-    goOn([&] { Q_EMIT ControlAdded(control->name()); });
+    Q_EMIT ControlAdded(control->name());
     const QString name = control->name();
     AddUndoCommand(UndoControlAdded, name, drop.band, QString(), QString(), QString());
     noteAdded(name);

@@ -108,7 +108,7 @@ void ReportDocument::SetProperties(const QString& sPropName, QVariant vNewValue)
         goOn([&] { m_report->ResetData(); });
         goOn([&] { m_report->SetProperty(QStringLiteral("RecordSource"), vb::CStr(vNewValue)); });
         goOn([&] { m_report->Data(); });
-        goOn([&] { Q_EMIT FieldsChanged(); });
+        Q_EMIT FieldsChanged();
         row.rebuild = true;
     } else if (upper == QLatin1String("FILTER")) {
         goOn([&] { m_report->SetProperty(QStringLiteral("Filter"), vb::CStr(vNewValue)); });
@@ -118,7 +118,7 @@ void ReportDocument::SetProperties(const QString& sPropName, QVariant vNewValue)
         recorded = Properties(sPropName); // a bin the printer lacks is stored as -1
     } else if (upper == QLatin1String("DESCRIPTION")) {
         write(QStringLiteral("Description"));
-        goOn([&] { Q_EMIT CaptionChanged(); });
+        Q_EMIT CaptionChanged();
     } else if (upper == QLatin1String("NAME")) {
         goOn([&] {
             SetReportName(vb::CStr(vNewValue));
@@ -149,11 +149,11 @@ void ReportDocument::SetProperties(const QString& sPropName, QVariant vNewValue)
     } else {
         write(sPropName);
         if (upper == QLatin1String("SHOWGRID"))
-            goOn([&] { Q_EMIT GridSettingsChanged(); });
+            Q_EMIT GridSettingsChanged();
     }
 
     if (row.restack)
-        goOn([&] { Q_EMIT LayoutChanged(); });
+        Q_EMIT LayoutChanged();
     AddUndoCommand(UndoPropertyChange, QString(), -1, sPropName, oldValue, recorded, oldAbsent);
     noteReport(sPropName);
     if (row.rebuild)
@@ -240,8 +240,7 @@ void ReportDocument::setConnection(const QString& sPropName, const QVariant& vNe
 
 void ReportDocument::connectionChanged()
 {
-    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.ConnectionChanged"));
-    goOn([&] { Q_EMIT FieldsChanged(); });
+    Q_EMIT FieldsChanged();
     m_recordSourcesValid = false;
 }
 

@@ -224,7 +224,7 @@ bool ReportDocument::setGroupProperty(int Index, const QString& sPropName, const
     if (upper != QLatin1String("VALUESOURCE")) // the one group property that is a text, no switch
         goOn([&] { switchedOn = vb::CBool(vNewValue); });
     if (upper == QLatin1String("VALUESOURCE")) {
-        goOn([&] { Q_EMIT SectionPropertyChanged(header, sPropName, vNewValue); });
+        Q_EMIT SectionPropertyChanged(header, sPropName, vNewValue);
     } else if (upper == QLatin1String("ISGROUP")) {
         if (switchedOn) {
             SetSectionProps(header, QStringLiteral("Name"), bandDescription(header));
@@ -338,7 +338,7 @@ bool ReportDocument::setBandProperty(int Index, const QString& sPropName, QVaria
         });
         rebuild = true;
     } else {
-        goOn([&] { Q_EMIT SectionPropertyChanged(Index, sPropName, vNewValue); });
+        Q_EMIT SectionPropertyChanged(Index, sPropName, vNewValue);
         rebuild = marksRebuild(upper);
     }
     AddUndoCommand(UndoPropertyChange, QString(), Index, sPropName, oldValue, vNewValue, oldAbsent);
@@ -374,6 +374,6 @@ void ReportDocument::FitSectionToControls(int Index, bool forceRestack)
             grown = growSectionToFit(Index);
         }
     });
-    goOn([&] { Q_EMIT SectionFitted(Index, forceRestack || grown); });
+    Q_EMIT SectionFitted(Index, forceRestack || grown);
     m_fitting = false;
 }

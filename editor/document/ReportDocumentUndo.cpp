@@ -176,7 +176,7 @@ void ReportDocument::replayPlace(engine::ReportControl& control, const document:
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetControlProperty"));
     const QVariant oldValue = control.tableProperty(side.attribute);
     const QVariant newValue = document::inKindOf(value, oldValue);
-    goOn([&] { Q_EMIT ControlPropertyChanging(control.name(), side.upper, newValue); });
+    Q_EMIT ControlPropertyChanging(control.name(), side.upper, newValue);
     if (!document::valuesDiffer(newValue, oldValue))
         return;
     goOn([&] { control.SetProperty(*side.def, newValue); });

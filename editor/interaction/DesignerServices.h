@@ -36,7 +36,6 @@ public:
     virtual DesignerViews Views() = 0;
 
     virtual void UpdateEditMenu() = 0;
-    virtual void UpdateCommandState() = 0;
 
     // The designer's read-out of the reference control's place and size
     // (the main window's labShowPos and labShowSize).

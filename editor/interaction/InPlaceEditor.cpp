@@ -54,7 +54,6 @@ public:
         hide();
     }
     std::function<void(int&)> keyPress;
-    std::function<void()> gotFocus;
     std::function<void()> lostFocus;
 
 protected:
@@ -73,12 +72,6 @@ protected:
                 return;
         }
         QPlainTextEdit::keyPressEvent(event);
-    }
-    void focusInEvent(QFocusEvent* event) override
-    {
-        QPlainTextEdit::focusInEvent(event);
-        if (gotFocus)
-            gotFocus();
     }
     void focusOutEvent(QFocusEvent* event) override
     {
@@ -108,7 +101,6 @@ InPlaceEditor::~InPlaceEditor()
 {
     if (auto* box = textBox(m_txtInput)) {
         box->keyPress = nullptr;
-        box->gotFocus = nullptr;
         box->lostFocus = nullptr;
     }
 }
@@ -117,7 +109,6 @@ void InPlaceEditor::wireEditing()
 {
     auto* box = new InPlaceTextBox(m_window.Surface(false, true));
     box->keyPress = [this](int& ascii) { txtInput_KeyPress(ascii); };
-    box->gotFocus = [this] { txtInput_GotFocus(); };
     box->lostFocus = [this] { txtInput_LostFocus(); };
     m_txtInput = box;
 }
@@ -303,18 +294,6 @@ void InPlaceEditor::hideTextBox()
     box->hide();
 }
 
-void InPlaceEditor::txtInput_GotFocus()
-{
-    editorShownChanged();
-}
-
-void InPlaceEditor::editorShownChanged()
-{
-    // The edit commands answer for the box while it is shown; nothing of the
-    // report tells when it comes or goes.
-    m_window.Services().UpdateCommandState();
-}
-
 QString InPlaceEditor::typedValueSource(const QString& typed) const
 {
     // As in the grid: a text in brackets is a reference, one bracketed name
@@ -365,8 +344,6 @@ void InPlaceEditor::txtInput_LostFocus()
             control->setSelected(newControl || m_inPlaceEditIndex == m_tools.Pointer().controlUnderMouse);
         }
     });
-    // What the box wrote, the document tells the grid.
-    goOn([&] { editorShownChanged(); });
 }
 
 } // namespace interaction

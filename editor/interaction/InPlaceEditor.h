@@ -39,15 +39,12 @@ public:
     void TablSectionCtrl_DblClick(int Index);
     void TablSectionCtrl_DblClickOnHeader(int Index);
     void txtInput_KeyPress(int& KeyAscii);
-    void txtInput_GotFocus();
     void txtInput_LostFocus();
     // Writes an open edit as losing the focus would, before the report is
     // saved or handed on (a shortcut or a toolbar button takes no focus).
     void FinishInPlaceEdit();
 
 private:
-    // The box came or went: the edit commands follow it.
-    void editorShownChanged();
     // Shows the handles of the control the last edit covered again.
     void uncover();
     // The data field a text typed over a text box stands for.

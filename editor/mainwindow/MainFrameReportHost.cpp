@@ -121,11 +121,6 @@ void MainFrameReportHost::UpdateFileMenu()
     m_frame->UpdateFileMenu();
 }
 
-void MainFrameReportHost::UpdateCommandState()
-{
-    m_frame->UpdateCommandState();
-}
-
 ToolbarButton* MainFrameReportHost::mainButton(const QString& key) const
 {
     return m_tlbMain ? m_tlbMain->Buttons().Find(key) : nullptr;

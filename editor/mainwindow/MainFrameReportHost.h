@@ -54,7 +54,6 @@ public:
     // toolbar or menu does not hold is passed over (reads as unchecked).
     void UpdateEditMenu() override;
     void UpdateFileMenu() override;
-    void UpdateCommandState() override;
     void SetToolbarButtonEnabled(const QString& key, bool enabled) override;
     void SetToolbarButtonValue(const QString& key, int value) override;
     bool MenuChecked(const QString& path) override;

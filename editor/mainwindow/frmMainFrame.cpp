@@ -163,6 +163,7 @@ void frmMainFrame::createControls()
                 UpdateEditMenu();
             });
     });
+    followEditorsAndPreview();
     setCentralWidget(centre);
 
     m_sidePanel = new SidePanel(this);

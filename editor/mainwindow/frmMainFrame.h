@@ -45,6 +45,9 @@
 #include <memory>
 #include <optional>
 
+namespace vb {
+class ResumeNext;
+}
 class ColorCombo;
 class CommonDialog;
 class ExpressionEditorLink;
@@ -467,6 +470,7 @@ private:
     void commandPanes(int mode);
     void commandPatterns(const QString& key, bool& handled, const QString& tag);
     void applyEditInPreviewFromRegistry();
+    void showToolbars(bool build, const vb::ResumeNext& goOn);
     void createReportTabs(QWidget* centre);
     void createChangeTimer();
     void fitTabArea();
@@ -566,9 +570,16 @@ private:
     // The active report's document this window listens to.
     QMetaObject::Connection m_documentEdits;
     QMetaObject::Connection m_selectionChanges;
+    QMetaObject::Connection m_previewChanges;
     bool m_editMenuPending = false;
     bool m_editPending = false;
     void listenToActiveDocument(frmReportEditor* editor);
+    // The commands follow what no document tells: an in-place editor that
+    // takes or leaves the keyboard, a preview that comes or goes. Once per
+    // turn, and not at all when an update came since.
+    void followEditorsAndPreview();
+    void oweCommandState();
+    bool m_commandStateOwed = false;
     void followEdits();
     std::unique_ptr<GroupPageHost> m_groupPageHost;
     std::unique_ptr<PropertyGridView> m_propertyGrid;

@@ -67,8 +67,10 @@ void frmMainFrame::listenToActiveDocument(frmReportEditor* editor)
 {
     disconnect(m_documentEdits);
     disconnect(m_selectionChanges);
+    disconnect(m_previewChanges);
     if (!editor)
         return;
+    m_previewChanges = connect(editor, &frmReportEditor::PreviewShownChanged, this, [this] { oweCommandState(); });
     m_documentEdits = connect(&editor->Document(), &ReportDocument::Edited, this,
                               [this, editor](const ReportChange& change) { ReportEdited(editor, change); });
     // The Edit menu shows what is selected now (its "Visible in editor"

@@ -11,7 +11,10 @@
 #include "editor/designer/frmReportEditor.h"
 #include "editor/properties/TablProperties.h"
 
+#include <QApplication>
 #include <QDockWidget>
+
+#include <utility>
 
 namespace {
 
@@ -67,8 +70,50 @@ CommandStateTargets frmMainFrame::CommandTargets()
     return targets;
 }
 
+void frmMainFrame::followEditorsAndPreview()
+{
+    // The grid's editors (in the side panel) and the text box typed into
+    // over a design control: the edit commands answer for them while one
+    // is shown, and one is shown while it holds the keyboard.
+    const auto inPlaceEditor = [](const QWidget* widget) {
+        for (; widget; widget = widget->parentWidget()) {
+            const QString name = widget->objectName();
+            if (name == QLatin1String("txtProperty") || name == QLatin1String("cboProperty")
+                || name == QLatin1String("cliProperty") || name == QLatin1String("txtInput"))
+                return true;
+            if (widget->isWindow())
+                return false;
+        }
+        return false;
+    };
+    connect(qApp, &QApplication::focusChanged, this, [this, inPlaceEditor](QWidget* old, QWidget* now) {
+        if (inPlaceEditor(old) || inPlaceEditor(now))
+            oweCommandState();
+    });
+}
+
+void frmMainFrame::oweCommandState()
+{
+    if (std::exchange(m_commandStateOwed, true))
+        return;
+    // After the handlers the focus change set off: an editor that lost the
+    // keyboard hides in its own handler, queued before this.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!std::exchange(m_commandStateOwed, false) || m_unloaded)
+                return;
+            // The refresh an edit owes brings the commands in line once.
+            if (m_properties.RefreshOwed())
+                return;
+            vb::ResumeNext(QStringLiteral("frmMainFrame.EditorsChanged"))([this] { UpdateCommandState(); });
+        },
+        Qt::QueuedConnection);
+}
+
 void frmMainFrame::UpdateCommandState()
 {
+    m_commandStateOwed = false;
     const QString name = m_cboFontName ? m_cboFontName->currentText() : QString();
     const QString size = m_cboFontSize ? m_cboFontSize->currentText() : QString();
     CommandState::UpdateCommandState(CommandSources(), CommandTargets());

@@ -42,7 +42,6 @@ public:
     }
 
     QWidget* OwnerWindow() override { return &m_frame; }
-    void UpdateCommandState() override { m_frame.UpdateCommandState(); }
     void FillRecordSourceList(zcCombo* combo) override { requireEditor().FillRecordSourceList(combo); }
     void FillPaperBins(zcCombo* combo) override
     {

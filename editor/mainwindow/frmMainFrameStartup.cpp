@@ -168,25 +168,7 @@ void frmMainFrame::InitMainWindow()
     // The language items of the menu build; a language without an item
     // shows the error box and the others still show.
     showLanguageItems([&](const std::function<void()>& step) { goOn(step); });
-    if (build) {
-        goOn([&] {
-            m_fraToolbar[0]->setFixedHeight(m_ctlStruct->sizeHint().height());
-            m_fraToolbar[1]->setFixedHeight(m_cboFontName->sizeHint().height());
-            m_fraToolbar[3]->setFixedHeight(m_imgToolbar[0]->height());
-            m_tlbMain[0]->AttachControl(m_fraToolbar[0], QStringLiteral("COMBOS"));
-            m_tlbMain[1]->AttachControl(m_fraToolbar[1], QStringLiteral("FONT"));
-            m_tlbMain[2]->AttachControl(m_fraToolbar[3], QStringLiteral("SHOWPOS"));
-        });
-    }
-    for (int i = 0; i < 3; ++i) {
-        goOn([&] {
-            m_tlbMain[size_t(i)]->Relayout();
-            m_tlbMain[size_t(i)]->SetRedraw(true);
-            SetToolbarVisible(i, UtilityGlobal::ReadRegistryInteger(HKEY_CURRENT_USER, foundation::EditorRegistryKey(),
-                                                                    QStringLiteral("ToolbarVisible%1").arg(i), 1, true)
-                                     == 1);
-        });
-    }
+    showToolbars(build, goOn);
     goOn([&] {
         m_tabStripWish = UtilityGlobal::ReadRegistryInteger(HKEY_CURRENT_USER, foundation::EditorRegistryKey(), QStringLiteral("TabStripVisible"), 1, true) == 1;
         // Hidden until the first report tab; the reports open when the
@@ -207,6 +189,31 @@ void frmMainFrame::InitMainWindow()
     goOn([&] { shell::HelpFilePath(); });
     goOn([&] { Resize(); });
     goOn([&] { ApplicationOf(m_session).ApplyOptions(); });
+}
+
+// The toolbars with their frames attached (once per window), each shown
+// or hidden as the user left it.
+void frmMainFrame::showToolbars(bool build, const vb::ResumeNext& goOn)
+{
+    if (build) {
+        goOn([&] {
+            m_fraToolbar[0]->setFixedHeight(m_ctlStruct->sizeHint().height());
+            m_fraToolbar[1]->setFixedHeight(m_cboFontName->sizeHint().height());
+            m_fraToolbar[3]->setFixedHeight(m_imgToolbar[0]->height());
+            m_tlbMain[0]->AttachControl(m_fraToolbar[0], QStringLiteral("COMBOS"));
+            m_tlbMain[1]->AttachControl(m_fraToolbar[1], QStringLiteral("FONT"));
+            m_tlbMain[2]->AttachControl(m_fraToolbar[3], QStringLiteral("SHOWPOS"));
+        });
+    }
+    for (int i = 0; i < 3; ++i) {
+        goOn([&] {
+            m_tlbMain[size_t(i)]->Relayout();
+            m_tlbMain[size_t(i)]->SetRedraw(true);
+            SetToolbarVisible(i, UtilityGlobal::ReadRegistryInteger(HKEY_CURRENT_USER, foundation::EditorRegistryKey(),
+                                                                    QStringLiteral("ToolbarVisible%1").arg(i), 1, true)
+                                     == 1);
+        });
+    }
 }
 
 void frmMainFrame::applyEditInPreviewFromRegistry()

@@ -135,7 +135,7 @@ void ReportStructureWindow::RepaintPreview()
 
 // --- The main window as the handlers ask it ---
 
-MainFrameStructure::MainFrameStructure(frmMainFrame& frame) : m_frame(frame), m_events(*this, frame.PropertyModel())
+MainFrameStructure::MainFrameStructure(frmMainFrame& frame) : m_frame(frame), m_events(*this)
 {
     m_window.SetCommitEdit([this] { m_frame.PropertyGrid()->CommitPropertyEdit(); });
 }

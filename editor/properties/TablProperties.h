@@ -219,6 +219,9 @@ public:
 
     // The session whose active window and main window the model works with.
     EditorSession& Session() const { return *m_session; }
+    // A fact of the document owes a refresh still to come; it announces
+    // the selection last.
+    bool RefreshOwed() const { return m_refreshOwed; }
     void SetSession(EditorSession& session);
 
 Q_SIGNALS:

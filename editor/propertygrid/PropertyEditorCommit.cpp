@@ -223,7 +223,6 @@ void PropertyGridView::textBoxLostFocus()
     const bool back = keyboardBackToGrid();
     HidePropertyEditors(back);
     MoveToNextEditableProperty(back);
-    editorsChanged("txtProperty_LostFocus");
 }
 
 void PropertyGridView::comboLostFocus()
@@ -237,7 +236,6 @@ void PropertyGridView::comboLostFocus()
     }
     HidePropertyEditors(false);
     MoveToNextEditableProperty(keyboardBackToGrid());
-    editorsChanged("cboProperty_LostFocus");
 }
 
 void PropertyGridView::colorLostFocus()
@@ -254,7 +252,6 @@ void PropertyGridView::colorLostFocus()
     HidePropertyEditors(false);
     m_dropDown.CloseList();
     MoveToNextEditableProperty(keyboardBackToGrid());
-    editorsChanged("cliProperty_LostFocus");
 }
 
 bool PropertyGridView::keyboardBackToGrid() const

@@ -1,6 +1,6 @@
 #pragma once
-// What the property grid asks of the main window it sits in: the command
-// state, the lists that come from the active report window, the text the
+// What the property grid asks of the main window it sits in: the lists
+// that come from the active report window, the text the
 // selected design controls show while a caption is typed, and the side
 // panel's pointer. The main window answers; tests use a small fake.
 
@@ -15,9 +15,6 @@ public:
 
     // The window that owns the colour list.
     virtual QWidget* OwnerWindow() = 0;
-    // Recomputes the toolbar and menu state (the edit commands follow the
-    // in-place editor).
-    virtual void UpdateCommandState() = 0;
     // Fill the combo with the active report's record sources, the paper
     // bins of its printer, or the fonts of its printer (the default
     // printer's without a report). The first two throw vb::Error without

@@ -138,8 +138,6 @@ void PropertyGridView::connectEvents()
     connect(m_cliProperty, &ColorInput::KeyDown, this, &PropertyGridView::colorKeyDown);
     connect(m_cliProperty, &ColorInput::KeyPress, this, &PropertyGridView::editorKeyPress);
     connect(m_cliProperty, &ColorInput::DropDownClick, this, &PropertyGridView::DropDownClick);
-    connect(m_cboProperty, &zcCombo::GotFocus, this, [this] { editorsChanged("cboProperty_GotFocus"); }, queued);
-    connect(m_cliProperty, &ColorInput::GotFocus, this, [this] { editorsChanged("cliProperty_GotFocus"); }, queued);
     connect(m_cboProperty, &zcCombo::LostFocus, this, &PropertyGridView::comboLostFocus, queued);
     connect(m_cliProperty, &ColorInput::LostFocus, this, &PropertyGridView::colorLostFocus, queued);
     connect(m_cmdDialog, &zcXPButton::LostFocus, this, &PropertyGridView::dialogLostFocus, queued);
@@ -238,10 +236,6 @@ bool PropertyGridView::eventFilter(QObject* watched, QEvent* event)
             }
             break;
         }
-        case QEvent::FocusIn:
-            if (Controls::ControlFocusChange(static_cast<QFocusEvent*>(event)))
-                QMetaObject::invokeMethod(this, [this] { editorsChanged("txtProperty_GotFocus"); }, Qt::QueuedConnection);
-            break;
         case QEvent::FocusOut:
             if (Controls::ControlFocusChange(static_cast<QFocusEvent*>(event)))
                 QMetaObject::invokeMethod(this, &PropertyGridView::textBoxLostFocus, Qt::QueuedConnection);
@@ -251,11 +245,6 @@ bool PropertyGridView::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QObject::eventFilter(watched, event);
-}
-
-void PropertyGridView::editorsChanged(const char* handler)
-{
-    vb::ResumeNext(QStringLiteral("frmMainFrame.") + QLatin1String(handler))([&] { m_host.UpdateCommandState(); });
 }
 
 void PropertyGridView::InitPropertyGrid()

@@ -202,10 +202,6 @@ private:
     void colorKeyDown(int& keyCode, int shift);
     void editorKeyPress(int& keyAscii);
     void textChanged();
-    // An editor took or lost the focus: the edit commands, which follow the
-    // editors, owe an update; handler names the focus handler in what a
-    // failure logs.
-    void editorsChanged(const char* handler);
     void textBoxLostFocus();
     void comboLostFocus();
     void colorLostFocus();

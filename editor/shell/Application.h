@@ -246,6 +246,8 @@ private:
     // The same when a batch is under way and its last entry opened nothing
     // new (empty, or a file that is open already).
     void endPendingBatch();
+    // Brings the window that shows the file to the front; false when none does.
+    bool showOpenWindow(const QString& fileName);
     void releaseOpeningBusy();
 
     // Files that could not be opened and the reason the engine or the

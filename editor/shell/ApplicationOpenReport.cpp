@@ -107,6 +107,22 @@ QList<ReportWindowApi*> Application::ReportWindows() const
     return m_hooks.reportWindows ? m_hooks.reportWindows() : QList<ReportWindowApi*>();
 }
 
+// A report already open in a window: that window comes to the front.
+bool Application::showOpenWindow(const QString& fileName)
+{
+    const QString wanted = canonicalPath(fileName);
+    for (ReportWindowApi* window : ReportWindows()) {
+        if (!window || window->ReportFileName().isEmpty() || canonicalPath(window->ReportFileName()) != wanted)
+            continue;
+        if (m_hooks.setActiveEditor)
+            m_hooks.setActiveEditor(window);
+        QCoreApplication::processEvents();
+        window->ShowReportWindow();
+        return true;
+    }
+    return false;
+}
+
 bool Application::OpenReport(QString& FileName, bool OpenAsTemplate, bool ShowPreview, QObject* parentReport)
 {
     m_lastOpenFailure.reset();
@@ -118,14 +134,7 @@ bool Application::OpenReport(QString& FileName, bool OpenAsTemplate, bool ShowPr
                           .arg(FileName, OpenAsTemplate ? QStringLiteral(" as template") : QString(),
                                ShowPreview ? QStringLiteral(" with preview") : QString()));
 
-    const QString wanted = canonicalPath(FileName);
-    for (ReportWindowApi* window : ReportWindows()) {
-        if (!window || window->ReportFileName().isEmpty() || canonicalPath(window->ReportFileName()) != wanted)
-            continue;
-        if (m_hooks.setActiveEditor)
-            m_hooks.setActiveEditor(window);
-        QCoreApplication::processEvents();
-        window->ShowReportWindow();
+    if (showOpenWindow(FileName)) {
         endPendingBatch();
         return true;
     }

@@ -86,6 +86,54 @@ SidePanel::SidePanel(QWidget* parent) : QWidget(parent)
     m_shpProps->setObjectName(QStringLiteral("shpProps"));
     m_shpProps->setAutoFillBackground(true);
     m_shpProps->hide();
+    createGroupsPage();
+    m_tlbObjects = makeToolbar(m_picBottom, QStringLiteral("tlbObjects"));
+    m_tvwObjectList = makeList(m_picBottom, QStringLiteral("tvwObjectList"));
+    m_tvwObjectList->setRootIsDecorated(true);
+    m_objectLibraryPage = new sidepanel::ObjectLibraryPage(m_tvwObjectList, m_tlbObjects,
+                                                           sidepanel::ObjectLibraryDocument::Instance(), this);
+    // The field list shows each field with its description in a second
+    // column that keeps its width; the first column takes the rest.
+    auto* fields = new ListView(m_picBottom);
+    fields->setObjectName(QStringLiteral("lvwFieldList"));
+    fields->AddColumnHeader(QString(), 2000);
+    fields->AddColumnHeader(QString(), 1800);
+    fields->setRootIsDecorated(false);
+    fields->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    connect(fields, &ListView::ColumnClick, this, &SidePanel::FieldListColumnClick);
+    fields->viewport()->installEventFilter(this);
+    m_lvwFieldList = fields;
+    RegisterDragSources();
+    m_stcControls = new StructureControl(m_picBottom);
+    m_stcControls->setObjectName(QStringLiteral("stcControls"));
+    for (QWidget* page : {static_cast<QWidget*>(m_tlbGroups), static_cast<QWidget*>(m_lvwGroups),
+                          static_cast<QWidget*>(m_tlbObjects), static_cast<QWidget*>(m_tvwObjectList),
+                          static_cast<QWidget*>(m_lvwFieldList), static_cast<QWidget*>(m_stcControls)})
+        page->hide();
+
+    // The splitter handle with its two grips, across the gap of the panes.
+    createSplitHandle();
+    m_picTop->hide();
+    m_picBottom->hide();
+    // Over the panes and their strips the pointer is the default one again.
+    for (QWidget* area : {m_picTop, m_picBottom, static_cast<QWidget*>(m_fraAll), static_cast<QWidget*>(m_fraProps),
+                          static_cast<QWidget*>(m_tbsProps), static_cast<QWidget*>(m_tbsObjects)}) {
+        area->setMouseTracking(true);
+        area->installEventFilter(this);
+    }
+
+    // A tab chosen by the user (click, keys, wheel) is handled once the strip
+    // has selected it: the page then shown (the program's page for lack of a
+    // report) selects its own tab last. Handled at the press, before the
+    // strip's own selection, the clicked tab stayed selected over that page.
+    // The selections the panel makes itself are silent.
+    connect(m_tbsProps, &QTabBar::currentChanged, this, [this](int index) { tabClicked(m_tbsProps, index); });
+    connect(m_tbsObjects, &QTabBar::currentChanged, this, [this](int index) { tabClicked(m_tbsObjects, index); });
+}
+
+// The groups page: its toolbar and the list of grouping levels.
+void SidePanel::createGroupsPage()
+{
     m_tlbGroups = makeToolbar(m_picBottom, QStringLiteral("tlbGroups"));
     auto* groups = new ListView(m_picBottom);
     groups->setObjectName(QStringLiteral("lvwGroups"));
@@ -113,31 +161,11 @@ SidePanel::SidePanel(QWidget* parent) : QWidget(parent)
     connect(m_lvwGroups, &QTreeWidget::itemDoubleClicked, this, [this] { GroupsDblClick(); });
     connect(m_tlbGroups, &zcToolbar::ButtonClick, this,
             [this](ToolbarButton* button) { GroupsButtonClick(button->Key()); });
-    m_tlbObjects = makeToolbar(m_picBottom, QStringLiteral("tlbObjects"));
-    m_tvwObjectList = makeList(m_picBottom, QStringLiteral("tvwObjectList"));
-    m_tvwObjectList->setRootIsDecorated(true);
-    m_objectLibraryPage = new sidepanel::ObjectLibraryPage(m_tvwObjectList, m_tlbObjects,
-                                                           sidepanel::ObjectLibraryDocument::Instance(), this);
-    // The field list shows each field with its description in a second
-    // column that keeps its width; the first column takes the rest.
-    auto* fields = new ListView(m_picBottom);
-    fields->setObjectName(QStringLiteral("lvwFieldList"));
-    fields->AddColumnHeader(QString(), 2000);
-    fields->AddColumnHeader(QString(), 1800);
-    fields->setRootIsDecorated(false);
-    fields->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    connect(fields, &ListView::ColumnClick, this, &SidePanel::FieldListColumnClick);
-    fields->viewport()->installEventFilter(this);
-    m_lvwFieldList = fields;
-    RegisterDragSources();
-    m_stcControls = new StructureControl(m_picBottom);
-    m_stcControls->setObjectName(QStringLiteral("stcControls"));
-    for (QWidget* page : {static_cast<QWidget*>(m_tlbGroups), static_cast<QWidget*>(m_lvwGroups),
-                          static_cast<QWidget*>(m_tlbObjects), static_cast<QWidget*>(m_tvwObjectList),
-                          static_cast<QWidget*>(m_lvwFieldList), static_cast<QWidget*>(m_stcControls)})
-        page->hide();
+}
 
-    // The splitter handle with its two grips, across the gap of the panes.
+// The splitter handle's frame, its up and down grips and the two lines.
+void SidePanel::createSplitHandle()
+{
     m_fraImages = new QFrame(this);
     m_fraImages->setObjectName(QStringLiteral("fraImages"));
     m_fraImages->setCursor(Qt::SizeVerCursor);
@@ -160,22 +188,6 @@ SidePanel::SidePanel(QWidget* parent) : QWidget(parent)
         (*line)->setAutoFillBackground(true);
         (*line)->setBackgroundRole(QPalette::Mid);
     }
-    m_picTop->hide();
-    m_picBottom->hide();
-    // Over the panes and their strips the pointer is the default one again.
-    for (QWidget* area : {m_picTop, m_picBottom, static_cast<QWidget*>(m_fraAll), static_cast<QWidget*>(m_fraProps),
-                          static_cast<QWidget*>(m_tbsProps), static_cast<QWidget*>(m_tbsObjects)}) {
-        area->setMouseTracking(true);
-        area->installEventFilter(this);
-    }
-
-    // A tab chosen by the user (click, keys, wheel) is handled once the strip
-    // has selected it: the page then shown (the program's page for lack of a
-    // report) selects its own tab last. Handled at the press, before the
-    // strip's own selection, the clicked tab stayed selected over that page.
-    // The selections the panel makes itself are silent.
-    connect(m_tbsProps, &QTabBar::currentChanged, this, [this](int index) { tabClicked(m_tbsProps, index); });
-    connect(m_tbsObjects, &QTabBar::currentChanged, this, [this](int index) { tabClicked(m_tbsObjects, index); });
 }
 
 void SidePanel::SetReportWindowActive(std::function<bool()> query)

@@ -206,6 +206,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Steps of the construction.
+    void createGroupsPage();
+    void createSplitHandle();
     // The groups page after the report's grouping levels may have changed:
     // their list, and the level of the selection's band.
     void showGroups(ReportWindowInterface* window, int band);

@@ -1,6 +1,5 @@
 #include "editor/sidepanel/StructureEvents.h"
 #include "editor/sidepanel/Step.h"
-#include "editor/properties/SelectionModel.h"
 
 #include <exception>
 

@@ -1,14 +1,13 @@
 #pragma once
 // What the main window does with the structure views' events: a pick in
 // the selector or the docked tree selects the report, a band, a group of
-// controls or a control in the active report window, then refreshes the
-// property grid and the panes and repaints a shown preview; Delete in the
+// controls or a control in the active report window (the property grid and
+// the panes follow the selection) and repaints a shown preview; Delete in the
 // tree deletes the design selection; the right button over a control or
 // group node pops up the "STRUCT" menu.
 
 #include <QString>
 
-class SelectionModel;
 
 // What the handlers do in a report window.
 class StructureEditor {
@@ -50,9 +49,8 @@ public:
 
 class StructureEvents {
 public:
-    // model: the property model, read anew after each pick (field list,
-    // grid, structure, groups follow what it announces).
-    StructureEvents(StructureEventHost& host, SelectionModel& model) : m_host(host), m_model(model) {}
+    // The property model follows each pick from the document's selection.
+    explicit StructureEvents(StructureEventHost& host) : m_host(host) {}
 
     void SelectReport();
     void SelectControl(const QString& ControlName);
@@ -69,5 +67,4 @@ private:
     void refresh(StructureEditor& editor);
 
     StructureEventHost& m_host;
-    SelectionModel& m_model;
 };

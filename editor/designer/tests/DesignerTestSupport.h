@@ -48,7 +48,6 @@ struct RecordingHost : ReportEditorHost,
         if (failing == QLatin1String(member))
             throw vb::Error(5, QStringLiteral("%1 failed").arg(failing));
     }
-    void UpdateCommandState() override { failIf("UpdateCommandState"); }
     bool MenuChecked(const QString& path) override { return menuChecks.value(path); }
     void SetMenuChecked(const QString& path, bool checked) override { menuChecks[path] = checked; }
     // The toolbox the window follows: assigning a type chooses it, as a

@@ -32,7 +32,6 @@ namespace {
 struct PreviewHost : RecordingHost {
     QHash<QString, bool> menus;
     void CommitPropertyEdit() override { calls << "CommitPropertyEdit"; }
-    void UpdateCommandState() override { calls << "UpdateCommandState"; }
     bool MenuChecked(const QString& path) override { return menus.value(path); }
     void SetMenuChecked(const QString& path, bool on) override
     {
@@ -445,12 +444,16 @@ TEST(PreviewEvents, PreviewClosedFromInsideResetsTheCommand)
     f.host.menus["FILE|PREVIEW"] = true;
     e.SetPreviewVisible(true);
     f.host.calls.clear();
+    int told = 0;
+    QObject::connect(&e, &frmReportEditor::PreviewShownChanged, &e, [&] { ++told; });
     bool cancel = false;
     Q_EMIT f.report->PreviewClosed(cancel);
     EXPECT_TRUE(cancel);
     EXPECT_FALSE(e.PreviewVisible());
     EXPECT_FALSE(f.report->PreviewVisible());
-    EXPECT_EQ(f.host.calls, (QStringList{"Value PREVIEW 0", "Menu FILE|PREVIEW 0", "UpdateCommandState"}));
+    EXPECT_EQ(f.host.calls, (QStringList{"Value PREVIEW 0", "Menu FILE|PREVIEW 0"}));
+    // The commands that follow the preview hear it went.
+    EXPECT_EQ(told, 1);
 }
 
 TEST(PreviewEvents, ADroppedBandTakesItsDesignControls)

@@ -59,7 +59,6 @@ struct DesignerHost : RecordingHost {
         return RecordingHost::GetPanelPages();
     }
     void UpdateEditMenu() override { calls << "UpdateEditMenu"; }
-    void UpdateCommandState() override { calls << "UpdateCommandState"; }
     void SetBusy(bool busy) override { calls << QStringLiteral("SetBusy %1").arg(busy); }
 };
 

@@ -152,7 +152,7 @@ TEST(Selection, CallsAgainstFlagsReferenceMirrorAndMainWindow)
         }
         QStringList recorded;
         for (const QString& call : f.host.calls)
-            if (call == "UpdateEditMenu" || call == "UpdateCommandState" || call == "RefreshProperties" || call.startsWith("SetPanelPages"))
+            if (call == "UpdateEditMenu" || call == "RefreshProperties" || call.startsWith("SetPanelPages"))
                 recorded << call;
         recorded.removeDuplicates();
         EXPECT_EQ(recorded, c.calls) << c.name;

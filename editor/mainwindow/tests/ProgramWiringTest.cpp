@@ -475,3 +475,56 @@ TEST_F(ProgramWiringTest, OneTypedValueRefillsTheGridOnceAndTheCommandsOnce)
     for (auto it = commands.cbegin(); it != commands.cend(); ++it)
         EXPECT_EQ(it.value(), 1) << "turn " << it.key();
 }
+
+// The commands follow what no document tells. An editor of the grid that
+// holds the keyboard takes Copy and Cut from the selection until it goes,
+// though nothing was written; a preview shown or closed from inside takes
+// the control-type buttons away or gives them back.
+TEST_F(ProgramWiringTest, TheCommandsFollowTheGridsEditorAndThePreview)
+{
+    frmReportEditor* editor = openSample();
+    ASSERT_TRUE(editor);
+    TheEditorSession().SetBatchOpening(false);
+    bool add = false, force = true, replace = true;
+    m_main->SetPanelPages(2, add, force, replace);
+    const int index = firstControlOfType(*editor, 109);
+    ASSERT_GT(index, 0);
+    editor->Tools().Selection().SelectControlByName(editor->TablCtl(index)->Tag());
+    settle();
+    const auto enabled = [this](const char* key) {
+        for (int i = 0; i < 3; ++i)
+            if (ToolbarButton* found = m_main->tlbMain(i)->Buttons().Find(QLatin1String(key)))
+                return found->Enabled();
+        ADD_FAILURE() << key;
+        return false;
+    };
+    const auto becomes = [&](const char* key, bool on) {
+        return QTest::qWaitFor([&] { return enabled(key) == on; }, testsupport::PatienceMs);
+    };
+    ASSERT_TRUE(becomes("COPY", true));
+
+    const int row = gridRowOf(QStringLiteral("NAME"));
+    ASSERT_GE(row, 0);
+    m_main->flxProperties()->SetRow(row);
+    m_main->PropertyGrid()->ShowPropertyEditor(true, true);
+    QLineEdit* box = m_main->PropertyGrid()->txtProperty();
+    ASSERT_TRUE(QTest::qWaitFor([box] { return box->isVisible() && box->hasFocus(); }, testsupport::PatienceMs));
+    EXPECT_TRUE(becomes("COPY", false));
+    EXPECT_FALSE(enabled("CUT"));
+    // Enter over the unchanged name: the editor goes, the report is as it was.
+    const int undoGroup = editor->Document().Undo().CurrentGroup();
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([box] { return !box->isVisible(); }, testsupport::PatienceMs));
+    EXPECT_TRUE(becomes("COPY", true));
+    EXPECT_TRUE(enabled("CUT"));
+    EXPECT_EQ(editor->Document().Undo().CurrentGroup(), undoGroup);
+
+    ASSERT_TRUE(enabled("CONTROLTYPE_1"));
+    editor->SetPreviewVisible(true);
+    ASSERT_TRUE(editor->PreviewVisible());
+    EXPECT_TRUE(becomes("CONTROLTYPE_1", false));
+    bool cancel = false;
+    Q_EMIT editor->Document().Report()->PreviewClosed(cancel);
+    EXPECT_FALSE(editor->PreviewVisible());
+    EXPECT_TRUE(becomes("CONTROLTYPE_1", true));
+}

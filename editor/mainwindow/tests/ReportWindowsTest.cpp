@@ -180,7 +180,6 @@ TEST(MainFrameReports, FontOptionsKeepFontOnABadStringAndStayShared)
 }
 
 struct ButtonHost : RecordingHost {
-    void UpdateCommandState() override { calls << QStringLiteral("UpdateCommandState"); }
     void SetToolbarButtonValue(const QString& key, int value) override { calls << QStringLiteral("%1 %2").arg(key).arg(value); }
     bool MenuChecked(const QString& path) override { return path == QLatin1String("FILE|PREVIEW"); }
     void SetMenuChecked(const QString& path, bool on) override { calls << QStringLiteral("%1 %2").arg(path).arg(on); }

@@ -33,11 +33,14 @@ class ExpressionHandOffTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        main.ListenTo(set);
         LoadCatalog(QString::fromUtf8(HandOffCatalog));
         TheEditorSession().SetPanelPages(PanelPropertiesPage);
-        main.exprEdit = &exprEdit;
-        exprEdit.shown = true;
+        main.expressionEditorShown = true;
+        // The editor takes what the set hands it, text and state.
+        QObject::connect(&set, &TablProperties::ExpressionChanged, &set, [this](const QString& text, bool editable) {
+            exprEdit.text = text;
+            exprEdit.enabled = editable;
+        });
     }
 
     // One selected control of that type with those properties.
@@ -63,7 +66,11 @@ protected:
     FakeMainWindow main;
     ScopedWindows windows{&editor, &main};
     TablProperties set;
-    ExpressionEditorState exprEdit;
+    // What the expression editor was last handed, or what the test primed.
+    struct {
+        QString text;
+        bool enabled = false;
+    } exprEdit;
 };
 
 TEST_F(ExpressionHandOffTest, ValuePreparedForEachProperty)
@@ -132,14 +139,14 @@ TEST_F(ExpressionHandOffTest, HiddenEditorKeepsItsText)
 {
     Select(109, QStringLiteral("Text1"), {{QStringLiteral("VALUESOURCE"), QStringLiteral("Kunde")}});
     Prime(false);
-    exprEdit.shown = false;
+    main.expressionEditorShown = false;
     set.SetExpressionProperty(QStringLiteral("ValueSource"));
     EXPECT_EQ(set.ExpressionProperty(), QStringLiteral("valuesource"));
     EXPECT_EQ(Text(), QStringLiteral("Alt (Vorher)|=alt"));
     EXPECT_FALSE(exprEdit.enabled);
 
     // No editor at all: only the name, too.
-    main.exprEdit = nullptr;
+    main.expressionEditorShown = false;
     set.SetExpressionProperty(QStringLiteral("BackColor"));
     EXPECT_EQ(set.ExpressionProperty(), QStringLiteral("backcolor"));
 }

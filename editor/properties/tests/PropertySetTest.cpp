@@ -43,7 +43,6 @@ class PropertySetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        main.ListenTo(set);
         LoadCatalog(QString::fromUtf8(Catalog));
         ASSERT_TRUE(logDir.isValid());
         EditorLog::instance().SetFolder(logDir.path());
@@ -216,29 +215,6 @@ TEST_F(PropertySetTest, NoReportWindowMeansNoSelection)
     set.CheckProperties();
     EXPECT_EQ(set.SelectionCount, 0);
     EXPECT_EQ(set.CurrentType(), "Report");
-}
-
-TEST_F(PropertySetTest, GroupMoveButtonsFollowOnlyWithTheGroupsPageOpen)
-{
-    const struct {
-        int pages;
-        int updates;
-    } cases[] = {{PanelPropertiesPage | PanelGroupsPage, 1}, {PanelPropertiesPage, 0}, {PanelProgramPage | PanelGroupsPage, 1}};
-    for (const auto& c : cases) {
-        TheEditorSession().SetPanelPages(c.pages);
-        main.groupMoveButtonUpdates = 0;
-        set.CheckProperties();
-        set.FillPropertyGrid();
-        EXPECT_EQ(main.groupMoveButtonUpdates, c.updates) << c.pages;
-    }
-}
-
-TEST_F(PropertySetTest, EnablesThePropertyGrid)
-{
-    main.propertyGridEnabled = false;
-    set.CheckProperties();
-    set.FillPropertyGrid();
-    EXPECT_TRUE(main.propertyGridEnabled);
 }
 
 } // namespace

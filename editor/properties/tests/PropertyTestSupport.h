@@ -1,5 +1,5 @@
 #pragma once
-// A report window over a real document, a fake main window, and loaders for
+// A report window over a real document, a small main window, and loaders for
 // small catalogues and value lists, shared by the property model's tests.
 
 #include "editor/properties/MainWindowInterface.h"
@@ -112,64 +112,16 @@ private:
     int m_baseRecords = 0;
 };
 
-// What the main window's expression editor shows, as the fake keeps it.
-struct ExpressionEditorState {
-    bool shown = false;
-    QString text;
-    bool enabled = false;
-};
-
-// A main window without side-panel controls, grid or colour strip, and
-// fake views in their place: while it is the main window of the program's
-// session (TheEditorSession()), what the model has the views show through
-// the session reaches the members below, which record or ignore it; the
-// expression editor is the state given, or none.
+// A main window with only what the property model asks of it: no report
+// window of its own on the screen, and an expression editor shown or not.
+// The views beside the program's main window hear the model's facts
+// themselves; their tests use the real views.
 class FakeMainWindow : public MainWindowInterface {
 public:
-    FakeMainWindow();
-    virtual ~FakeMainWindow();
-    FakeMainWindow(const FakeMainWindow&) = delete;
-    FakeMainWindow& operator=(const FakeMainWindow&) = delete;
-
-    // The fake views hear the program's model until told to hear another.
-    void ListenTo(const TablProperties& set);
-
     ReportWindowInterface* ActiveFormReportWindow() override { return nullptr; }
-    bool ExpressionEditorShown() override { return exprEdit && exprEdit->shown; }
-    virtual void ShowSelectionStatus() {}
-    virtual void UpdateCommandState() { ++commandStateUpdates; }
+    bool ExpressionEditorShown() override { return expressionEditorShown; }
 
-    // The fake views, in the program's order: the property set shown (of
-    // the program's model), the grid, the side panel, the selector.
-    virtual void EnablePropertyGrid() { propertyGridEnabled = true; }
-    virtual void SetPropertyGridBusy(bool) {}
-    virtual void ShowProperties(const TablProperties&) {}
-    virtual void ShowCurrentProperty(TablProperties&) {}
-    virtual void FocusPropertyGrid() {}
-    virtual void ShowColorStrip() {}
-    virtual void ApplyPanelPages() {}
-    virtual void ShowGroupLevels(const QList<GroupLevel>&) {}
-    virtual void ShowGroupSelection(const std::optional<QString>&, bool) {}
-    virtual void UpdateGroupMoveButtons() { ++groupMoveButtonUpdates; }
-    virtual void ShowFieldList(ReportWindowInterface*) {}
-    virtual void ShowExpression(const QString& text, bool enabled)
-    {
-        if (!exprEdit)
-            return;
-        exprEdit->text = text;
-        exprEdit->enabled = enabled;
-    }
-    virtual void SetStructureSelection(QObject*) {}
-    virtual void ShowStructureTree(const QString&) {}
-
-    bool propertyGridEnabled = false;
-    int groupMoveButtonUpdates = 0;
-    int commandStateUpdates = 0;
-    ExpressionEditorState* exprEdit = nullptr; // not owned
-
-private:
-    // The connections of the fake views.
-    std::unique_ptr<QObject> m_views;
+    bool expressionEditorShown = false;
 };
 
 // Installs the fakes as the active report window and the main window of

@@ -42,7 +42,9 @@ class PropertyValuesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        main.ListenTo(set);
+        // The main window's commands follow each selection the set
+        // announces.
+        QObject::connect(&set, &TablProperties::SelectionChanged, &set, [this] { ++selectionFacts; });
         // The set follows the program's session from now on, not from the
         // first turn of the event loop.
         set.SetSession(TheEditorSession());
@@ -79,6 +81,7 @@ protected:
     FakeMainWindow main;
     ScopedWindows windows{&editor, &main};
     TablProperties set;
+    int selectionFacts = 0;
 };
 
 TEST(CentimetreUnits, RoundTrips)
@@ -240,7 +243,7 @@ TEST_F(PropertyValuesTest, WritePatternsAndUndoGroups)
     TextBox(QStringLiteral("Text1"), 1000);
     TextBox(QStringLiteral("Text2"), 1000);
     Refresh();
-    main.commandStateUpdates = 0;
+    selectionFacts = 0;
     set.Item(QStringLiteral("BACKSTYLE"))->SetValue(QVariant::fromValue<qint16>(1));
     set.Item(QStringLiteral("BACKCOLOR"))->SetValue(QVariant::fromValue<qint32>(255));
     set.WriteProperties(QStringLiteral("backcolor,backstyle,"));
@@ -250,9 +253,9 @@ TEST_F(PropertyValuesTest, WritePatternsAndUndoGroups)
                            QStringLiteral("Text1.BACKCOLOR=255"), QStringLiteral("Text2.BACKCOLOR=255")}));
     // The refresh the write owes comes at the next turn, and with it the
     // one update of the commands.
-    EXPECT_EQ(main.commandStateUpdates, 0);
+    EXPECT_EQ(selectionFacts, 0);
     QCoreApplication::processEvents();
-    EXPECT_EQ(main.commandStateUpdates, 1);
+    EXPECT_EQ(selectionFacts, 1);
     // One step: its undo gives both controls their old values back.
     editor.doc.RunUndoAction(UndoActionUndo);
     for (size_t i : {1, 2}) {
@@ -293,7 +296,7 @@ TEST_F(PropertyValuesTest, WritePatternsAndUndoGroups)
     EXPECT_TRUE(editor.UndoGroups().empty()); // nothing written
     // The three writes of one turn owe one refresh.
     QCoreApplication::processEvents();
-    EXPECT_EQ(main.commandStateUpdates, 2);
+    EXPECT_EQ(selectionFacts, 2);
     EXPECT_EQ(set.CurrentType(), "Control109"); // refreshed
     EXPECT_TRUE(editor.NewGroupAskedFor()); // the write opened a group
 }

@@ -29,7 +29,6 @@ constexpr int ListEntries = 200;
 class BenchHost : public PropertyGridHost {
 public:
     QWidget* OwnerWindow() override { return nullptr; }
-    void UpdateCommandState() override {}
     void FillRecordSourceList(zcCombo*) override {}
     void FillPaperBins(zcCombo*) override {}
     void FillPrinterFontList(zcCombo*) override {}

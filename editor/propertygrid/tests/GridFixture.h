@@ -77,12 +77,6 @@ inline const char* const Lists = R"(<item name="kind" text="One" value="1"/>)"
 class FakeGridHost : public PropertyGridHost {
 public:
     QWidget* OwnerWindow() override { return owner; }
-    void UpdateCommandState() override
-    {
-        ++commandStates;
-        if (commandStateFails)
-            throw vb::Error(5, QStringLiteral("UpdateCommandState failed"));
-    }
     void FillRecordSourceList(zcCombo* combo) override { combo->AddItems({QStringLiteral("Orders"), QStringLiteral("Customers")}); }
     void FillPaperBins(zcCombo* combo) override { combo->AddItem(QStringLiteral("Automatic")); }
     void FillPrinterFontList(zcCombo* combo) override { combo->AddItems({QStringLiteral("Arial"), QStringLiteral("Tahoma")}); }
@@ -94,8 +88,6 @@ public:
     void ResetPanelPointer() override { ++pointerResets; }
 
     QWidget* owner = nullptr;
-    int commandStates = 0;
-    bool commandStateFails = false;
     int pointerResets = 0;
     QStringList typed;
 };

@@ -215,41 +215,14 @@ TEST_F(GridHandlersTest, PressesAndReleasesOverTheScrollBarDoNothing)
     EXPECT_EQ(grid->Row(), data);
 }
 
-void sendFocus(QWidget* widget, QEvent::Type type)
+// A new set gives the grid its input back, whatever took it.
+TEST_F(GridHandlersTest, ANewSetEnablesTheGrid)
 {
-    QFocusEvent event(type, Qt::TabFocusReason);
-    QApplication::sendEvent(widget, &event);
-}
-
-// An editor that takes or leaves the focus brings the main window's command
-// state up to date; when that fails the error is logged once under the
-// editor's handler and goes no further.
-TEST_F(GridHandlersTest, AFailingCommandStateOnAnEditorsFocusChangeIsLoggedOnce)
-{
-    const struct {
-        const char* source;
-        std::function<void(PropertyGridView&)> focus;
-    } cases[] = {
-        {"frmMainFrame.txtProperty_GotFocus", [](PropertyGridView& v) { sendFocus(v.txtProperty(), QEvent::FocusIn); }},
-        {"frmMainFrame.cboProperty_GotFocus", [](PropertyGridView& v) { Q_EMIT v.cboProperty()->GotFocus(); }},
-        {"frmMainFrame.cliProperty_GotFocus", [](PropertyGridView& v) { Q_EMIT v.cliProperty()->GotFocus(); }},
-        {"frmMainFrame.txtProperty_LostFocus", [](PropertyGridView& v) { sendFocus(v.txtProperty(), QEvent::FocusOut); }},
-        {"frmMainFrame.cboProperty_LostFocus", [](PropertyGridView& v) { Q_EMIT v.cboProperty()->LostFocus(); }},
-        {"frmMainFrame.cliProperty_LostFocus", [](PropertyGridView& v) { Q_EMIT v.cliProperty()->LostFocus(); }},
-    };
-    host.commandStateFails = true;
-    for (const auto& c : cases) {
-        host.commandStates = 0;
-        QStringList logged;
-        const vb::ErrorSink sink = vb::setErrorSink([&](int number, const QString& description, const QString& source) {
-            logged << QStringLiteral("%1 %2 %3").arg(source).arg(number).arg(description);
-        });
-        c.focus(*view);
-        EXPECT_NO_THROW(QApplication::processEvents()) << c.source;
-        vb::setErrorSink(sink);
-        EXPECT_EQ(host.commandStates, 1) << c.source;
-        EXPECT_EQ(logged, QStringList{QStringLiteral("%1 5 UpdateCommandState failed").arg(QLatin1String(c.source))}) << c.source;
-    }
+    selectControl();
+    frame.setEnabled(false);
+    set.CheckProperties();
+    set.FillPropertyGrid();
+    EXPECT_TRUE(frame.isEnabled());
 }
 
 class ColorDropDownTest : public GridHandlersTest {};

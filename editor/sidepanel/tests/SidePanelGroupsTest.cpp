@@ -6,6 +6,8 @@
 #include "common/engine/EngineTypes.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportSection.h"
+#include "editor/properties/TablProperties.h"
+#include "editor/session/EditorSession.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -209,6 +211,32 @@ TEST(SidePanelGroups, MoveButtonsStayOffUntilTheNextRebuildAndDoubleClickEdits)
 
     f.panel.GroupsDblClick();
     EXPECT_TRUE(f.host.calls.contains(QStringLiteral("EditExpression")));
+}
+
+// The move buttons follow the list at each new property set, and only
+// while the groups page is open.
+TEST(SidePanelGroups, MoveButtonsFollowEachNewSetOnlyWithTheGroupsPageOpen)
+{
+    const struct {
+        int pages;
+        bool follows;
+    } cases[] = {{PanelPropertiesPage | PanelGroupsPage, true},
+                 {PanelPropertiesPage, false},
+                 {PanelProgramPage | PanelGroupsPage, true}};
+    for (const auto& c : cases) {
+        GroupsFixture f;
+        EditorSession session;
+        TablProperties model;
+        f.panel.ListenTo(session);
+        f.panel.ListenTo(model);
+        session.SetPanelPages(c.pages);
+        ASSERT_TRUE(f.panel.SelectGroupByKey(QStringLiteral("G3")));
+        for (const char* key : {"MOVEUP", "MOVEDOWN"})
+            f.panel.tlbGroups()->Buttons().Item(QString::fromLatin1(key)).SetEnabled(false);
+        model.FillPropertyGrid();
+        EXPECT_EQ(f.enabled("MOVEUP"), c.follows) << c.pages;
+        EXPECT_EQ(f.enabled("MOVEDOWN"), c.follows) << c.pages;
+    }
 }
 
 TEST(SidePanelGroups, TheSortIconsAreTheListsOwnPictures)

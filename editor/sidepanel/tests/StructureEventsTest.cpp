@@ -2,14 +2,13 @@
 // recording report window and main window.
 
 #include "editor/sidepanel/StructureEvents.h"
-#include "editor/properties/SelectionModel.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Recording : StructureEditor, StructureEventHost, SelectionModel {
+struct Recording : StructureEditor, StructureEventHost {
     // The report window.
     void SelectControls(bool invert, int index) override { log << QStringLiteral("controls %1 %2").arg(invert).arg(index); }
     void SelectSectionBand(bool invert, int index) override { log << QStringLiteral("bands %1 %2").arg(invert).arg(index); }
@@ -29,10 +28,6 @@ struct Recording : StructureEditor, StructureEventHost, SelectionModel {
     void DeleteSelection() override { log << "delete"; }
     bool SelectionVisibleInEditor() override { return visible; }
     void PopupStructMenu(bool checked, float x, float y) override { log << QStringLiteral("popup %1 %2 %3").arg(checked).arg(x).arg(y); }
-    // The property model.
-    void RefreshProperties(bool, int) override { log << "refresh"; }
-    void FillGroupList(int) override { log << "groups"; }
-    void SetExpressionProperty(const QString& name) override { log << "property " + name; }
 
     QStringList take() { return std::exchange(log, {}); }
     QStringList log;
@@ -44,7 +39,7 @@ struct Recording : StructureEditor, StructureEventHost, SelectionModel {
 class Handlers : public ::testing::Test {
 protected:
     Recording r;
-    StructureEvents events{r, r};
+    StructureEvents events{r};
 };
 
 TEST_F(Handlers, Selections)

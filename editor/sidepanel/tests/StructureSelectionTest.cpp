@@ -34,13 +34,6 @@ public:
     bool active = false;
 };
 
-// A main window that counts how often the grid took the focus.
-class FocusCountingMain : public proptest::FakeMainWindow {
-public:
-    void FocusPropertyGrid() override { ++focused; }
-    int focused = 0;
-};
-
 class Selector : public ::testing::Test {
 protected:
     void SetUp() override
@@ -76,9 +69,11 @@ TEST_F(Selector, EnterLooksUpControlThenSectionThenReport)
     report.report->Sections()->Item(12)->SetProperty(QStringLiteral("Name"), false, QStringLiteral("Detailbereich"));
     report.report->Sections()->Item(0)->SetProperty(QStringLiteral("Name"), false, QStringLiteral("Kopf"));
     report.Add(12, 109, QStringLiteral("Kopf"), 100);
-    FocusCountingMain main;
+    proptest::FakeMainWindow main;
     TablProperties model;
-    main.ListenTo(model);
+    // Each Enter asks the grid to take the keyboard at the current row.
+    int focusAsked = 0;
+    QObject::connect(&model, &TablProperties::CurrentPropertyChanged, &model, [&](bool asked) { focusAsked += asked ? 1 : 0; });
     proptest::ScopedWindows windows(nullptr, &main);
     selector->SetPropertyModel(&model);
     struct Case {
@@ -97,7 +92,7 @@ TEST_F(Selector, EnterLooksUpControlThenSectionThenReport)
         QTest::keyClick(selector->txtInput(), Qt::Key_Return);
         EXPECT_EQ(log, QStringList{QString::fromLatin1(c.event)}) << c.text;
         log.clear();
-        EXPECT_EQ(main.focused, ++focused) << c.text;
+        EXPECT_EQ(focusAsked, ++focused) << c.text;
         EXPECT_EQ(selector->Text(), QString::fromLatin1(c.text));
     }
 }
