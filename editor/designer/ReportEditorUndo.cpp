@@ -8,6 +8,7 @@
 #include "common/engine/ReportControl.h"
 #include "common/vb/Variant.h"
 #include "editor/design/DesignControlLayer.h"
+#include "editor/designer/DesignSurface.h"
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
 #include "editor/designer/ReportEditorHost.h"

@@ -12,6 +12,7 @@
 #include "common/engine/ReportSection.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
+#include "editor/properties/SelectionReadings.h"
 #include "editor/session/EditorSession.h"
 #include "editor/session/ReportWindowInterface.h"
 #include "editor/document/ReportDocument.h"
