@@ -566,3 +566,46 @@ void CaptionLayout::drawShown(QPainter& painter, const QRect& box, Qt::Alignment
     }
     paint(painter, box, alignment);
 }
+
+CaptionLayout& CaptionLayouts::take(const void* owner, int& slot)
+{
+    size_t at = 0;
+    if (!s_free.empty()) {
+        at = size_t(s_free.back());
+        s_free.pop_back();
+    } else if (s_entries.size() < Capacity) {
+        at = s_entries.size();
+        s_entries.emplace_back();
+    } else {
+        // The first layout not painted since the hand last passed it.
+        while (s_entries[s_hand].used) {
+            s_entries[s_hand].used = false;
+            s_hand = (s_hand + 1) % s_entries.size();
+        }
+        at = s_hand;
+        s_hand = (s_hand + 1) % s_entries.size();
+    }
+    Entry& entry = s_entries[at];
+    entry.owner = owner;
+    entry.used = true;
+    entry.layout = std::make_unique<CaptionLayout>();
+    slot = int(at);
+    return *entry.layout;
+}
+
+void CaptionLayouts::release(const void* owner, int& slot)
+{
+    if (slot >= 0 && size_t(slot) < s_entries.size() && s_entries[size_t(slot)].owner == owner) {
+        Entry& entry = s_entries[size_t(slot)];
+        entry.owner = nullptr;
+        entry.used = false;
+        entry.layout.reset();
+        s_free.push_back(slot);
+    }
+    slot = -1;
+}
+
+size_t CaptionLayouts::kept()
+{
+    return s_entries.size() - s_free.size();
+}

@@ -122,3 +122,46 @@ private:
     int m_keptAside = 0;
     int m_drawnAside = 0;
 };
+
+// The caption layouts of the controls painted last, kept for all controls
+// together: a window shows a screenful of captions at a time, and a report
+// of thousands of controls keeps no layout for each. A control holds only
+// its slot; one that was not painted for long finds its layout given to
+// another and lays its caption out again. The layout itself decides, from
+// what it is asked to draw, whether it can be reused, so a slot taken over
+// by another control draws correctly too.
+class CaptionLayouts {
+public:
+    // How many layouts are kept at most: more than a window shows captions.
+    static constexpr size_t Capacity = 2048;
+
+    // The layout kept for owner, whose slot (-1: none yet) names it; a slot
+    // another owner took is replaced by a fresh layout in a free slot.
+    static CaptionLayout& of(const void* owner, int& slot)
+    {
+        if (slot >= 0) {
+            Entry& entry = s_entries[size_t(slot)];
+            if (entry.owner == owner) {
+                entry.used = true;
+                return *entry.layout;
+            }
+        }
+        return take(owner, slot);
+    }
+    // Gives owner's layout back (a control that goes).
+    static void release(const void* owner, int& slot);
+    // Layouts kept now, for inspection.
+    static size_t kept();
+
+private:
+    struct Entry {
+        const void* owner = nullptr;
+        bool used = false;
+        std::unique_ptr<CaptionLayout> layout;
+    };
+    static CaptionLayout& take(const void* owner, int& slot);
+
+    static inline std::vector<Entry> s_entries;
+    static inline std::vector<int> s_free;
+    static inline size_t s_hand = 0;
+};

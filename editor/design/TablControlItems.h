@@ -73,14 +73,23 @@ struct Line {
 struct Picture {
     QImage image; // what the item shows: the scaled, mirrored copy of the control's picture
     QRect rect;
+    // Set: image is the control's picture itself, painted scaled to
+    // `painted` pixels over `background`, its top left part `shown`
+    // pixels large at most, as its copy would show it.
+    QSize painted;
+    QSize shown;
+    QRgb background = 0;
     bool visible = false;
     bool stretch = false;
+    bool onBackground = false;
 
     // The same copy of a picture, not the same pixels: a copy made again
     // counts as changed rather than having its pixels compared.
     bool operator==(const Picture& other) const
     {
         return rect == other.rect && visible == other.visible && stretch == other.stretch &&
+               onBackground == other.onBackground && painted == other.painted && shown == other.shown &&
+               background == other.background &&
                image.cacheKey() == other.image.cacheKey();
     }
 };

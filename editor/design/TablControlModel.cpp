@@ -22,6 +22,7 @@ TablControl::TablControl(QWidget* container)
 
 TablControl::~TablControl()
 {
+    CaptionLayouts::release(this, m_captionSlot);
     detachFromLayer();
 }
 

@@ -117,7 +117,10 @@ QImage renderCopy(const QImage& picture, const QSize& painted, const QSize& visi
     painter.drawImage(QRectF(0, 0, painted.width() * double(picture.width()) / whole.width(),
                              painted.height() * double(picture.height()) / whole.height()),
                       picture);
-    return copy;
+    painter.end();
+    // The pixels alone: the painted copy keeps its painter's engine, on the
+    // heap as long as the copy, which a control holds while it shows it.
+    return copy.copy();
 }
 
 QImage placeholderBarcode(const QString& sample)
@@ -226,6 +229,24 @@ void TablControl::LayoutPicture(int inset)
     // into the image, so it needs the whole painted copy.
     const QSize visible = picture.stretch ? painted : vb::twipsToPixels(layout.image.size()).boundedTo(painted);
     const QColor background = vb::oleToColor(vb::vbWindowBackground);
+    // A rich text's picture is drawn by the engine for this control alone,
+    // at its own size: it is shown as it is, on the window's background,
+    // rather than copied onto it, and a report of thousands of rich texts
+    // holds each picture once.
+    picture.onBackground = m_ControlType == TablControlTypes::ControlTypeRichText && !picture.stretch &&
+                           !m_FlipHorizontal && !m_FlipVertical && engine::wholePictureSize(m_Image) == m_Image.size();
+    if (picture.onBackground) {
+        picture.image = m_Image;
+        picture.painted = painted;
+        picture.shown = visible;
+        picture.background = background.rgba();
+        m_PictureCopiedFrom.reset();
+        picture.rect = layout.image;
+        return;
+    }
+    picture.painted = QSize();
+    picture.shown = QSize();
+    picture.background = 0;
     const PictureCopyKey key{m_Image.cacheKey(), painted, visible, m_FlipHorizontal, m_FlipVertical, background.rgba()};
     if (m_PictureCopiedFrom != key) {
         picture.image = sharedPictureCopy(
