@@ -10,6 +10,7 @@
 #include "common/engine/ReportControl.h"
 #include "common/vb/ResumeNext.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QSet>
 #include <QWidget>
@@ -67,9 +68,19 @@ QImage engineBarcodeSample(const engine::ReportControl* control, const BarcodeLo
 // The one copy of an equal font that the controls share: each control's
 // own copy of its font would hold a font of its own on the heap, though a
 // report uses few fonts.
+QSet<QFont>& fonts()
+{
+    static QSet<QFont>* kept = [] {
+        // Let go with the application, whose font cache the fonts hold on to.
+        qAddPostRoutine([] { fonts().clear(); });
+        return new QSet<QFont>;
+    }();
+    return *kept;
+}
+
 QFont sharedFont(const QFont& font)
 {
-    static QSet<QFont> fonts;
+    QSet<QFont>& fonts = ::fonts();
     if (const auto known = fonts.constFind(font); known != fonts.constEnd())
         return *known;
     if (fonts.size() >= 256) // a report of many fonts keeps the memory small
