@@ -567,45 +567,44 @@ void CaptionLayout::drawShown(QPainter& painter, const QRect& box, Qt::Alignment
     paint(painter, box, alignment);
 }
 
-CaptionLayout& CaptionLayouts::take(const void* owner, int& slot)
+CaptionLayout& CaptionLayouts::take(const void* owner, Slot*& slot)
 {
-    size_t at = 0;
+    if (s_slots.capacity() < Capacity)
+        s_slots.reserve(Capacity);
+    Slot* at = nullptr;
     if (!s_free.empty()) {
-        at = size_t(s_free.back());
+        at = s_free.back();
         s_free.pop_back();
-    } else if (s_entries.size() < Capacity) {
-        at = s_entries.size();
-        s_entries.emplace_back();
+    } else if (s_slots.size() < Capacity) {
+        at = &s_slots.emplace_back();
     } else {
         // The first layout not painted since the hand last passed it.
-        while (s_entries[s_hand].used) {
-            s_entries[s_hand].used = false;
-            s_hand = (s_hand + 1) % s_entries.size();
+        while (s_slots[s_hand].used) {
+            s_slots[s_hand].used = false;
+            s_hand = (s_hand + 1) % s_slots.size();
         }
-        at = s_hand;
-        s_hand = (s_hand + 1) % s_entries.size();
+        at = &s_slots[s_hand];
+        s_hand = (s_hand + 1) % s_slots.size();
     }
-    Entry& entry = s_entries[at];
-    entry.owner = owner;
-    entry.used = true;
-    entry.layout = std::make_unique<CaptionLayout>();
-    slot = int(at);
-    return *entry.layout;
+    at->owner = owner;
+    at->used = true;
+    at->layout = std::make_unique<CaptionLayout>();
+    slot = at;
+    return *at->layout;
 }
 
-void CaptionLayouts::release(const void* owner, int& slot)
+void CaptionLayouts::release(const void* owner, Slot*& slot)
 {
-    if (slot >= 0 && size_t(slot) < s_entries.size() && s_entries[size_t(slot)].owner == owner) {
-        Entry& entry = s_entries[size_t(slot)];
-        entry.owner = nullptr;
-        entry.used = false;
-        entry.layout.reset();
+    if (slot && slot->owner == owner) {
+        slot->owner = nullptr;
+        slot->used = false;
+        slot->layout.reset();
         s_free.push_back(slot);
     }
-    slot = -1;
+    slot = nullptr;
 }
 
 size_t CaptionLayouts::kept()
 {
-    return s_entries.size() - s_free.size();
+    return s_slots.size() - s_free.size();
 }

@@ -135,33 +135,33 @@ public:
     // How many layouts are kept at most: more than a window shows captions.
     static constexpr size_t Capacity = 2048;
 
-    // The layout kept for owner, whose slot (-1: none yet) names it; a slot
-    // another owner took is replaced by a fresh layout in a free slot.
-    static CaptionLayout& of(const void* owner, int& slot)
+    // Where a layout is kept; a control holds its slot (none at first).
+    struct Slot {
+        const void* owner = nullptr;
+        std::unique_ptr<CaptionLayout> layout;
+        bool used = false;
+    };
+
+    // The layout kept for owner in its slot; a slot another owner took is
+    // replaced by a fresh layout in another.
+    static CaptionLayout& of(const void* owner, Slot*& slot)
     {
-        if (slot >= 0) {
-            Entry& entry = s_entries[size_t(slot)];
-            if (entry.owner == owner) {
-                entry.used = true;
-                return *entry.layout;
-            }
+        if (slot && slot->owner == owner) {
+            slot->used = true;
+            return *slot->layout;
         }
         return take(owner, slot);
     }
     // Gives owner's layout back (a control that goes).
-    static void release(const void* owner, int& slot);
+    static void release(const void* owner, Slot*& slot);
     // Layouts kept now, for inspection.
     static size_t kept();
 
 private:
-    struct Entry {
-        const void* owner = nullptr;
-        bool used = false;
-        std::unique_ptr<CaptionLayout> layout;
-    };
-    static CaptionLayout& take(const void* owner, int& slot);
+    static CaptionLayout& take(const void* owner, Slot*& slot);
 
-    static inline std::vector<Entry> s_entries;
-    static inline std::vector<int> s_free;
+    // Never grown past Capacity, so that a slot stays where it is.
+    static inline std::vector<Slot> s_slots;
+    static inline std::vector<Slot*> s_free;
     static inline size_t s_hand = 0;
 };

@@ -73,14 +73,10 @@ struct Line {
 struct Picture {
     QImage image; // what the item shows: the scaled, mirrored copy of the control's picture
     QRect rect;
-    // Set: image is the control's picture itself, painted scaled to
-    // `painted` pixels over `background`, its top left part `shown`
-    // pixels large at most, as its copy would show it.
-    QSize painted;
-    QSize shown;
-    QRgb background = 0;
     bool visible = false;
     bool stretch = false;
+    // image is the control's picture itself, painted as its copy would
+    // show it, scaled over the window's background (its control knows how).
     bool onBackground = false;
 
     // The same copy of a picture, not the same pixels: a copy made again
@@ -88,8 +84,7 @@ struct Picture {
     bool operator==(const Picture& other) const
     {
         return rect == other.rect && visible == other.visible && stretch == other.stretch &&
-               onBackground == other.onBackground && painted == other.painted && shown == other.shown &&
-               background == other.background &&
+               onBackground == other.onBackground &&
                image.cacheKey() == other.image.cacheKey();
     }
 };

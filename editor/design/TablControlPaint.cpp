@@ -330,16 +330,17 @@ void TablControl::Paint(QPainter& painter) const
 
     if (items.picture.visible && !items.picture.image.isNull()) {
         const QRect px = vb::twipsToPixels(items.picture.rect);
-        if (items.picture.onBackground) {
+        if (items.picture.onBackground && m_PictureCopiedFrom) {
             // What the copy would hold: the picture scaled over the window's
             // background, its top left part as large as the item.
-            const QRect shown(px.topLeft(), px.size().boundedTo(items.picture.shown));
+            const PictureCopyKey& copy = *m_PictureCopiedFrom;
+            const QRect shown(px.topLeft(), px.size().boundedTo(copy.visible));
             if (!shown.isEmpty()) {
                 painter.save();
                 painter.setClipRect(shown, Qt::IntersectClip);
-                painter.fillRect(shown, QColor::fromRgba(items.picture.background));
+                painter.fillRect(shown, QColor::fromRgba(copy.background));
                 painter.setRenderHint(QPainter::SmoothPixmapTransform);
-                painter.drawImage(QRectF(QPointF(px.topLeft()), QSizeF(items.picture.painted)), items.picture.image);
+                painter.drawImage(QRectF(QPointF(px.topLeft()), QSizeF(copy.painted)), items.picture.image);
                 painter.restore();
             }
         } else if (items.picture.stretch) {

@@ -229,29 +229,21 @@ void TablControl::LayoutPicture(int inset)
     // into the image, so it needs the whole painted copy.
     const QSize visible = picture.stretch ? painted : vb::twipsToPixels(layout.image.size()).boundedTo(painted);
     const QColor background = vb::oleToColor(vb::vbWindowBackground);
+    const PictureCopyKey key{m_Image.cacheKey(), painted, visible, m_FlipHorizontal, m_FlipVertical, background.rgba()};
     // A rich text's picture is drawn by the engine for this control alone,
     // at its own size: it is shown as it is, on the window's background,
-    // rather than copied onto it, and a report of thousands of rich texts
-    // holds each picture once.
-    picture.onBackground = m_ControlType == TablControlTypes::ControlTypeRichText && !picture.stretch &&
-                           !m_FlipHorizontal && !m_FlipVertical && engine::wholePictureSize(m_Image) == m_Image.size();
-    if (picture.onBackground) {
+    // as the key tells, rather than copied onto it, and a report of
+    // thousands of rich texts holds each picture once.
+    const bool onBackground = m_ControlType == TablControlTypes::ControlTypeRichText && !picture.stretch &&
+                              !m_FlipHorizontal && !m_FlipVertical &&
+                              engine::wholePictureSize(m_Image) == m_Image.size();
+    if (onBackground) {
         picture.image = m_Image;
-        picture.painted = painted;
-        picture.shown = visible;
-        picture.background = background.rgba();
-        m_PictureCopiedFrom.reset();
-        picture.rect = layout.image;
-        return;
-    }
-    picture.painted = QSize();
-    picture.shown = QSize();
-    picture.background = 0;
-    const PictureCopyKey key{m_Image.cacheKey(), painted, visible, m_FlipHorizontal, m_FlipVertical, background.rgba()};
-    if (m_PictureCopiedFrom != key) {
+    } else if (picture.onBackground || m_PictureCopiedFrom != key) {
         picture.image = sharedPictureCopy(
             key, [&] { return renderCopy(m_Image, painted, visible, m_FlipHorizontal, m_FlipVertical, background); });
-        m_PictureCopiedFrom = key;
     }
+    picture.onBackground = onBackground;
+    m_PictureCopiedFrom = key;
     picture.rect = layout.image;
 }

@@ -317,14 +317,24 @@ TEST(TablControlPicture, ARichTextHoldsItsPictureOnceAndShowsItAsItsCopyWould)
         QImage shown(control->size(), QImage::Format_ARGB32_Premultiplied);
         shown.fill(Qt::white);
         control->render(&shown);
+        // The copy as the control made it before: of the painted size its
+        // layout gives, its visible part.
         const auto& item = control->Items().picture;
         const QRect px = vb::twipsToPixels(item.rect);
         ASSERT_FALSE(px.isEmpty());
+        TablControlPicture::Input input;
+        input.frame = control->Items().border.rect;
+        input.inset = control->Items().inset;
+        input.picture = engine::pictureTwips(picture);
+        const TablControlPicture::Layout layout = TablControlPicture::compute(input);
+        const QSize painted = vb::twipsToPixels(layout.painted);
+        ASSERT_EQ(layout.image, item.rect);
         QImage copied = shown.copy();
         QPainter painter(&copied);
         painter.drawImage(px.topLeft(),
-                          TablControlPicture::renderCopy(picture, item.painted, item.shown, false, false,
-                                                         vb::oleToColor(vb::vbWindowBackground)),
+                          TablControlPicture::renderCopy(picture, painted,
+                                                         vb::twipsToPixels(layout.image.size()).boundedTo(painted),
+                                                         false, false, vb::oleToColor(vb::vbWindowBackground)),
                           QRect(QPoint(0, 0), px.size()));
         painter.end();
         EXPECT_EQ(shown, copied);
