@@ -567,41 +567,37 @@ void CaptionLayout::drawShown(QPainter& painter, const QRect& box, Qt::Alignment
     paint(painter, box, alignment);
 }
 
-CaptionLayout& CaptionLayouts::take(const void* owner, Slot*& slot)
+CaptionLayout& CaptionLayouts::take(CaptionLayout*& holder)
 {
-    if (s_slots.capacity() < Capacity)
-        s_slots.reserve(Capacity);
-    Slot* at = nullptr;
+    size_t at = 0;
     if (!s_free.empty()) {
         at = s_free.back();
         s_free.pop_back();
     } else if (s_slots.size() < Capacity) {
-        at = &s_slots.emplace_back();
+        at = s_slots.size();
+        s_slots.emplace_back();
     } else {
-        // The first layout not painted since the hand last passed it.
-        while (s_slots[s_hand].used) {
-            s_slots[s_hand].used = false;
-            s_hand = (s_hand + 1) % s_slots.size();
-        }
-        at = &s_slots[s_hand];
+        at = s_hand;
         s_hand = (s_hand + 1) % s_slots.size();
+        *s_slots[at].holder = nullptr;
     }
-    at->owner = owner;
-    at->used = true;
-    at->layout = std::make_unique<CaptionLayout>();
-    slot = at;
-    return *at->layout;
+    Slot& slot = s_slots[at];
+    slot.layout = std::make_unique<Kept>();
+    slot.layout->slot = at;
+    slot.holder = &holder;
+    holder = slot.layout.get();
+    return *holder;
 }
 
-void CaptionLayouts::release(const void* owner, Slot*& slot)
+void CaptionLayouts::release(CaptionLayout*& holder)
 {
-    if (slot && slot->owner == owner) {
-        slot->owner = nullptr;
-        slot->used = false;
-        slot->layout.reset();
-        s_free.push_back(slot);
-    }
-    slot = nullptr;
+    if (!holder)
+        return;
+    const size_t at = static_cast<Kept*>(holder)->slot;
+    s_slots[at].holder = nullptr;
+    s_slots[at].layout.reset();
+    s_free.push_back(at);
+    holder = nullptr;
 }
 
 size_t CaptionLayouts::kept()

@@ -135,33 +135,26 @@ public:
     // How many layouts are kept at most: more than a window shows captions.
     static constexpr size_t Capacity = 2048;
 
-    // Where a layout is kept; a control holds its slot (none at first).
-    struct Slot {
-        const void* owner = nullptr;
-        std::unique_ptr<CaptionLayout> layout;
-        bool used = false;
-    };
-
-    // The layout kept for owner in its slot; a slot another owner took is
-    // replaced by a fresh layout in another.
-    static CaptionLayout& of(const void* owner, Slot*& slot)
-    {
-        if (slot && slot->owner == owner) {
-            slot->used = true;
-            return *slot->layout;
-        }
-        return take(owner, slot);
-    }
-    // Gives owner's layout back (a control that goes).
-    static void release(const void* owner, Slot*& slot);
+    // A layout for the holder, a control's pointer to its layout, kept until
+    // the holder gives it back; once all are taken, the one taken first is
+    // given to the next that asks, and its holder is emptied.
+    static CaptionLayout& take(CaptionLayout*& holder);
+    // Gives the holder's layout back (a control that goes).
+    static void release(CaptionLayout*& holder);
     // Layouts kept now, for inspection.
     static size_t kept();
 
 private:
-    static CaptionLayout& take(const void* owner, Slot*& slot);
+    // A kept layout knows its slot, so that its holder gives it back at once.
+    struct Kept : CaptionLayout {
+        size_t slot = 0;
+    };
+    struct Slot {
+        CaptionLayout** holder = nullptr;
+        std::unique_ptr<Kept> layout;
+    };
 
-    // Never grown past Capacity, so that a slot stays where it is.
     static inline std::vector<Slot> s_slots;
-    static inline std::vector<Slot*> s_free;
+    static inline std::vector<size_t> s_free;
     static inline size_t s_hand = 0;
 };

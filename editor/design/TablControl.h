@@ -410,7 +410,7 @@ private:
     bool m_HideContent = false;
 
     TablControlItems::Items m_Items;
-    mutable CaptionLayouts::Slot* m_captionSlot = nullptr; // where the caption as last painted is kept
+    mutable CaptionLayout* m_captionLayout = nullptr; // the caption as last painted, kept by CaptionLayouts
     QPointer<DesignControlLayer> m_layer;  // what draws the control on its container
     QRect m_shownRect; // where the layer shows the control, empty when it does not
     QRect m_GlyphRect;

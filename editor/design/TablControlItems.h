@@ -75,16 +75,12 @@ struct Picture {
     QRect rect;
     bool visible = false;
     bool stretch = false;
-    // image is the control's picture itself, painted as its copy would
-    // show it, scaled over the window's background (its control knows how).
-    bool onBackground = false;
 
     // The same copy of a picture, not the same pixels: a copy made again
     // counts as changed rather than having its pixels compared.
     bool operator==(const Picture& other) const
     {
         return rect == other.rect && visible == other.visible && stretch == other.stretch &&
-               onBackground == other.onBackground &&
                image.cacheKey() == other.image.cacheKey();
     }
 };
@@ -167,7 +163,9 @@ struct Items {
     PageBreakMarks pageBreak;
     int inset = 0;                   // content inset (pixels) of the last redraw
 
-    bool operator==(const Items&) const = default;
+    // Inline: a step over a thousand controls compares their items before
+    // and after each one's redraw.
+    [[gnu::always_inline]] bool operator==(const Items&) const = default;
 
     // The design-time state of a freshly created control.
     static Items designDefaults();

@@ -22,7 +22,7 @@ TablControl::TablControl(QWidget* container)
 
 TablControl::~TablControl()
 {
-    CaptionLayouts::release(this, m_captionSlot);
+    CaptionLayouts::release(m_captionLayout);
     detachFromLayer();
 }
 

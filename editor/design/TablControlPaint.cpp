@@ -330,8 +330,9 @@ void TablControl::Paint(QPainter& painter) const
 
     if (items.picture.visible && !items.picture.image.isNull()) {
         const QRect px = vb::twipsToPixels(items.picture.rect);
-        if (items.picture.onBackground && m_PictureCopiedFrom) {
-            // What the copy would hold: the picture scaled over the window's
+        if (m_PictureCopiedFrom && m_PictureCopiedFrom->source == items.picture.image.cacheKey()) {
+            // The control's picture itself, laid out for the key: what its
+            // copy would hold, the picture scaled over the window's
             // background, its top left part as large as the item.
             const PictureCopyKey& copy = *m_PictureCopiedFrom;
             const QRect shown(px.topLeft(), px.size().boundedTo(copy.visible));
@@ -362,7 +363,9 @@ void TablControl::Paint(QPainter& painter) const
                                                                               : Qt::AlignLeft;
         // Taken at the first paint of a caption: most controls of a large
         // report are never scrolled into view.
-        CaptionLayouts::of(this, m_captionSlot).drawShown(painter, px, alignment, items.text.caption, items.text.font);
+        if (!m_captionLayout)
+            CaptionLayouts::take(m_captionLayout);
+        m_captionLayout->drawShown(painter, px, alignment, items.text.caption, items.text.font);
         painter.setPen(pen);
     }
 

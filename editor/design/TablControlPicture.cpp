@@ -239,11 +239,10 @@ void TablControl::LayoutPicture(int inset)
                               engine::wholePictureSize(m_Image) == m_Image.size();
     if (onBackground) {
         picture.image = m_Image;
-    } else if (picture.onBackground || m_PictureCopiedFrom != key) {
+    } else if (m_PictureCopiedFrom != key || picture.image.cacheKey() == m_Image.cacheKey()) {
         picture.image = sharedPictureCopy(
             key, [&] { return renderCopy(m_Image, painted, visible, m_FlipHorizontal, m_FlipVertical, background); });
     }
-    picture.onBackground = onBackground;
     m_PictureCopiedFrom = key;
     picture.rect = layout.image;
 }
