@@ -147,7 +147,10 @@ QImage richTextPicture(const QString& text, const QSize& box)
     painter.scale(1.0 / vb::TwipsPerPixel, 1.0 / vb::TwipsPerPixel);
     paintRichDocument(painter, item, *doc);
     painter.end();
-    return picture;
+    // The pixels alone: the painted picture keeps its painter's engine, on
+    // the heap as long as the picture, which a designer holds for each of
+    // thousands of rich texts.
+    return picture.copy();
 }
 
 namespace {

@@ -566,3 +566,41 @@ void CaptionLayout::drawShown(QPainter& painter, const QRect& box, Qt::Alignment
     }
     paint(painter, box, alignment);
 }
+
+CaptionLayout& CaptionLayouts::take(CaptionLayout*& holder)
+{
+    size_t at = 0;
+    if (!s_free.empty()) {
+        at = s_free.back();
+        s_free.pop_back();
+    } else if (s_slots.size() < Capacity) {
+        at = s_slots.size();
+        s_slots.emplace_back();
+    } else {
+        at = s_hand;
+        s_hand = (s_hand + 1) % s_slots.size();
+        *s_slots[at].holder = nullptr;
+    }
+    Slot& slot = s_slots[at];
+    slot.layout = std::make_unique<Kept>();
+    slot.layout->slot = at;
+    slot.holder = &holder;
+    holder = slot.layout.get();
+    return *holder;
+}
+
+void CaptionLayouts::release(CaptionLayout*& holder)
+{
+    if (!holder)
+        return;
+    const size_t at = static_cast<Kept*>(holder)->slot;
+    s_slots[at].holder = nullptr;
+    s_slots[at].layout.reset();
+    s_free.push_back(at);
+    holder = nullptr;
+}
+
+size_t CaptionLayouts::kept()
+{
+    return s_slots.size() - s_free.size();
+}

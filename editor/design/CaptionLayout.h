@@ -122,3 +122,39 @@ private:
     int m_keptAside = 0;
     int m_drawnAside = 0;
 };
+
+// The caption layouts of the controls painted last, kept for all controls
+// together: a window shows a screenful of captions at a time, and a report
+// of thousands of controls keeps no layout for each. A control holds only
+// its slot; one that was not painted for long finds its layout given to
+// another and lays its caption out again. The layout itself decides, from
+// what it is asked to draw, whether it can be reused, so a slot taken over
+// by another control draws correctly too.
+class CaptionLayouts {
+public:
+    // How many layouts are kept at most: more than a window shows captions.
+    static constexpr size_t Capacity = 2048;
+
+    // A layout for the holder, a control's pointer to its layout, kept until
+    // the holder gives it back; once all are taken, the one taken first is
+    // given to the next that asks, and its holder is emptied.
+    static CaptionLayout& take(CaptionLayout*& holder);
+    // Gives the holder's layout back (a control that goes).
+    static void release(CaptionLayout*& holder);
+    // Layouts kept now, for inspection.
+    static size_t kept();
+
+private:
+    // A kept layout knows its slot, so that its holder gives it back at once.
+    struct Kept : CaptionLayout {
+        size_t slot = 0;
+    };
+    struct Slot {
+        CaptionLayout** holder = nullptr;
+        std::unique_ptr<Kept> layout;
+    };
+
+    static inline std::vector<Slot> s_slots;
+    static inline std::vector<size_t> s_free;
+    static inline size_t s_hand = 0;
+};

@@ -390,6 +390,7 @@ private:
     QString m_CheckedChar;
     bool m_SlantUp = false;
     bool m_SuspendDraw = false;
+    bool m_repaintHeld = false; // a load from the engine control repaints once at its end
     DesignSelection* m_Selection = nullptr;
     // Selected()'s last answer and the selection's revision it was given
     // at (0: none): a step over a thousand selected controls asks each
@@ -406,7 +407,7 @@ private:
     bool m_HideContent = false;
 
     TablControlItems::Items m_Items;
-    mutable std::unique_ptr<CaptionLayout> m_captionLayout; // the caption as last painted
+    mutable CaptionLayout* m_captionLayout = nullptr; // the caption as last painted, kept by CaptionLayouts
     QPointer<DesignControlLayer> m_layer;  // what draws the control on its container
     QRect m_shownRect; // where the layer shows the control, empty when it does not
     QRect m_GlyphRect;

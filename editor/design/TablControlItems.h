@@ -163,7 +163,9 @@ struct Items {
     PageBreakMarks pageBreak;
     int inset = 0;                   // content inset (pixels) of the last redraw
 
-    bool operator==(const Items&) const = default;
+    // Inline: a step over a thousand controls compares their items before
+    // and after each one's redraw.
+    [[gnu::always_inline]] bool operator==(const Items&) const = default;
 
     // The design-time state of a freshly created control.
     static Items designDefaults();

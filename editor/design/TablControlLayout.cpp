@@ -23,8 +23,9 @@ using DesignUnits::ToLong;
 void TablControl::updateInView()
 {
     // A control not shown yet (one being made) has nothing to repaint; the
-    // layer leaves what lies out of view.
-    if (m_layer && isVisible())
+    // layer leaves what lies out of view, and all of a hidden container;
+    // a load repaints once at its end.
+    if (m_layer && !m_hidden && !m_repaintHeld)
         m_layer->invalidate(m_geometry);
 }
 

@@ -10,7 +10,9 @@
 #include "common/engine/ReportControl.h"
 #include "common/vb/ResumeNext.h"
 
+#include <QCoreApplication>
 #include <QHash>
+#include <QSet>
 #include <QWidget>
 
 #include <utility>
@@ -63,11 +65,43 @@ QImage engineBarcodeSample(const engine::ReportControl* control, const BarcodeLo
     return picture;
 }
 
+// The one copy of an equal font that the controls share: each control's
+// own copy of its font would hold a font of its own on the heap, though a
+// report uses few fonts.
+QSet<QFont>& fonts()
+{
+    static QSet<QFont>* kept = [] {
+        // Let go with the application, whose font cache the fonts hold on to.
+        qAddPostRoutine([] { fonts().clear(); });
+        return new QSet<QFont>;
+    }();
+    return *kept;
+}
+
+QFont sharedFont(const QFont& font)
+{
+    QSet<QFont>& fonts = ::fonts();
+    if (const auto known = fonts.constFind(font); known != fonts.constEnd())
+        return *known;
+    if (fonts.size() >= 256) // a report of many fonts keeps the memory small
+        fonts.clear();
+    fonts.insert(font);
+    return font;
+}
+
 } // namespace
 
 void TablControl::ApplyProperties(const engine::ReportControl* control, qint32 addTop)
 {
+    // A load sets some thirty values: what it changed of the shown control
+    // is repainted once, at its end. One shown only by the load has had its
+    // place repainted as it showed.
+    std::optional<TablControlItems::Items> shownBefore;
+    if (isVisible())
+        shownBefore = m_Items;
+    const qint32 effectBefore = m_SpecialEffect;
     m_SuspendDraw = true;
+    m_repaintHeld = true;
     try {
         if (!control)
             throw vb::Error(errObjectNotSet);
@@ -81,7 +115,10 @@ void TablControl::ApplyProperties(const engine::ReportControl* control, qint32 a
         // blank after a failed load.
     }
     m_SuspendDraw = false;
-    Redraw();
+    m_repaintHeld = false;
+    placeItems();
+    if (shownBefore && isVisible() && (!(m_Items == *shownBefore) || m_SpecialEffect != effectBefore))
+        updateInView();
 }
 
 void TablControl::applyPropertiesSteps(const engine::ReportControl* control, qint32 addTop)
@@ -122,6 +159,7 @@ void TablControl::applyPropertiesSteps(const engine::ReportControl* control, qin
                 throw vb::Error(errObjectNotSet);
             setFontName(vb::CStr(report->GetProperty(QStringLiteral("FontName"))));
         }
+        m_Items.text.font = sharedFont(m_Items.text.font);
     }
     m_CheckedChar = vb::CStr(read(control, "checkedchar"));
 

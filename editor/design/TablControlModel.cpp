@@ -22,6 +22,7 @@ TablControl::TablControl(QWidget* container)
 
 TablControl::~TablControl()
 {
+    CaptionLayouts::release(m_captionLayout);
     detachFromLayer();
 }
 

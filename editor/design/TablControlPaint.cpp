@@ -330,7 +330,21 @@ void TablControl::Paint(QPainter& painter) const
 
     if (items.picture.visible && !items.picture.image.isNull()) {
         const QRect px = vb::twipsToPixels(items.picture.rect);
-        if (items.picture.stretch) {
+        if (m_PictureCopiedFrom && m_PictureCopiedFrom->source == items.picture.image.cacheKey()) {
+            // The control's picture itself, laid out for the key: what its
+            // copy would hold, the picture scaled over the window's
+            // background, its top left part as large as the item.
+            const PictureCopyKey& copy = *m_PictureCopiedFrom;
+            const QRect shown(px.topLeft(), px.size().boundedTo(copy.visible));
+            if (!shown.isEmpty()) {
+                painter.save();
+                painter.setClipRect(shown, Qt::IntersectClip);
+                painter.fillRect(shown, QColor::fromRgba(copy.background));
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                painter.drawImage(QRectF(QPointF(px.topLeft()), QSizeF(copy.painted)), items.picture.image);
+                painter.restore();
+            }
+        } else if (items.picture.stretch) {
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
             painter.drawImage(px, items.picture.image);
         } else {
@@ -347,10 +361,10 @@ void TablControl::Paint(QPainter& painter) const
         const Qt::Alignment alignment = items.text.alignment == AlignRight    ? Qt::AlignRight
                                         : items.text.alignment == AlignCenter ? Qt::AlignHCenter
                                                                               : Qt::AlignLeft;
-        // Made at the first paint of a caption: most controls of a large
+        // Taken at the first paint of a caption: most controls of a large
         // report are never scrolled into view.
         if (!m_captionLayout)
-            m_captionLayout = std::make_unique<CaptionLayout>();
+            CaptionLayouts::take(m_captionLayout);
         m_captionLayout->drawShown(painter, px, alignment, items.text.caption, items.text.font);
         painter.setPen(pen);
     }

@@ -118,7 +118,10 @@ QImage renderCopy(const QImage& picture, const QSize& painted, const QSize& visi
     painter.drawImage(QRectF(0, 0, painted.width() * double(picture.width()) / whole.width(),
                              painted.height() * double(picture.height()) / whole.height()),
                       picture);
-    return copy;
+    painter.end();
+    // The pixels alone: the painted copy keeps its painter's engine, on the
+    // heap as long as the copy, which a control holds while it shows it.
+    return copy.copy();
 }
 
 QImage placeholderBarcode(const QString& sample)
@@ -228,10 +231,19 @@ void TablControl::LayoutPicture(int inset)
     const QSize visible = picture.stretch ? painted : vb::twipsToPixels(layout.image.size()).boundedTo(painted);
     const QColor background = vb::oleToColor(vb::vbWindowBackground);
     const PictureCopyKey key{m_Image.cacheKey(), painted, visible, m_FlipHorizontal, m_FlipVertical, background.rgba()};
-    if (m_PictureCopiedFrom != key) {
+    // A rich text's picture is drawn by the engine for this control alone,
+    // at its own size: it is shown as it is, on the window's background,
+    // as the key tells, rather than copied onto it, and a report of
+    // thousands of rich texts holds each picture once.
+    const bool onBackground = m_ControlType == TablControlTypes::ControlTypeRichText && !picture.stretch &&
+                              !m_FlipHorizontal && !m_FlipVertical &&
+                              engine::wholePictureSize(m_Image) == m_Image.size();
+    if (onBackground) {
+        picture.image = m_Image;
+    } else if (m_PictureCopiedFrom != key || picture.image.cacheKey() == m_Image.cacheKey()) {
         picture.image = sharedPictureCopy(
             key, [&] { return renderCopy(m_Image, painted, visible, m_FlipHorizontal, m_FlipVertical, background); });
-        m_PictureCopiedFrom = key;
     }
+    m_PictureCopiedFrom = key;
     picture.rect = layout.image;
 }

@@ -1,5 +1,5 @@
-// The window's side of the control property door: the design controls that
-// mirror each write of the document.
+// The window's side of the control property door: each design control shows
+// again what its engine control holds once the document wrote it.
 
 #include "editor/designer/frmReportEditor.h"
 
@@ -20,46 +20,6 @@
 #include <QDir>
 #include <QImage>
 
-#include <functional>
-
-namespace {
-
-// What the design control shows at once, before the engine is written. Its
-// place and size it takes from the engine once the write is done.
-using Mirror = std::function<void(TablControl&, const QVariant&)>;
-
-const QHash<QString, Mirror>& mirrorRows()
-{
-    static const QHash<QString, Mirror> rows = {
-        {"FORECOLOR", [](TablControl& c, const QVariant& v) { c.setForeColor(vb::CLng(v)); }},
-        {"BACKCOLOR", [](TablControl& c, const QVariant& v) { c.setBackColor(vb::CLng(v)); }},
-        {"BACKSTYLE", [](TablControl& c, const QVariant& v) { c.setBackStyle(vb::CLng(v)); }},
-        {"BORDERSTYLE", [](TablControl& c, const QVariant& v) { c.setBorderStyle(vb::CLng(v)); }},
-        {"BORDERWIDTH", [](TablControl& c, const QVariant& v) { c.setBorderWidth(vb::CInt(v)); }},
-        {"BORDERCOLOR", [](TablControl& c, const QVariant& v) { c.setBorderColor(vb::CLng(v)); }},
-        {"FONTNAME", [](TablControl& c, const QVariant& v) { c.setFontName(vb::CStr(v)); }},
-        {"FONTBOLD", [](TablControl& c, const QVariant& v) { c.setFontBold(vb::CBool(v)); }},
-        {"FONTWEIGHT", [](TablControl& c, const QVariant& v) { c.setFontBold(vb::CLng(v) >= engine::BoldWeight); }},
-        {"FONTITALIC", [](TablControl& c, const QVariant& v) { c.setFontItalic(vb::CBool(v)); }},
-        {"FONTSIZE", [](TablControl& c, const QVariant& v) { c.setFontSize(vb::CCur(v)); }},
-        {"FONTUNDERLINE", [](TablControl& c, const QVariant& v) { c.setFontUnderline(vb::CBool(v)); }},
-        {"ALIGNMENT", [](TablControl& c, const QVariant& v) { c.setAlignment(vb::CLng(v)); }},
-        {"CAPTION", [](TablControl& c, const QVariant& v) { c.setText(vb::CStr(v)); }},
-        {"PICTURE", [](TablControl& c, const QVariant& v) { c.setPicture(vb::CStr(v)); }},
-        {"SIZEMODE", [](TablControl& c, const QVariant& v) { c.setSizeMode(vb::CLng(v)); }},
-        {"VALUESOURCE", [](TablControl& c, const QVariant& v) { c.setText(vb::CStr(v)); }},
-        {"SLANTUP", [](TablControl& c, const QVariant& v) { c.setSlantUp(vb::CBool(v)); }},
-        {"SOURCEOBJECT",
-         [](TablControl& c, const QVariant& v) {
-             c.setSourceDoc(vb::CStr(v));
-             c.setText(c.Tag() + QStringLiteral("\r\n[") + vb::CStr(v) + QLatin1Char(']'));
-         }},
-        {"SOURCEDOCUMENT", [](TablControl& c, const QVariant& v) { c.setSourceDoc(vb::CStr(v)); }},
-    };
-    return rows;
-}
-
-} // namespace
 
 // ---- the document's control writes, mirrored ----------------------------------
 
@@ -90,15 +50,6 @@ TablControl* frmReportEditor::designControlOf(const engine::ReportControl& contr
     // Index 0 is the hidden template, which shows no control.
     const int index = DesignIndexOf(control);
     return index > 0 ? TablCtl(index) : nullptr;
-}
-
-void frmReportEditor::ControlPropertyChanging(const QString& name, const QString& upperName, const QVariant& value)
-{
-    const auto row = mirrorRows().constFind(upperName);
-    if (row == mirrorRows().constEnd())
-        return;
-    if (TablControl* design = designControlOf(name))
-        (*row)(*design, value);
 }
 
 void frmReportEditor::ControlPropertyChanged(const QString& name)

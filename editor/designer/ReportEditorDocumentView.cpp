@@ -42,7 +42,6 @@ void frmReportEditor::listenToDocument()
     follow(&ReportDocument::LayoutChanged, &frmReportEditor::LayoutChanged);
     follow(&ReportDocument::SectionPropertyChanged, &frmReportEditor::SectionPropertyChanged);
     follow(&ReportDocument::SectionFitted, &frmReportEditor::SectionFitted);
-    follow(&ReportDocument::ControlPropertyChanging, &frmReportEditor::ControlPropertyChanging);
     follow(&ReportDocument::ControlPropertyChanged, &frmReportEditor::ControlPropertyChanged);
     follow(&ReportDocument::ControlsGeometryChanged, &frmReportEditor::ControlsGeometryChanged);
     follow(&ReportDocument::ControlAdded, &frmReportEditor::ControlAdded);

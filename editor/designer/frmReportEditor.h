@@ -402,7 +402,6 @@ private:
     TablControl* designControlOf(const QString& name);
     // The design control linked to control; none for a stale link.
     TablControl* designControlOf(const engine::ReportControl& control);
-    void ControlPropertyChanging(const QString& name, const QString& upperName, const QVariant& value);
     void ControlPropertyChanged(const QString& name);
     void ControlsGeometryChanged(const QStringList& names);
     void ControlRenamed(const QString& oldName, const QString& name);

@@ -8,6 +8,9 @@
 
 #include "common/engine/ReportPicture.h"
 #include "common/vb/Colors.h"
+#include "common/vb/Units.h"
+
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -285,4 +288,55 @@ TEST(TablControlPicture, NoPictureLeavesTheFrameAlone)
     EXPECT_TRUE(control->Image().isNull());
     EXPECT_TRUE(control->Items().shadow.visible);
     EXPECT_EQ(control->Items().picture.rect, QRect(360, 90, 555, 375));
+}
+
+TEST(TablControlPicture, ARichTextHoldsItsPictureOnceAndShowsItAsItsCopyWould)
+{
+    // The engine draws a rich text's picture for its control alone: the
+    // control holds that picture, not a copy of it on the window's
+    // background beside it, and paints it as the copy showed it, scaled
+    // down into a smaller box or up into a larger one.
+    QImage picture(90, 30, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(10, 5, 40, 10, QColor(200, 60, 60));
+        painter.setBrush(QColor(40, 110, 200, 128));
+        painter.drawEllipse(QRectF(30.5, 2.5, 50, 24));
+    }
+    const QSize boxes[] = {QSize(1200, 285), QSize(2000, 600)};
+    for (const QSize& box : boxes) {
+        SCOPED_TRACE(box.width());
+        auto control = makeControl(161, box.width(), box.height());
+        control->setBackStyle(1);
+        control->setBackColor(0x0000FF);
+        control->setImage(picture);
+        EXPECT_EQ(control->Image().cacheKey(), picture.cacheKey());
+
+        QImage shown(control->size(), QImage::Format_ARGB32_Premultiplied);
+        shown.fill(Qt::white);
+        control->render(&shown);
+        // The copy as the control made it before: of the painted size its
+        // layout gives, its visible part.
+        const auto& item = control->Items().picture;
+        const QRect px = vb::twipsToPixels(item.rect);
+        ASSERT_FALSE(px.isEmpty());
+        TablControlPicture::Input input;
+        input.frame = control->Items().border.rect;
+        input.inset = control->Items().inset;
+        input.picture = engine::pictureTwips(picture);
+        const TablControlPicture::Layout layout = TablControlPicture::compute(input);
+        const QSize painted = vb::twipsToPixels(layout.painted);
+        ASSERT_EQ(layout.image, item.rect);
+        QImage copied = shown.copy();
+        QPainter painter(&copied);
+        painter.drawImage(px.topLeft(),
+                          TablControlPicture::renderCopy(picture, painted,
+                                                         vb::twipsToPixels(layout.image.size()).boundedTo(painted),
+                                                         false, false, vb::oleToColor(vb::vbWindowBackground)),
+                          QRect(QPoint(0, 0), px.size()));
+        painter.end();
+        EXPECT_EQ(shown, copied);
+    }
 }

@@ -6,12 +6,14 @@
 #include "common/engine/ReportSection.h"
 #include "common/richtext/RichTextBox.h"
 #include "common/vb/Variant.h"
+#include "editor/design/DesignControlLayer.h"
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
 #include "editor/foundation/UiTexts.h"
 #include "editor/interaction/DesignerTools.h"
 #include "editor/interaction/SelectionTool.h"
 
+#include <QTest>
 #include <QTimer>
 
 #include <QImage>
@@ -373,4 +375,65 @@ TEST(ControlDoor, SelectedControlsAreWrittenInIndexOrderAndTheTemplateNever)
     d.e->Document().SetControlProps(QStringLiteral("Caption"), false, c->name(), QStringLiteral("z"));
     EXPECT_EQ(c->GetProperty(QStringLiteral("Caption")).toString(), QStringLiteral("z"));
     EXPECT_TRUE(d.e->TablCtl(0)->Text().isEmpty());
+}
+
+namespace {
+
+// What the design control shows, on white, as its layer paints it.
+QImage pictureOf(const TablControl& control)
+{
+    QImage picture(control.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    control.render(&picture);
+    return picture;
+}
+
+} // namespace
+
+// A value written through the document goes into the engine control alone:
+// the design control shows it by taking it from there, as a control loaded
+// afresh from the engine shows it, and asks its layer for one repaint. What
+// the document announces before it writes shows nothing by itself.
+TEST(ControlDoor, TheDesignControlShowsWhatItsEngineControlHolds)
+{
+    ControlDoor d;
+    d.e->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.e));
+    engine::ReportControl* label = d.add(100);
+    d.e->Document().SetControlProps(QStringLiteral("Caption"), false, label->name(), QStringLiteral("Shown"));
+    d.e->Document().SetControlProps(QStringLiteral("BackStyle"), false, label->name(), 1);
+    d.e->Tools().Selection().SelectControls(false, -1);
+    TablControl* design = d.design(label);
+    ASSERT_TRUE(design && design->isVisible());
+    DesignControlLayer* layer = DesignControlLayer::existing(design->Container());
+    ASSERT_TRUE(layer);
+
+    struct Case {
+        const char* property;
+        QVariant value;
+    };
+    const Case cases[] = {
+        {"Caption", QStringLiteral("Written")}, {"ForeColor", 255},      {"FontSize", 14},
+        {"FontBold", true},                     {"FontItalic", true},    {"Alignment", 2},
+        {"BackColor", 0x00FFFF},                {"BorderStyle", 1},
+        {"BorderColor", 0xFF0000},              {"BorderWidth", 3},      {"FontName", QStringLiteral("DejaVu Serif")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.property);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return layer->pendingRectangles() == 0; }, 10000));
+        const QImage before = pictureOf(*design);
+        d.e->Document().SetControlProperty(label, QString::fromLatin1(c.property), c.value);
+        EXPECT_EQ(layer->pendingRectangles(), 1) << "one repaint for one value";
+        const QImage shown = pictureOf(*design);
+        EXPECT_NE(shown, before);
+        TablControl fresh;
+        fresh.ApplyProperties(label, qint32(design->SectionTop()));
+        EXPECT_EQ(shown, pictureOf(fresh));
+
+        Q_EMIT d.e->Document().ControlPropertyChanging(label->name(), QString::fromLatin1(c.property).toUpper(),
+                                                       QVariant());
+        Q_EMIT d.e->Document().ControlPropertyChanging(label->name(), QStringLiteral("CAPTION"),
+                                                       QStringLiteral("Announced"));
+        EXPECT_EQ(pictureOf(*design), shown) << "an announced value is not the engine's";
+    }
 }
