@@ -1,19 +1,34 @@
 #include "common/utility/GuardedApplication.h"
 
 #include <QMetaEnum>
+#include <QMetaObject>
 #include <QPointer>
+#include <QThread>
 #include <QWidget>
 
 #include <cstdio>
+#include <mutex>
 #include <utility>
 #include <vector>
 
 namespace {
 
-GuardedApplication::Reporter& reporter()
+// Read by every thread that delivers events, set by the main thread.
+struct InstalledReporter {
+    std::mutex lock;
+    GuardedApplication::Reporter reporter;
+};
+InstalledReporter& installed()
 {
-    static GuardedApplication::Reporter current;
+    static InstalledReporter current;
     return current;
+}
+
+GuardedApplication::Reporter currentReporter()
+{
+    InstalledReporter& state = installed();
+    const std::lock_guard<std::mutex> hold(state.lock);
+    return state.reporter;
 }
 
 // What waits for the end of each event being delivered, innermost last.
@@ -32,10 +47,19 @@ std::vector<std::vector<AfterEvent>>& eventsUnderWay()
 
 void report(std::exception_ptr error, const QString& source)
 {
-    const GuardedApplication::Reporter current = reporter();
+    const GuardedApplication::Reporter current = currentReporter();
     if (!current) {
         std::fputs("An event handler let an exception escape; no reporter is installed.\n", stderr);
         std::terminate();
+    }
+    QCoreApplication* const application = QCoreApplication::instance();
+    if (application && QThread::currentThread() != application->thread()) {
+        // The reporter shows a window and writes the log, which only the
+        // main thread may do: the error is handed to it, and this thread
+        // goes on with its next event at once, waiting for nobody.
+        QMetaObject::invokeMethod(
+            application, [error, source] { report(error, source); }, Qt::QueuedConnection);
+        return;
     }
     try {
         current(error, source);
@@ -57,8 +81,10 @@ GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(ar
 
 GuardedApplication::Reporter GuardedApplication::SetReporter(Reporter newReporter)
 {
-    Reporter previous = std::move(reporter());
-    reporter() = std::move(newReporter);
+    InstalledReporter& state = installed();
+    const std::lock_guard<std::mutex> hold(state.lock);
+    Reporter previous = std::move(state.reporter);
+    state.reporter = std::move(newReporter);
     return previous;
 }
 

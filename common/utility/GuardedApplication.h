@@ -4,6 +4,9 @@
 // the event, handed to the installed reporter (the editor logs it and shows
 // the runtime-error box), and the program goes on. Without a reporter the
 // error ends the process, as it always did.
+// The reporter always runs on the main thread: an error that escaped on
+// another thread (a worker's sockets, the session bus's thread) is handed
+// to the main thread's event loop and reported there, once.
 
 #include <QApplication>
 #include <QString>

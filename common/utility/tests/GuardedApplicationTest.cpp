@@ -6,12 +6,17 @@
 #include "common/utility/GuardedApplication.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QObject>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -122,6 +127,65 @@ TEST(GuardedApplicationThreads, TwoThreadsDeliveringAtOnceEachRunTheirOwnWork)
         EXPECT_EQ(counts->after, Events);
         EXPECT_EQ(counts->elsewhere, 0);
     }
+}
+
+// An error that escapes an event handler of a worker thread is reported on
+// the main thread, which alone may show a window, and only once; the worker
+// goes on with its next event and ends cleanly.
+TEST(GuardedApplicationThreads, AnErrorEscapingOnAWorkerThreadIsReportedOnTheMainThreadOnce)
+{
+    struct Report {
+        std::thread::id thread;
+        QString what;
+        QString source;
+    };
+    std::mutex lock;
+    std::vector<Report> reports;
+    const auto reportCount = [&] {
+        const std::lock_guard<std::mutex> hold(lock);
+        return reports.size();
+    };
+    const GuardedApplication::Reporter previous =
+        GuardedApplication::SetReporter([&](std::exception_ptr error, const QString& source) {
+            QString what;
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& caught) {
+                what = QString::fromLatin1(caught.what());
+            }
+            const std::lock_guard<std::mutex> hold(lock);
+            reports.push_back({std::this_thread::get_id(), what, source});
+        });
+    const std::thread::id mainThread = std::this_thread::get_id();
+
+    QThread worker;
+    std::atomic<int> events{0};
+    auto receiver = std::make_unique<Receiver>([&] {
+        if (events.fetch_add(1) == 0)
+            throw std::runtime_error("broken");
+    });
+    receiver->setObjectName(QStringLiteral("socketReader"));
+    receiver->moveToThread(&worker);
+    worker.start();
+    QCoreApplication::postEvent(receiver.get(), new QEvent(QEvent::User));
+    QCoreApplication::postEvent(receiver.get(), new QEvent(QEvent::User));
+
+    // The main thread keeps its loop running, as the program's does.
+    QDeadlineTimer watchdog(30000);
+    while ((events.load() < 2 || reportCount() == 0) && !watchdog.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    worker.quit();
+    EXPECT_TRUE(worker.wait(QDeadlineTimer(30000)));
+    receiver.reset();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    GuardedApplication::SetReporter(previous);
+
+    EXPECT_EQ(events.load(), 2);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].thread, mainThread);
+    EXPECT_EQ(reports[0].what, QStringLiteral("broken"));
+    EXPECT_EQ(reports[0].source, QStringLiteral("socketReader (User)"));
 }
 
 } // namespace

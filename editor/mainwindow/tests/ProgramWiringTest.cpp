@@ -39,19 +39,26 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QMap>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTreeWidget>
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -158,6 +165,103 @@ TEST_F(ProgramWiringTest, AnErrorLeavingAnEventHandlerIsShownAndTheProgramGoesOn
     QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_EQ(clicks, 2);
     EXPECT_EQ(dialogs.callsOf(QStringLiteral("ShowMessage")).size(), 1u);
+    EXPECT_TRUE(m_main->isVisible());
+}
+
+// Receives the events of the thread it lives on; the first one fails.
+class FailingOnce : public QObject {
+public:
+    std::atomic<int> events{0};
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        if (events.fetch_add(1) == 0)
+            throw vb::Error(13, QStringLiteral("Type mismatch"));
+        return true;
+    }
+};
+
+// The dialogs the tests answer, each with the thread that asked for it.
+class ThreadRecordingDialogs : public UtilityGlobal::RecordingDialogProvider {
+public:
+    int messageCount()
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        return m_messages;
+    }
+    std::vector<std::thread::id> threads()
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        return m_threads;
+    }
+    void showMessage(const UtilityGlobal::MessageRequest& request) override
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        m_threads.push_back(std::this_thread::get_id());
+        ++m_messages;
+        RecordingDialogProvider::showMessage(request);
+    }
+    void closeProgress() override
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        m_threads.push_back(std::this_thread::get_id());
+        RecordingDialogProvider::closeProgress();
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::thread::id> m_threads;
+    int m_messages = 0;
+};
+
+// An error that leaves an event handler on another thread (a socket's, the
+// session bus's) never builds a window there: the runtime-error box shows
+// it on the main thread, once, the log names it, and the other thread goes
+// on with its next event.
+TEST_F(ProgramWiringTest, AnErrorLeavingAWorkerThreadsEventHandlerIsShownOnTheMainThreadOnce)
+{
+    ThreadRecordingDialogs dialogs;
+    UtilityGlobal::ScopedDialogProvider scope(&dialogs);
+    QTemporaryDir logs;
+    EditorLog::instance().SetFolder(logs.path());
+    const vb::ErrorSink previousSink = foundation::RouteRecordedErrorsToLog();
+    const std::thread::id mainThread = std::this_thread::get_id();
+
+    QThread worker;
+    auto receiver = std::make_unique<FailingOnce>();
+    receiver->setObjectName(QStringLiteral("socketReader"));
+    receiver->moveToThread(&worker);
+    worker.start();
+    QCoreApplication::postEvent(receiver.get(), new QEvent(QEvent::User));
+    QCoreApplication::postEvent(receiver.get(), new QEvent(QEvent::User));
+    QDeadlineTimer watchdog(30000);
+    while ((receiver->events.load() < 2 || dialogs.messageCount() == 0) && !watchdog.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    worker.quit();
+    EXPECT_TRUE(worker.wait(QDeadlineTimer(30000)));
+    EXPECT_EQ(receiver->events.load(), 2);
+    receiver.reset();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    vb::setErrorSink(previousSink);
+
+    EXPECT_EQ(dialogs.messageCount(), 1);
+    for (const std::thread::id asked : dialogs.threads())
+        EXPECT_EQ(asked, mainThread);
+    const auto shown = dialogs.callsOf(QStringLiteral("ShowMessage"));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].args[0].toString(), RuntimeErrorBox::Heading(13));
+    EXPECT_TRUE(shown[0].args[1].toString().contains(QStringLiteral("socketReader (User)")))
+        << shown[0].args[1].toString().toStdString();
+    QFile log(EditorLog::instance().Path());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_EQ(logged.count(QStringLiteral("ERR '13'")), 1) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QStringLiteral("socketReader"))) << logged.toStdString();
+    EditorLog::instance().SetFolder(QString());
     EXPECT_TRUE(m_main->isVisible());
 }
 
