@@ -262,18 +262,20 @@ ReportDocument::ControlWrite ReportDocument::SetControlProperty(engine::ReportCo
             goOn([&] { followBold(*control, upper); });
         return ControlWrite::Unchanged;
     }
-    // A chosen file takes the place of the picture the control holds: its
-    // bytes go into the history first, so that an undo gives it back (the
-    // undo of the file name alone would leave the control without one).
-    if (upper == QLatin1String("PICTURE") && !m_undo.Suspended() && !control->picture().isNull())
-        AddUndoCommand(UndoPropertyChange, control->name(), control->sectionType(), EmbeddedPictureRecord,
-                       control->picture().bytes(), QByteArray());
+    // A chosen picture file or object document takes the place of the
+    // picture the control holds. The history keeps the bytes before and
+    // after: a replay puts back exactly those, whatever the named files hold
+    // by then, and leaves the picture to them.
+    const bool embedsFile = upper == QLatin1String("PICTURE") || upper == QLatin1String("SOURCEDOCUMENT");
+    const engine::ReportPicture heldPicture = embedsFile ? control->picture() : engine::ReportPicture();
     // A value the control does not take is neither recorded nor told: the
     // history would undo and redo a change that never was.
     bool taken = false;
     goOn([&] { taken = control->SetProperty(PropertyName, NewValue); });
     if (!taken)
         return ControlWrite::Refused;
+    if (embedsFile && m_undo.Suspended() && control->picture().bytes() != heldPicture.bytes())
+        goOn([&] { control->setPicture(heldPicture); });
     // A new place is all a view has to show again; an undo of a move puts
     // back thousands of them.
     if (upper == QLatin1String("LEFT") || upper == QLatin1String("TOP"))
@@ -289,7 +291,7 @@ ReportDocument::ControlWrite ReportDocument::SetControlProperty(engine::ReportCo
             SetControlProperty(control, QStringLiteral("SourceDocument"), *pendingSourceDocument);
         }
         Q_EMIT ControlTypeChanged(control->name());
-    } else if (upper == QLatin1String("SOURCEDOCUMENT")) {
+    } else if (upper == QLatin1String("SOURCEDOCUMENT") && !m_undo.Suspended()) {
         // The document's picture is what the frame shows and what the
         // engine keeps with it.
         goOn([&] {
@@ -314,6 +316,12 @@ ReportDocument::ControlWrite ReportDocument::SetControlProperty(engine::ReportCo
                 m_report->tellPicturesNotShown(1);
         });
     }
+    // The same document read again into a frame that held no picture
+    // replaces nothing.
+    if (embedsFile && control->picture().bytes() != heldPicture.bytes()
+        && (!heldPicture.isNull() || valuesDiffer(NewValue, oldValue)))
+        AddUndoCommand(UndoPropertyChange, control->name(), control->sectionType(), EmbeddedPictureRecord,
+                       heldPicture.bytes(), control->picture().bytes());
     AddUndoCommand(UndoPropertyChange, control->name(), control->sectionType(), PropertyName, oldValue, NewValue, oldAbsent);
     // Bold is one fact kept in two properties (the page prints a control
     // bold when either says so): the other follows, in the same undo step

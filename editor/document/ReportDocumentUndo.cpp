@@ -101,15 +101,15 @@ void ReportDocument::ReplayPropertyChange(const UndoRecord& record, const QVaria
         return;
     }
     if (record.PropertyName == EmbeddedPictureRecord) {
-        // Undone: the picture comes back from its bytes (the file name's
-        // record, replayed before, has just emptied it). Redone: the file
-        // name's record that follows embeds the chosen file again.
+        // The picture the control held before or after a chosen file, from
+        // its bytes (none: no picture); the file name's record leaves it.
         engine::ReportControl* control = m_report ? m_report->Controls()->Item(record.ControlName) : nullptr;
-        const QByteArray bytes = value.toByteArray();
-        if (!control || !undo || bytes.isEmpty())
+        if (!control)
             return;
+        const QByteArray bytes = value.toByteArray();
         engine::ReportPicture picture;
-        if (m_report->pictureDecoder().decode(bytes, picture) == engine::PictureDecoder::Result::Unreadable)
+        if (!bytes.isEmpty()
+            && m_report->pictureDecoder().decode(bytes, picture, control->pictureFit()) == engine::PictureDecoder::Result::Unreadable)
             return;
         control->setPicture(picture);
         Q_EMIT ControlPictureChanged(control->name(), control->Image());

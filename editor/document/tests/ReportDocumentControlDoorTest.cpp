@@ -13,6 +13,7 @@
 #include "common/vb/Variant.h"
 
 #include <QBuffer>
+#include <QScopeGuard>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -634,4 +636,127 @@ TEST(ControlDocumentDoor, AnObjectFramesDocumentIsDecodedForItsBoxWithinTheBudge
         EXPECT_EQ(errors, c.shown ? std::vector<qint32>{} : std::vector<qint32>{engine::errPicturesNotShown});
     }
     engine::PictureDecoder::setPixelBudget(0);
+}
+
+// A write that puts a file's picture where the object held another: undo
+// gives back exactly the bytes it held (none for none), whatever the named
+// files hold by then, redo the chosen ones even when the file has gone
+// since, and what an undo gave back is saved. A refused file changes
+// nothing and records nothing.
+TEST(ControlDocumentDoor, UndoOfAReplacedPictureGivesBackTheBytesHeldBefore)
+{
+    const auto png = [](Qt::GlobalColor colour) {
+        QImage image(16, 12, QImage::Format_ARGB32);
+        image.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    };
+    const auto writeFile = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    const QByteArray red = png(Qt::red), blue = png(Qt::blue), green = png(Qt::green);
+    const auto decoded = [](engine::Report& report, const QByteArray& bytes) {
+        engine::ReportPicture picture;
+        if (!bytes.isEmpty())
+            EXPECT_NE(report.pictureDecoder().decode(bytes, picture), engine::PictureDecoder::Result::Unreadable);
+        return picture;
+    };
+
+    enum class Owner { ObjectFrame, Image, Report };
+    struct Case {
+        const char* what;
+        Owner owner;
+        const char* property;
+        bool holdsPicture; // red embedded before the write
+        bool namedBefore;  // names the red file before, which is changed on disk before the undo
+        bool refused;      // the chosen file is beyond what a picture may be
+    };
+    const Case cases[] = {
+        {"object frame holding embedded content", Owner::ObjectFrame, "SourceDocument", true, false, false},
+        {"object frame holding another document", Owner::ObjectFrame, "SourceDocument", true, true, false},
+        {"object frame holding nothing", Owner::ObjectFrame, "SourceDocument", false, false, false},
+        {"object frame offered a refused file", Owner::ObjectFrame, "SourceDocument", true, false, true},
+        {"image holding an embedded picture", Owner::Image, "Picture", true, false, false},
+        {"image holding another file's picture", Owner::Image, "Picture", true, true, false},
+        {"image holding nothing", Owner::Image, "Picture", false, false, false},
+        {"image offered a refused file", Owner::Image, "Picture", true, false, true},
+        {"report picture", Owner::Report, "XMLImage", true, false, false},
+    };
+    const auto restoreBudget = qScopeGuard([] { engine::PictureDecoder::setPixelBudget(0); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ControlDocument d;
+        const QString property = QString::fromLatin1(c.property);
+        const QString oldFile = d.dir.filePath(QStringLiteral("old.png"));
+        const QString chosen = d.dir.filePath(QStringLiteral("chosen.png"));
+        ASSERT_TRUE(writeFile(oldFile, red));
+        ASSERT_TRUE(writeFile(chosen, blue));
+        const QByteArray held = c.holdsPicture ? red : QByteArray();
+        const std::string before = c.holdsPicture ? "red" : "none";
+        engine::ReportControl* control = nullptr;
+        if (c.owner == Owner::Report) {
+            d.report()->setPicture(decoded(*d.report(), held));
+        } else {
+            control = d.add(c.owner == Owner::ObjectFrame ? 114 : 103, 12, QStringLiteral("Held"));
+            control->SetProperty(QStringLiteral("Width"), 2000);
+            control->SetProperty(QStringLiteral("Height"), 1500);
+            control->SetProperty(QStringLiteral("PictureType"), 0);
+            if (c.namedBefore)
+                control->SetProperty(property, oldFile);
+            control->setPicture(decoded(*d.report(), held));
+        }
+        const QVariant named = control ? control->GetProperty(property) : QVariant();
+        // The bytes held, by the name of the picture they are exactly.
+        const auto bytes = [&](engine::Report& report) {
+            engine::ReportControl* held = report.Controls()->Item(QStringLiteral("Held"));
+            const QByteArray b = c.owner == Owner::Report ? report.picture().bytes()
+                                 : held                   ? held->picture().bytes()
+                                                          : QByteArray("(gone)");
+            return b == red ? "red" : b == blue ? "blue" : b == green ? "green" : b.isEmpty() ? "none" : "other";
+        };
+        const auto write = [&] {
+            if (control)
+                d.doc.SetControlProperty(control, property, chosen);
+            else
+                d.doc.SetProperties(property, QString::fromLatin1(blue.toBase64()));
+        };
+
+        d.doc.InitNewUndoGroup();
+        if (c.refused) {
+            engine::PictureDecoder::setPixelBudget(100);
+            write();
+            engine::PictureDecoder::setPixelBudget(0);
+            EXPECT_TRUE(d.records().empty());
+            EXPECT_EQ(bytes(*d.report()), before);
+            EXPECT_EQ(control->GetProperty(property), named);
+            continue;
+        }
+        write();
+        ASSERT_EQ(bytes(*d.report()), std::string("blue"));
+
+        if (c.namedBefore)
+            ASSERT_TRUE(writeFile(oldFile, green));
+        d.doc.RunUndoAction(UndoActionUndo);
+        EXPECT_EQ(bytes(*d.report()), before) << "undo";
+        if (control)
+            EXPECT_EQ(control->GetProperty(property), named);
+
+        ASSERT_TRUE(QFile::remove(chosen));
+        d.doc.RunUndoAction(UndoActionRedo);
+        EXPECT_EQ(bytes(*d.report()), std::string("blue")) << "redo";
+        if (control)
+            EXPECT_EQ(control->GetProperty(property).toString(), chosen);
+
+        d.doc.RunUndoAction(UndoActionUndo);
+        EXPECT_EQ(bytes(*d.report()), before) << "undo after redo";
+        const QString saved = d.dir.filePath(QStringLiteral("undone.tlp"));
+        ASSERT_TRUE(d.doc.SaveTo(saved, false));
+        DocumentFixture reopened;
+        ASSERT_TRUE(reopened.open(saved));
+        EXPECT_EQ(bytes(*reopened.report()), before) << "saved and opened again";
+    }
 }
