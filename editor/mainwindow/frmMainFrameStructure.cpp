@@ -34,8 +34,9 @@ engine::Report* ReportStructureWindow::StructureReport() const
 
 bool ReportStructureWindow::BandShown(int sectionType) const
 {
-    const SectionControl* band = m_editor ? m_editor->TablSectionCtrl(sectionType) : nullptr;
-    return band && band->IsVisible();
+    // The report's own data answers, not the band widgets: the tree of a
+    // report just opened is built before its bands are laid out.
+    return m_editor && m_editor->Document().BandShown(sectionType);
 }
 
 QString ReportStructureWindow::ObjListState() const

@@ -4,10 +4,12 @@
 #include "common/controls/zcToolbar.h"
 #include "common/utility/UtilityRegistry.h"
 #include "common/vb/ResumeNext.h"
+#include "editor/document/ReportDocument.h"
 #include "editor/properties/SelectionReadings.h"
 #include "editor/properties/SelectionModel.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/session/EditorSession.h"
+#include "editor/session/ReportWindowInterface.h"
 #include "editor/foundation/EditorOptions.h"
 #include "editor/foundation/UiTexts.h"
 #include "editor/sidepanel/ObjectLibraryDocument.h"
@@ -226,13 +228,17 @@ void SidePanel::ListenTo(TablProperties& model)
             vb::ResumeNext(QStringLiteral("SidePanel.UpdateGroupMoveButtons"))([this] { UpdateGroupMoveButtons(); });
     });
     // The tree moves to the selection unless it shows it already (the user
-    // may just have clicked it there).
+    // may just have clicked it there). Another report's selection is never
+    // shown already, whatever its key: the tree is built for that report.
     connect(&model, &TablProperties::SelectionChanged, this, [this](const SelectionShown& shown) {
         if (m_session && (m_session->PanelPages() & PanelStructurePage))
             vb::ResumeNext(QStringLiteral("SidePanel.ShowStructure"))([&] {
+                QObject* document = shown.Window ? &shown.Window->Document() : nullptr;
                 const QString key = StructureKeyOf(shown.Window);
-                if (key != m_stcControls->CurrentKey())
+                if (key != m_stcControls->CurrentKey() || document != m_structureDocument) {
+                    m_structureDocument = document;
                     m_stcControls->Show(nullptr, nullptr, false, 0, key);
+                }
             });
     });
 }

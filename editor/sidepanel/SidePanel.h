@@ -238,6 +238,8 @@ private:
     interaction::PropertyDialogs* m_dialogs = nullptr;
     // The documents whose grouping levels the groups page follows.
     QList<QPointer<QObject>> m_followedDocuments;
+    // The report whose structure the docked tree was last built for.
+    QPointer<QObject> m_structureDocument;
     GroupPageHost* m_groupHost = nullptr;
     int m_panelPages = 0;
     QPointer<EditorSession> m_session;

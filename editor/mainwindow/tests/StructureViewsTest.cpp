@@ -201,3 +201,61 @@ TEST_F(StructureViewsTest, LayoutValuesAndDockButtons)
 }
 
 } // namespace
+
+namespace {
+
+// A report opened while the structure page shows: the tree lists every band
+// the report shows and its controls at once, before anything is selected in
+// it, whether it is the first report or one opened beside another.
+class StructureOnOpenTest : public MainWindowFixture {};
+
+TEST_F(StructureOnOpenTest, AReportJustOpenedShowsItsBandsAndControls)
+{
+    TheEditorSession().SetBatchOpening(false);
+    bool add = true, force = false, replace = false;
+    m_main->SetPanelPages(32, add, force, replace);
+    m_main->SetPanelPages(2, add, force, replace);
+    QApplication::processEvents();
+    const auto treeNow = [this] {
+        StructureControl* control = m_main->sidePanel()->stcControls();
+        return control->tvwStruct(control->CurrentTreeIndex());
+    };
+    const auto check = [&](frmReportEditor* editor) {
+        ASSERT_TRUE(editor);
+        TreeView* tree = treeNow();
+        ReportDocument& document = editor->Document();
+        int bands = 0;
+        for (int type = 0; type <= 24; ++type) {
+            SCOPED_TRACE(type);
+            EXPECT_EQ(tree->Nodes().Exists(QStringLiteral("S%1").arg(type)), document.BandShown(type));
+            bands += document.BandShown(type) ? 1 : 0;
+        }
+        EXPECT_GT(bands, 1);
+        int controls = 0;
+        for (int i = 1; i <= editor->TablCtlUBound(); ++i)
+            if (const TablControl* c = editor->TablCtl(i)) {
+                EXPECT_TRUE(tree->Nodes().Exists(c->Tag())) << c->Tag().toStdString();
+                ++controls;
+            }
+        EXPECT_GT(controls, 0);
+    };
+    {
+        SCOPED_TRACE("the first report");
+        check(openSample());
+    }
+    {
+        SCOPED_TRACE("a second report beside it");
+        QString fileName = m_dir.filePath(QStringLiteral("sample_customers.tlp"));
+        ASSERT_TRUE(m_app->OpenReport(fileName, false, false));
+        settle();
+        frmReportEditor* second = nullptr;
+        for (frmReportEditor* editor : m_main->ReportHost()->ReportWindows())
+            if (editor->ReportFileName().endsWith(QStringLiteral("sample_customers.tlp")))
+                second = editor;
+        ASSERT_TRUE(second);
+        EXPECT_EQ(m_main->ActiveReportEditor(), second);
+        check(second);
+    }
+}
+
+} // namespace
