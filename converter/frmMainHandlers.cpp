@@ -22,6 +22,9 @@
 #include <QListWidget>
 
 #include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 namespace converter {
@@ -64,6 +67,36 @@ bool SourceDatabaseIsLinkLoop(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &status) != 0 && errno == ELOOP;
 }
 
+int SourceDatabaseUnreadable(const QString& path)
+{
+    constexpr int cannotBeRead = 10800, pipeOrDevice = 10900;
+    if (path.isEmpty())
+        return 0;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    if (::stat(name.constData(), &status) != 0)
+        return errno == ENOENT || errno == ELOOP ? 0 : cannotBeRead;
+    if (S_ISDIR(status.st_mode)) {
+        // The folder read is its "reports" folder when it has one.
+        const QFileInfo reports(QDir(path), QStringLiteral("reports"));
+        const QByteArray folder = reports.isDir() ? QFile::encodeName(reports.filePath()) : name;
+        DIR* entries = ::opendir(folder.constData());
+        if (!entries)
+            return cannotBeRead;
+        ::closedir(entries);
+        return 0;
+    }
+    if (!S_ISREG(status.st_mode))
+        return pipeOrDevice;
+    // Opened, not read: a regular file does not block, and a file swapped
+    // for a pipe meanwhile is not waited for.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return cannotBeRead;
+    ::close(fd);
+    return 0;
+}
+
 bool PartnerHidesReport(const QString& name)
 {
     return vb::Like(name, QStringLiteral("qry*")) || vb::Like(name, QStringLiteral("???WAS*"));
@@ -94,6 +127,13 @@ void frmMain::RefreshReportList()
         m_txtField[fSource]->clear();
         stop = true;
     }
+    // There, but no source to open: told for what it is rather than as a
+    // database the engine failed on.
+    if (const int unreadable = SourceDatabaseUnreadable(m_txtField[fSource]->text())) {
+        warn(converter::LoadLangString(unreadable).arg(m_txtField[fSource]->text()));
+        m_txtField[fSource]->clear();
+        stop = true;
+    }
     if (!m_txtField[fSystemDb]->text().isEmpty() && !UtilityGlobal::FileExists(m_txtField[fSystemDb]->text())) {
         warn(converter::LoadLangString(5500).arg(m_txtField[fSystemDb]->text()));
         m_txtField[fSystemDb]->clear();
@@ -120,6 +160,10 @@ void frmMain::RefreshReportList()
         auto database = workspace->OpenDatabase(m_txtField[fSource]->text(), false, true);
         m_lboReports->setUpdatesEnabled(false);
         const dao::DocumentList documents = database->Containers(QStringLiteral("Reports")).Documents;
+        // A folder without a single export is no database of reports: the
+        // user learns why the list stays empty.
+        if (documents.Count() == 0 && QFileInfo(m_txtField[fSource]->text()).isDir())
+            warn(converter::LoadLangString(11000).arg(m_txtField[fSource]->text()));
         for (int i = 0; i < documents.Count(); ++i) {
             const QString name = documents(i).Name;
             if (m_chkPARTNER->isChecked() && PartnerHidesReport(name))

@@ -119,7 +119,8 @@ bool ReportRenderer::stopRequested()
         const bool output = main->m_drawStage == RenderProgress::Stage::Output;
         return main->progress(main->m_drawStage, output ? main->m_drawDone : main->pageCount(), output ? main->m_drawTotal : 0);
     }
-    return main->progress(RenderProgress::Stage::Layout, int(main->m_pages.size()));
+    // Until the placed pages pass them, the pages the measured bands fill.
+    return main->progress(RenderProgress::Stage::Layout, std::max(int(main->m_pages.size()), main->m_measuredPages));
 }
 
 void ReportRenderer::beginDrawRun(RenderProgress::Stage stage, int total)

@@ -445,6 +445,11 @@ private:
     // The page count the expressions of a new pagination see: the count of
     // the pagination before it; 0, the pages laid out so far.
     int m_assumedPages = 0;
+    // The pages the bands measured so far fill at the least (their heights
+    // over the room of a page), told as the layout's progress before the
+    // pages are placed.
+    qint64 m_measuredHeight = 0;
+    int m_measuredPages = 0;
     // The page count an expression sees while the pages are laid out and after.
     int pagesSeen() const { return m_assumedPages > 0 ? m_assumedPages : pageCount(); }
     struct CutText {

@@ -139,6 +139,8 @@ bool ReportRenderer::layout(QString& error)
     m_cancelled = false;
     m_failure = 0;
     m_polls = 0;
+    m_measuredHeight = 0;
+    m_measuredPages = 0;
     forgetControlValues();
     m_sourceKey = sourceKeyOf(m_report);
     // The read is the first part of the layout, stopped as the rest is.
@@ -371,6 +373,10 @@ void ReportRenderer::buildInstances()
             && (!isGroupHeader(index) || info.section->GetProperty(QStringLiteral("GroupHeader")).toBool())
             && (!isGroupSection(index) || isGroupHeader(index) || info.section->GetProperty(QStringLiteral("GroupFooter")).toBool());
     }
+    // Measuring the bands is most of a long layout: the pages they fill at
+    // the least are its progress until the pages are placed.
+    const qint64 pageRoom = std::max<qint64>(1, qint64(m_printable.height()) * m_columns);
+    const bool tellsPages = !m_parent && m_inLayout;
     const auto add = [&](int section, const Scope& scope) {
         const SectionInfo& info = m_sections[size_t(section)];
         if (!shown[size_t(section)])
@@ -379,6 +385,10 @@ void ReportRenderer::buildInstances()
             return;
         std::vector<qint32> breaks;
         const qint32 height = section == SectionDetail && m_cellHeight > 0 ? m_cellHeight : bandHeight(section, scope, breaks);
+        if (tellsPages && section != SectionPageHeader && section != SectionPageFooter) {
+            m_measuredHeight += std::max<qint32>(height, 0);
+            m_measuredPages = int(std::min<qint64>(m_measuredHeight / pageRoom, std::numeric_limits<int>::max()));
+        }
         m_instances.push_back({section, scope, height, std::move(breaks)});
     };
     const Scope whole{n > 0 ? 0 : -1, 0, n, 1};

@@ -34,10 +34,14 @@
 #include <QFont>
 #include <QTest>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
 #include <QThread>
 #include <QWindow>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Qt's entry for input from the window system (its header is not
 // installed): a key given here is queued as a key from the display server
@@ -338,6 +342,70 @@ TEST_F(WindowTest, ASourceThatIsALinkLoopIsNamedALoop)
         ASSERT_EQ(boxes.size(), 1u) << c.language;
         EXPECT_EQ(boxes[0].args.value(0).toString(), QString::fromUtf8(c.message).arg(loop));
         EXPECT_TRUE(w->txtField(0)->text().isEmpty());
+    }
+}
+
+// A source that is there but is no database of reports (a pipe, a device,
+// a file or folder that cannot be read, a folder without exports) is named
+// for what it is in a plain message in the user's language, not as an
+// unexpected error of the database engine; the list stays empty.
+TEST_F(WindowTest, ASourceThatIsNoDatabaseOfReportsIsNamedForWhatItIs)
+{
+    QTemporaryDir sources;
+    ASSERT_TRUE(sources.isValid());
+    const QString pipe = sources.filePath(QStringLiteral("Sales.mdb"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString noExports = sources.filePath(QStringLiteral("exports"));
+    ASSERT_TRUE(QDir().mkpath(noExports));
+    QFile other(noExports + QStringLiteral("/notes.txt"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("no report here\n");
+    other.close();
+    // Only a user other than root is kept out by the file's mode.
+    const QString locked = sources.filePath(QStringLiteral("Locked.bas"));
+    QFile::copy(sourceDatabase() + QStringLiteral("/reports/Umsatz.bas"), locked);
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
+    const bool modeKeepsOut = ::geteuid() != 0;
+
+    struct Case {
+        QString path;
+        bool run;
+        bool cleared;
+        const char* german;
+        const char* english;
+    } cases[] = {
+        {pipe, true, true, "Die Herkunftsdatenbank '%1' wird nicht gelesen: sie ist eine benannte Pipe oder ein Gerät.",
+         "The source database '%1' is not read: it is a named pipe or a device."},
+        {QStringLiteral("/dev/null"), true, true,
+         "Die Herkunftsdatenbank '%1' wird nicht gelesen: sie ist eine benannte Pipe oder ein Gerät.",
+         "The source database '%1' is not read: it is a named pipe or a device."},
+        {noExports, true, false, "Der Ordner '%1' enthält keine Berichtsexporte.", "The folder '%1' holds no report exports."},
+        {locked, modeKeepsOut, true, "Die Herkunftsdatenbank '%1' kann nicht gelesen werden.",
+         "The source database '%1' cannot be read."},
+    };
+    for (const int language : {1, 2}) {
+        setLanguage(language);
+        for (const Case& c : cases) {
+            if (!c.run)
+                continue;
+            SCOPED_TRACE(c.path.toStdString() + " " + std::to_string(language));
+            auto w = validWindow();
+            w->show();
+            ASSERT_GT(w->lboReports()->count(), 0);
+            dialogs.calls.clear();
+            w->txtField(0)->setText(c.path);
+            w->cmdBrowse(5)->click();
+            EXPECT_TRUE(dialogs.callsOf(QStringLiteral("ShowMessage")).empty());
+            const auto boxes = dialogs.callsOf(QStringLiteral("MessageBox"));
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].args.value(0).toString(),
+                      QString::fromUtf8(language == 1 ? c.german : c.english).arg(c.path));
+            EXPECT_EQ(w->txtField(0)->text().isEmpty(), c.cleared);
+            EXPECT_FALSE(w->cmdOK()->isEnabled());
+            EXPECT_FALSE(UtilityGlobal::IsBusyPointer());
+            if (!c.cleared)
+                EXPECT_EQ(w->lboReports()->count(), 0);
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include "common/expredit/ExpressionEditor.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
+#include "editor/mainwindow/UpdateCheck.h"
 #include "common/engine/Report.h"
 #include "editor/designer/frmReportEditor.h"
 #include "editor/properties/TablProperties.h"
@@ -94,6 +95,10 @@ void frmMainFrame::SetLanguage(int LanguageId)
     goOn([&] {
         if (m_oExpEdt)
             m_oExpEdt->SetProperty(QStringLiteral("Language"), LanguageId);
+    });
+    goOn([&] {
+        if (m_oUpd)
+            m_oUpd->setLanguage(qint16(LanguageId));
     });
     goOn([&] { m_properties.RefreshProperties(false, -1); });
 }

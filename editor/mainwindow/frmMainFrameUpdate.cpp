@@ -36,6 +36,9 @@ void frmMainFrame::createUpdateCheck()
     m_oUpd = updateCheckerFactory()(this);
     if (!m_oUpd)
         return;
+    // The library speaks German until told otherwise; its failure texts
+    // reach the log, so it learns the user's language before any check.
+    m_oUpd->setLanguage(ApplicationOf(m_session).Language());
     connect(m_oUpd, &UpdateCheck::UpdateFound, this, &frmMainFrame::m_oUpd_UpdateFound);
     connect(m_oUpd, &UpdateCheck::Error, this, &frmMainFrame::m_oUpd_Error);
     const bool autoUpdate = ApplicationOf(m_session).Options().AutoUpdate;

@@ -120,13 +120,41 @@ TEST_F(Progress, TheHandlerHearsTheLayoutAndMayCancelIt)
     EXPECT_EQ(renderer.pageCount(), 0);
     ASSERT_FALSE(heard.empty());
     EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
-    EXPECT_EQ(heard.back(), 40) << "the layout stops when it is told";
+    // A band taller than a page counts its pages at once: the layout stops
+    // at the first count at or past the one the cancel came at.
+    ASSERT_GE(heard.size(), 2u);
+    EXPECT_GE(heard.back(), 40) << "the layout stops when it is told";
+    EXPECT_LE(heard.back(), 42) << "the layout stops when it is told";
+    EXPECT_LT(heard[heard.size() - 2], 40) << "the layout stops when it is told";
 
     // Without a cancel the same layout completes.
     renderer.setProgressHandler([](RenderProgress&) {});
     ASSERT_TRUE(renderer.layout(error)) << error.toStdString();
     EXPECT_FALSE(renderer.cancelled());
     EXPECT_GT(renderer.pageCount(), 4000);
+}
+
+// The count of pages told while the report is laid out grows with the
+// bands measured, not only once the pages are placed: a long layout does
+// not say "0 pages" for most of its run. The count never goes back and
+// never passes the pages the layout comes to.
+TEST_F(Progress, ThePagesCountGrowsWhileTheBandsAreMeasured)
+{
+    ReportRenderer renderer(*report.report);
+    std::vector<int> heard;
+    renderer.setProgressHandler([&](RenderProgress& progress) {
+        if (progress.records < 0)
+            heard.push_back(progress.pages);
+    });
+    QString error;
+    ASSERT_TRUE(renderer.layout(error)) << error.toStdString();
+    const int pages = renderer.pageCount();
+    ASSERT_GT(pages, 4000);
+    ASSERT_GT(heard.size(), size_t(pages));
+    EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
+    EXPECT_LE(heard.back(), pages);
+    // Half way through the calls, a good part of the pages are told.
+    EXPECT_GE(heard[heard.size() / 2], pages / 4) << heard.size() << " calls";
 }
 
 TEST_F(Progress, ACancelledLayoutOrOutputIsAnErrorAndWritesNothing)

@@ -9,6 +9,16 @@
 #include "common/utility/UtilityErrors.h"
 #include "common/engine/Report.h"
 #include "editor/sidepanel/SidePanel.h"
+#include "common/controls/cZCMenuBar.h"
+#include "common/utility/UtilityRegistry.h"
+#include "editor/foundation/ProgramInfo.h"
+#include "editor/shell/Application.h"
+#include "editor/mainwindow/UpdateCheck.h"
+#include "update/check/update.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTest>
 
 #include <QPointer>
 #include <gtest/gtest.h>
@@ -156,6 +166,91 @@ TEST_F(UpdateNoticeTest, WithoutAServerTheStartIsSilentAndTheUserIsToldWhereToSe
     EXPECT_TRUE(text.contains(m_checker->serverSettingName())) << text.toStdString();
     EXPECT_TRUE(logged.isEmpty()) << logged.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(m_app->Options().AutoUpdate);
+}
+
+// The check's own texts (its failures reach the log, its offer the user)
+// are in the language the user chose: told before the first check, and
+// again when the language is switched from the View menu.
+TEST_F(UpdateNoticeTest, TheCheckSpeaksTheChosenLanguage)
+{
+    const auto setLanguageKey = [](int language) {
+        UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, foundation::ProductRegistryKey(false),
+                                          QStringLiteral("Language"), qint16(language));
+    };
+    const struct Restore {
+        std::function<void(int)> set;
+        ~Restore() { set(1); }
+    } restore{setLanguageKey};
+    for (const int language : {2, 1}) {
+        SCOPED_TRACE(language);
+        setLanguageKey(language);
+        reloadWithOption(true);
+        ASSERT_TRUE(m_checker);
+        const QStringList calls = m_checker->calls;
+        const qsizetype told = calls.indexOf(QStringLiteral("Language %1").arg(language));
+        const qsizetype checked = calls.indexOf(QStringLiteral("check Tabulon Editor"));
+        EXPECT_NE(told, -1) << calls.join(", ").toStdString();
+        EXPECT_NE(checked, -1) << calls.join(", ").toStdString();
+        EXPECT_LT(told, checked) << calls.join(", ").toStdString();
+
+        const int other = language == 1 ? 2 : 1;
+        m_checker->calls.clear();
+        m_main->mnuMain()->Item(QStringLiteral("VIEW|LANG|LANG_%1").arg(other)).Action()->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        ASSERT_TRUE(m_checker);
+        EXPECT_EQ(m_checker->calls, QStringList{QStringLiteral("Language %1").arg(other)});
+    }
+}
+
+// The library's own check, against a server that refuses the connection:
+// the failure the log gets is in the language the user chose.
+TEST_F(UpdateNoticeTest, AFailedCheckIsLoggedInTheChosenLanguage)
+{
+    // A port nobody listens on: taken and given back.
+    quint16 port = 0;
+    {
+        QTcpServer taken;
+        ASSERT_TRUE(taken.listen(QHostAddress::LocalHost));
+        port = taken.serverPort();
+    }
+    const QString key = QString::fromLatin1(UpdateSettingsKey);
+    const QString before = UtilityGlobal::ReadRegistryString(UtilityGlobal::HKEY_LOCAL_MACHINE, key, QStringLiteral("Server"), QString());
+    UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_LOCAL_MACHINE, key, QStringLiteral("Server"),
+                                      QStringLiteral("http://127.0.0.1:%1/upd").arg(port));
+    const auto setLanguageKey = [](int language) {
+        UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, foundation::ProductRegistryKey(false),
+                                          QStringLiteral("Language"), qint16(language));
+    };
+    QStringList logged;
+    const UtilityGlobal::ErrorSink previous =
+        UtilityGlobal::setErrorSink([&](int, const QString& description, const QString&) { logged << description; });
+    const struct Restore {
+        std::function<void()> undo;
+        ~Restore() { undo(); }
+    } restore{[&] {
+        UtilityGlobal::setErrorSink(previous);
+        UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_LOCAL_MACHINE, key, QStringLiteral("Server"), before);
+        setLanguageKey(1);
+    }};
+    frmMainFrame::SetUpdateCheckerFactory([](QObject* parent) -> UpdateCheck* { return new LibraryUpdateCheck(parent); });
+    const struct {
+        int language;
+        const char* refused;
+    } cases[] = {{2, "The server refused the connection."}, {1, "Der Server hat die Verbindung abgelehnt."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        logged.clear();
+        setLanguageKey(c.language);
+        reloadWithOption(true);
+        // Refused at once when quiet; the watchdog is far above that.
+        QElapsedTimer watchdog;
+        watchdog.start();
+        while (logged.isEmpty() && watchdog.elapsed() < 30000)
+            QTest::qWait(10);
+        ASSERT_EQ(logged.size(), 1);
+        EXPECT_TRUE(logged[0].contains(QString::fromUtf8(c.refused))) << logged[0].toStdString();
+    }
 }
 
 } // namespace
