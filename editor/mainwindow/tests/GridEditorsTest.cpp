@@ -429,17 +429,23 @@ TEST_F(GridEditorsTest, AListEditorLeftByAClickWritesAnEntryOrKeepsNoStaleText)
 
 // A picture file chosen through the grid's "..." whose picture would never
 // be decoded (a drawing of too many elements, a picture beyond the memory
-// set aside for pictures): one box names the file and why, in the user's
-// language, and no runtime error; the control keeps its picture and value,
-// the report stays unchanged and there is nothing to undo.
+// set aside for pictures, a file that is no picture): one box names the
+// file and why, in the user's language, and no runtime error; the control
+// or the report (its own picture) keeps its picture and value, the report
+// stays unchanged and there is nothing to undo. An object frame's document
+// may be no picture.
 TEST_F(GridEditorsTest, ARefusedPictureFileChosenThroughThePickerLeavesTheReportUnchanged)
 {
     const QString drawing = m_dir.filePath(QStringLiteral("rechtecke.svg"));
     const QString large = m_dir.filePath(QStringLiteral("riesig.png"));
     ASSERT_TRUE(testsupport::writeFile(drawing, testsupport::svgOfRectangles(2000, 20000)));
     ASSERT_TRUE(testsupport::writeFile(large, pngHeaderOf(10000, 10000)));
+    const QString text = m_dir.filePath(QStringLiteral("notapic.png"));
+    const QString empty = m_dir.filePath(QStringLiteral("leer.png"));
+    ASSERT_TRUE(testsupport::writeFile(text, QByteArray("This is a text, no picture.\n")));
+    ASSERT_TRUE(testsupport::writeFile(empty, QByteArray()));
     const struct {
-        const char* control;
+        const char* control; // "" the report
         const char* row;
         QString file;
         const char* german;
@@ -447,8 +453,13 @@ TEST_F(GridEditorsTest, ARefusedPictureFileChosenThroughThePickerLeavesTheReport
     } cases[] = {
         {"Logo", "PICTURE", drawing, "Elemente", "elements"},
         {"Logo", "PICTURE", large, "Speicher", "memory"},
+        {"Logo", "PICTURE", text, "kein Bild", "no picture"},
+        {"Logo", "PICTURE", empty, "kein Bild", "no picture"},
         {"Anlage", "SOURCEDOCUMENT", drawing, "Elemente", "elements"},
         {"Anlage", "SOURCEDOCUMENT", large, "Speicher", "memory"},
+        {"", "PICTURE", drawing, "Elemente", "elements"},
+        {"", "PICTURE", large, "Speicher", "memory"},
+        {"", "PICTURE", text, "kein Bild", "no picture"},
     };
     EXPECT_FALSE(m_editor->Document().Changed());
     for (int language : {German, English}) {
@@ -456,14 +467,23 @@ TEST_F(GridEditorsTest, ARefusedPictureFileChosenThroughThePickerLeavesTheReport
         settle();
         for (const auto& c : cases) {
             SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(language).arg(QLatin1String(c.control), QFileInfo(c.file).fileName()).toStdString());
-            engine::ReportControl* control = report()->Controls()->Item(QLatin1String(c.control));
-            ASSERT_TRUE(control);
-            clickControl(indexOf(QLatin1String(c.control)));
+            engine::ReportControl* control = *c.control ? report()->Controls()->Item(QLatin1String(c.control)) : nullptr;
+            if (*c.control) {
+                ASSERT_TRUE(control);
+                clickControl(indexOf(QLatin1String(c.control)));
+            } else {
+                clickBelowBands();
+            }
+            const auto valueNow = [&] {
+                return control ? control->GetProperty(QLatin1String(c.row)) : report()->GetProperty(QLatin1String(c.row));
+            };
+            const auto pictureNow = [&] { return control ? control->picture().bytes() : report()->fittedPicture().bytes(); };
+            const QString shown = gridValue(QLatin1String(c.row));
             ASSERT_TRUE(clickGridValue(QLatin1String(c.row)));
             QWidget* dots = m_main->PropertyGrid()->cmdDialog();
             ASSERT_TRUE(dots->isVisible());
-            const QVariant value = control->GetProperty(QLatin1String(c.row));
-            const QByteArray picture = control->picture().bytes();
+            const QVariant value = valueNow();
+            const QByteArray picture = pictureNow();
             const bool changed = m_editor->Document().Changed();
             m_dialogs.calls.clear();
             m_dialogs.answer(c.file);
@@ -480,13 +500,15 @@ TEST_F(GridEditorsTest, ARefusedPictureFileChosenThroughThePickerLeavesTheReport
             EXPECT_TRUE(text.contains(QFileInfo(c.file).fileName())) << text.toStdString();
             EXPECT_TRUE(text.contains(QLatin1String(language == German ? c.german : c.english))) << text.toStdString();
             EXPECT_EQ(errorBoxes(), QStringList());
-            EXPECT_EQ(control->GetProperty(QLatin1String(c.row)), value);
-            EXPECT_EQ(control->picture().bytes(), picture);
-            EXPECT_FALSE(control->picture().isPlaceholder());
+            EXPECT_EQ(valueNow(), value);
+            EXPECT_EQ(pictureNow(), picture);
+            if (control)
+                EXPECT_FALSE(control->picture().isPlaceholder());
             EXPECT_FALSE(m_editor->Document().CanUndo());
             EXPECT_EQ(m_editor->Document().Changed(), changed);
             m_main->PropertyGrid()->HidePropertyEditors(true);
             settle();
+            EXPECT_EQ(gridValue(QLatin1String(c.row)), shown);
         }
     }
 }
