@@ -9,6 +9,7 @@
 
 #include "common/controls/FlexGrid.h"
 #include "common/controls/zcCombo.h"
+#include "common/controls/zcToolbar.h"
 #include "common/controls/zcXPButton.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
@@ -512,3 +513,39 @@ TEST_F(GridEditorsTest, ARefusedPictureFileChosenThroughThePickerLeavesTheReport
         }
     }
 }
+
+namespace {
+
+// A toolbar toggle clicked while the grid holds a refused text runs no
+// command: one box says why, and the button shows the report's state again,
+// not the state the click pressed it into.
+TEST_F(GridEditorsTest, AToggleClickedOverARefusedTextShowsTheReportsState)
+{
+    clickBelowBands();
+    ToolbarButton& bold = m_main->tlbMain(1)->Buttons().Item(QStringLiteral("FONTBOLD"));
+    const QVariant stored = report()->GetProperty(QStringLiteral("FontBold"));
+    const int shown = bold.Value();
+    ASSERT_TRUE(clickGridValue(QStringLiteral("LEFTMARGIN")));
+    QLineEdit* box = focusedLine();
+    ASSERT_TRUE(box && box->isVisible());
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, QStringLiteral("abc"));
+    QApplication::processEvents();
+    m_dialogs.calls.clear();
+
+    clickButton(m_main->tlbMain(1), QStringLiteral("FONTBOLD"));
+    settle();
+
+    const auto boxes = m_dialogs.callsOf(QStringLiteral("MessageBox"));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].args.value(0).toString().contains(QLatin1String("abc"))) << boxes[0].args.value(0).toString().toStdString();
+    EXPECT_EQ(report()->GetProperty(QStringLiteral("FontBold")), stored);
+    EXPECT_FALSE(m_editor->Document().CanUndo());
+    // Polled: the toolbar is given back after the click's handlers.
+    for (int i = 0; i < 100 && bold.Value() != shown; ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(bold.Value(), shown) << "the toggle shows what the click pressed, not the report's state";
+    EXPECT_EQ(errorBoxes(), QStringList());
+}
+
+} // namespace
