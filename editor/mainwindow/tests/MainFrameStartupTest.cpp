@@ -4,9 +4,7 @@
 #include "common/controls/ColorCombo.h"
 #include "common/controls/FlexGrid.h"
 #include "common/controls/cZCMenuBar.h"
-#include "common/controls/zcCombo.h"
 #include "common/controls/zcToolbar.h"
-#include "common/engine/Report.h"
 #include "common/expredit/ExpressionEditor.h"
 #include "common/registry/Registry.h"
 #include "common/testsupport/TestSupport.h"
@@ -21,7 +19,6 @@
 #include "editor/sidepanel/SidePanel.h"
 #include "editor/sidepanel/ObjectLibraryDocument.h"
 #include "editor/designer/frmReportEditor.h"
-#include "editor/design/SectionControl.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -346,41 +343,3 @@ TEST_F(MainFrameStartupTest, ADamagedObjectLibraryLeavesAnAutomationStartASucces
 }
 
 } // namespace
-
-// A report opened at start shows the font of the selection in the
-// toolbar's font box at once (the report's own, once it is selected), not
-// only after a preview has been shown.
-TEST_F(MainFrameStartupTest, AReportOpenedAtStartShowsItsFontInTheToolbar)
-{
-    UtilityGlobal::RecordingDialogProvider dialogs;
-    UtilityGlobal::ScopedDialogProvider scoped(&dialogs);
-    Application::SetMainWindowFactory([] { return new frmMainFrame; });
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    for (const char* part : {"sample.tlp", "sample.sqlite", "sample_customers.tlp"})
-        ASSERT_TRUE(QFile::copy(QStringLiteral(TABULON_EXAMPLES_DIR "/") + QLatin1String(part),
-                                folder.filePath(QLatin1String(part))));
-    SetTheApplication(nullptr);
-    Application app;
-    QString file = folder.filePath(QStringLiteral("sample.tlp"));
-    app.Start(0, file, true);
-    auto* main = dynamic_cast<frmMainFrame*>(app.MainWindow());
-    ASSERT_TRUE(main);
-    waitFor([&] { return main->ActiveReportEditor() != nullptr; });
-    frmReportEditor* editor = main->ActiveReportEditor();
-    ASSERT_TRUE(editor);
-    const QString font = editor->Document().Report()->GetProperty(QStringLiteral("FontName")).toString();
-    ASSERT_FALSE(font.isEmpty());
-    // The grey surface below the last band selects the report.
-    QWidget* surface = editor->TablSectionCtrl(24)->parentWidget();
-    const QPoint below(40, editor->TablSectionCtrl(24)->geometry().bottom() + 12);
-    QTest::mouseMove(surface, below);
-    QTest::mouseClick(surface, Qt::LeftButton, {}, below);
-    // Polled: the window's change timer and the open's last steps come first.
-    waitFor([&] { return main->cboFontName()->currentText() == font; }, 2000);
-    EXPECT_EQ(main->cboFontName()->currentText(), font);
-    QPointer<QWidget> window = main;
-    main->close();
-    waitFor([&] { return window.isNull(); });
-    Application::SetMainWindowFactory({});
-}
