@@ -517,8 +517,14 @@ PictureDecoder::Refused PictureDecoder::refusalOf(const QByteArray& bytes)
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer);
         reader.setDecideFormatFromContent(true);
+        // A file no decoder reads is refused as such, not counted as a
+        // picture of no pixels.
+        if (!reader.canRead())
+            return {Refusal::NotAPicture, {}};
         size = reader.size();
     }
+    if (!size.isValid())
+        return {Refusal::NotAPicture, {}};
     if (pixelsOf(size) > largestPicture())
         return {Refusal::TooLarge, size};
     return {};

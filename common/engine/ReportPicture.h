@@ -119,6 +119,7 @@ public:
         TooLarge,        // its header gives more pixels than largestPicture()
         TooManyElements, // a drawing of more than MaxDrawingElements (VectorPicture.h)
         Unsafe,          // a drawing that repeats itself, fetches a picture from elsewhere or is no XML
+        NotAPicture,     // no format a decoder reads, or no size (an empty file): decoding gives Unreadable
     };
     struct Refused {
         Refusal why = Refusal::None;

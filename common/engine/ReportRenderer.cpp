@@ -813,6 +813,7 @@ ReportRenderer::LinkedPicture ReportRenderer::readLinkedPicture(const QString& p
             break;
         case PictureDecoder::Refusal::Bomb:
         case PictureDecoder::Refusal::TooLarge:
+        case PictureDecoder::Refusal::NotAPicture:
         case PictureDecoder::Refusal::None:
             linked.error = QObject::tr("The picture \"%1\" is not shown: it is beyond the memory set aside for pictures, "
                                        "and a placeholder shows in its place.")

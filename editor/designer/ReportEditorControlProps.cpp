@@ -117,6 +117,8 @@ void frmReportEditor::PictureFileRefused(const QString& path, const engine::Pict
     if (refused.why == Why::TooManyElements)
         text = UtilityGlobal::FormatText(foundation::ResText(QStringLiteral("idMsgPictureFileTooComplex")),
                                          QStringList{file, QString::number(engine::MaxDrawingElements)});
+    else if (refused.why == Why::NotAPicture)
+        text = UtilityGlobal::FormatText(foundation::ResText(QStringLiteral("idMsgPictureFileNoPicture")), QStringList{file});
     else if (refused.why == Why::TooLarge && refused.size.isValid())
         text = UtilityGlobal::FormatText(foundation::ResText(QStringLiteral("idMsgPictureFileTooLarge")),
                                          QStringList{file, QString::number(refused.size.width()),

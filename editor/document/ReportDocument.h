@@ -622,6 +622,13 @@ private:
     // per control.
     bool m_pictureRefusalOnce = false;
     bool m_pictureRefusalTold = false;
+    // Whether the picture file `path` (resolved) is refused before anything
+    // is written, told when so: every way a picture file is set (the
+    // report's picture, an image control's, an object frame's document)
+    // asks this one question. A file that cannot be read is left to the
+    // write, which takes nothing from it; an object frame's document may be
+    // no picture (it shows the file itself).
+    bool refusesPictureFile(const QString& path, bool mayBeNoPicture = false);
     QStringList m_replayPlaced;
 
     // The control names in drawing order (first drawn first).

@@ -54,18 +54,6 @@ QString decodedPictureFile(const engine::Report& report, const engine::ReportCon
     return named.isEmpty() ? QString() : report.ResolvePath(named);
 }
 
-// Why that file's picture would never be decoded, judged from its bytes
-// before anything is written: a file that cannot be read is left to the
-// write, which takes nothing from it.
-engine::PictureDecoder::Refused refusalOfFile(const QString& path)
-{
-    QByteArray bytes;
-    engine::LoadFailure failure;
-    if (path.isEmpty() || !engine::readNamedFile(path, engine::MaxReportFileBytes, bytes, failure))
-        return {};
-    return engine::PictureDecoder::refusalOf(bytes);
-}
-
 // The names the design control shows at once, each with whether a change
 // reaches the printed layout.
 const QHash<QString, bool>& controlRows()
@@ -197,6 +185,22 @@ ReportDocument::ControlWrites ReportDocument::SetControlProps(const QString& sPr
     return writes;
 }
 
+bool ReportDocument::refusesPictureFile(const QString& path, bool mayBeNoPicture)
+{
+    QByteArray bytes;
+    engine::LoadFailure failure;
+    if (path.isEmpty() || !engine::readNamedFile(path, engine::MaxReportFileBytes, bytes, failure))
+        return false;
+    const engine::PictureDecoder::Refused refused = engine::PictureDecoder::refusalOf(bytes);
+    if (refused.why == engine::PictureDecoder::Refusal::None
+        || (mayBeNoPicture && refused.why == engine::PictureDecoder::Refusal::NotAPicture))
+        return false;
+    if (!(m_pictureRefusalOnce && m_pictureRefusalTold))
+        Q_EMIT PictureFileRefused(path, refused);
+    m_pictureRefusalTold = true;
+    return true;
+}
+
 ReportDocument::ControlWrite ReportDocument::SetControlProperty(engine::ReportControl* control, const QString& PropertyName,
                                                                QVariant NewValue)
 {
@@ -213,16 +217,9 @@ ReportDocument::ControlWrite ReportDocument::SetControlProperty(engine::ReportCo
 
     // A picture that would only show the placeholder is refused before
     // anything is written or recorded; a replay puts back what was taken.
-    if (!m_undo.Suspended()) {
-        const QString file = decodedPictureFile(*m_report, *control, upper, NewValue);
-        if (const engine::PictureDecoder::Refused refused = refusalOfFile(file);
-            refused.why != engine::PictureDecoder::Refusal::None) {
-            if (!(m_pictureRefusalOnce && m_pictureRefusalTold))
-                Q_EMIT PictureFileRefused(file, refused);
-            m_pictureRefusalTold = true;
-            return ControlWrite::Refused;
-        }
-    }
+    if (!m_undo.Suspended()
+        && refusesPictureFile(decodedPictureFile(*m_report, *control, upper, NewValue), upper == QLatin1String("SOURCEDOCUMENT")))
+        return ControlWrite::Refused;
 
     if (upper == QLatin1String("NAME")) {
         bool ok = false;

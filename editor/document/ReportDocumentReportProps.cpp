@@ -10,6 +10,7 @@
 
 #include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
+#include "common/engine/ReportPicture.h"
 #include "common/utility/UtilityFiles.h"
 #include "common/utility/UtilityRegistry.h"
 #include "common/vb/ResumeNext.h"
@@ -96,6 +97,14 @@ void ReportDocument::SetProperties(const QString& sPropName, QVariant vNewValue)
     const QVariant oldValue = Properties(sPropName);
     const bool oldAbsent = heldAbsent(m_report->properties(), engine::ObjectKind::Report, sPropName);
     vNewValue = document::inKindOf(vNewValue, oldValue);
+    // A picture file is refused as an image control's is, before anything
+    // is written or recorded; a replay puts back what was taken.
+    if (upper == QLatin1String("PICTURE") && !m_undo.Suspended()) {
+        const QString file = engine::linkedPictureFile(vb::CStr(vNewValue));
+        m_pictureRefusalTold = false;
+        if (!file.isEmpty() && refusesPictureFile(m_report->ResolvePath(file)))
+            return;
+    }
     QVariant recorded = vNewValue;
     ReportRow row;
     const auto write = [&](const QString& name) { goOn([&] { m_report->SetProperty(name, vNewValue); }); };

@@ -129,8 +129,9 @@ engine::PictureDecoder::Refused offeredRefusal(const QMimeData& data)
 {
     for (const QString& format : data.formats())
         if (format.startsWith(QLatin1String("image/")))
+            // An offer no decoder reads leaves the others to be tried.
             if (const auto refused = engine::PictureDecoder::refusalOf(data.data(format));
-                refused.why != engine::PictureDecoder::Refusal::None)
+                refused.why != engine::PictureDecoder::Refusal::None && refused.why != engine::PictureDecoder::Refusal::NotAPicture)
                 return refused;
     return {};
 }

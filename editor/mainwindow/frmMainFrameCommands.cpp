@@ -83,8 +83,19 @@ void frmMainFrame::MenuItemClick(MenuItem* item)
     // The item may go during the command (the language switch rebuilds the
     // menu); only the copies above are used from here on.
     ExecuteCommand(key, checked, cancel, tag);
-    if (cancel)
+    if (cancel) {
+        // A command that did not run (a refused value in the grid) leaves
+        // a check the click set: the commands show the report's state again.
+        QTimer::singleShot(0, this, [this] {
+            if (m_unloaded)
+                return;
+            vb::ResumeNext(QStringLiteral("frmMainFrame.MenuItemClick"))([this] {
+                UpdateCommandState();
+                UpdateMenus();
+            });
+        });
         return;
+    }
     UpdateMenus();
 }
 
@@ -112,10 +123,14 @@ void frmMainFrame::ToolbarButtonClick(int index, ToolbarButton* button)
         });
     }
     if (cancel) {
-        // The window is closing; a cancelled close gives the toolbar back.
+        // The window is closing, or the command did not run (a refused
+        // value in the grid): a cancelled close gives the toolbar back, and
+        // a toggle the click pressed shows the report's state again.
         QTimer::singleShot(0, toolbar, [this, toolbar] {
             toolbar->SetEnabled(true);
             UtilityGlobal::SetBusyPointer(this, false);
+            if (!m_unloaded)
+                vb::ResumeNext(QStringLiteral("frmMainFrame.ToolbarButtonClick"))([this] { UpdateCommandState(); });
         });
         return;
     }

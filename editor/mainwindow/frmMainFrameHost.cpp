@@ -152,7 +152,13 @@ void frmMainFrame::SetUpReportWindows()
                 editor->RefreshPreview();
     };
     hooks.fillFontNames = [self](const QString& printerName) {
-        WindowServices::FillPrinterFontList(self ? self->m_cboFontName : nullptr, printerName);
+        zcCombo* box = self ? self->m_cboFontName : nullptr;
+        // The filled list clears the box; it goes on showing the
+        // selection's font (an opened report's is shown before its fill).
+        const QString shown = box ? box->currentText() : QString();
+        WindowServices::FillPrinterFontList(box, printerName);
+        if (box && box->currentText() != shown)
+            box->SetText(shown);
     };
     hooks.checkForUpdate = [self] {
         if (self)

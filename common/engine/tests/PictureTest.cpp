@@ -922,3 +922,73 @@ TEST(PictureBombs, AJpegOfHundredsOfScansIsNotDecoded)
 }
 
 } // namespace
+
+// Whether a picture file is taken (the editor's check) and what the print
+// says of it answer the same question: a file the check takes prints its
+// picture without a word; one it refuses is named at print for the same
+// reason (no picture, too complex, beyond the memory for pictures).
+TEST(PictureFiles, TheCheckAndThePrintAgree)
+{
+    const auto encoded = [](const char* format, QSize size) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(image.save(&buffer, format));
+        return bytes;
+    };
+    // A small budget makes a small picture one beyond it.
+    struct Budget {
+        Budget() { PictureDecoder::setPixelBudget(100 * 100); }
+        ~Budget() { PictureDecoder::setPixelBudget(0); }
+    } budget;
+    using Why = PictureDecoder::Refusal;
+    const struct {
+        const char* what;
+        const char* file;
+        QByteArray bytes;
+        Why why;
+        const char* told; // what the print says, "" nothing
+    } cases[] = {
+        {"a png", "a.png", encoded("PNG", QSize(40, 30)), Why::None, ""},
+        {"a jpeg", "a.jpg", encoded("JPEG", QSize(40, 30)), Why::None, ""},
+        {"a drawing", "a.svg", testsupport::svgOfRectangles(60, 20), Why::None, ""},
+        {"a png beyond the budget", "b.png", encoded("PNG", QSize(200, 100)), Why::TooLarge, "beyond the memory"},
+        {"a drawing of too many elements", "c.svg", testsupport::svgOfRectangles(60, 20000), Why::TooManyElements,
+         "too complex"},
+        {"a text named .png", "notapic.png", QByteArray("This is a text, no picture.\n"), Why::NotAPicture,
+         "holds no picture"},
+        {"an empty file", "leer.png", QByteArray(), Why::NotAPicture, "holds no picture"},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(PictureDecoder::refusalOf(c.bytes).why, c.why);
+        const QString path = dir.filePath(QLatin1String(c.file));
+        ASSERT_TRUE(testsupport::writeFile(path, c.bytes));
+        const QString xml = QStringLiteral(R"(<report name="Bild" picture="%1" picturetype="1" picturesizemode="1" )"
+                                           R"(picturepages="0"><section sectiontype="12" height="1000"/></report>)")
+                                .arg(path.toHtmlEscaped());
+        const QString file = dir.filePath("bild.tlp");
+        ASSERT_TRUE(testsupport::writeFile(file, xml.toUtf8()));
+        Report* report = ReportEngine::instance()->OpenReport(file);
+        ASSERT_TRUE(report);
+        {
+            ReportRenderer renderer(*report);
+            QString error;
+            ASSERT_TRUE(renderer.layout(error)) << error.toStdString();
+            int drawn = 0;
+            for (const DrawItem& item : renderer.page(1).items)
+                drawn += item.kind == DrawItem::Kind::Picture ? 1 : 0;
+            EXPECT_EQ(drawn, c.why == Why::None || c.why == Why::TooLarge || c.why == Why::TooManyElements ? 1 : 0)
+                << "the picture or its placeholder";
+            const QString told = renderer.errors().join('\n');
+            if (*c.told)
+                EXPECT_TRUE(told.contains(QLatin1String(c.told))) << told.toStdString();
+            else
+                EXPECT_TRUE(told.isEmpty()) << told.toStdString();
+        }
+        ReportEngine::instance()->CloseReport(report);
+    }
+}

@@ -9,6 +9,7 @@
 
 #include "common/controls/FlexGrid.h"
 #include "common/controls/zcCombo.h"
+#include "common/controls/zcToolbar.h"
 #include "common/controls/zcXPButton.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
@@ -429,17 +430,23 @@ TEST_F(GridEditorsTest, AListEditorLeftByAClickWritesAnEntryOrKeepsNoStaleText)
 
 // A picture file chosen through the grid's "..." whose picture would never
 // be decoded (a drawing of too many elements, a picture beyond the memory
-// set aside for pictures): one box names the file and why, in the user's
-// language, and no runtime error; the control keeps its picture and value,
-// the report stays unchanged and there is nothing to undo.
+// set aside for pictures, a file that is no picture): one box names the
+// file and why, in the user's language, and no runtime error; the control
+// or the report (its own picture) keeps its picture and value, the report
+// stays unchanged and there is nothing to undo. An object frame's document
+// may be no picture.
 TEST_F(GridEditorsTest, ARefusedPictureFileChosenThroughThePickerLeavesTheReportUnchanged)
 {
     const QString drawing = m_dir.filePath(QStringLiteral("rechtecke.svg"));
     const QString large = m_dir.filePath(QStringLiteral("riesig.png"));
     ASSERT_TRUE(testsupport::writeFile(drawing, testsupport::svgOfRectangles(2000, 20000)));
     ASSERT_TRUE(testsupport::writeFile(large, pngHeaderOf(10000, 10000)));
+    const QString text = m_dir.filePath(QStringLiteral("notapic.png"));
+    const QString empty = m_dir.filePath(QStringLiteral("leer.png"));
+    ASSERT_TRUE(testsupport::writeFile(text, QByteArray("This is a text, no picture.\n")));
+    ASSERT_TRUE(testsupport::writeFile(empty, QByteArray()));
     const struct {
-        const char* control;
+        const char* control; // "" the report
         const char* row;
         QString file;
         const char* german;
@@ -447,8 +454,13 @@ TEST_F(GridEditorsTest, ARefusedPictureFileChosenThroughThePickerLeavesTheReport
     } cases[] = {
         {"Logo", "PICTURE", drawing, "Elemente", "elements"},
         {"Logo", "PICTURE", large, "Speicher", "memory"},
+        {"Logo", "PICTURE", text, "kein Bild", "no picture"},
+        {"Logo", "PICTURE", empty, "kein Bild", "no picture"},
         {"Anlage", "SOURCEDOCUMENT", drawing, "Elemente", "elements"},
         {"Anlage", "SOURCEDOCUMENT", large, "Speicher", "memory"},
+        {"", "PICTURE", drawing, "Elemente", "elements"},
+        {"", "PICTURE", large, "Speicher", "memory"},
+        {"", "PICTURE", text, "kein Bild", "no picture"},
     };
     EXPECT_FALSE(m_editor->Document().Changed());
     for (int language : {German, English}) {
@@ -456,14 +468,23 @@ TEST_F(GridEditorsTest, ARefusedPictureFileChosenThroughThePickerLeavesTheReport
         settle();
         for (const auto& c : cases) {
             SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(language).arg(QLatin1String(c.control), QFileInfo(c.file).fileName()).toStdString());
-            engine::ReportControl* control = report()->Controls()->Item(QLatin1String(c.control));
-            ASSERT_TRUE(control);
-            clickControl(indexOf(QLatin1String(c.control)));
+            engine::ReportControl* control = *c.control ? report()->Controls()->Item(QLatin1String(c.control)) : nullptr;
+            if (*c.control) {
+                ASSERT_TRUE(control);
+                clickControl(indexOf(QLatin1String(c.control)));
+            } else {
+                clickBelowBands();
+            }
+            const auto valueNow = [&] {
+                return control ? control->GetProperty(QLatin1String(c.row)) : report()->GetProperty(QLatin1String(c.row));
+            };
+            const auto pictureNow = [&] { return control ? control->picture().bytes() : report()->fittedPicture().bytes(); };
+            const QString shown = gridValue(QLatin1String(c.row));
             ASSERT_TRUE(clickGridValue(QLatin1String(c.row)));
             QWidget* dots = m_main->PropertyGrid()->cmdDialog();
             ASSERT_TRUE(dots->isVisible());
-            const QVariant value = control->GetProperty(QLatin1String(c.row));
-            const QByteArray picture = control->picture().bytes();
+            const QVariant value = valueNow();
+            const QByteArray picture = pictureNow();
             const bool changed = m_editor->Document().Changed();
             m_dialogs.calls.clear();
             m_dialogs.answer(c.file);
@@ -480,13 +501,51 @@ TEST_F(GridEditorsTest, ARefusedPictureFileChosenThroughThePickerLeavesTheReport
             EXPECT_TRUE(text.contains(QFileInfo(c.file).fileName())) << text.toStdString();
             EXPECT_TRUE(text.contains(QLatin1String(language == German ? c.german : c.english))) << text.toStdString();
             EXPECT_EQ(errorBoxes(), QStringList());
-            EXPECT_EQ(control->GetProperty(QLatin1String(c.row)), value);
-            EXPECT_EQ(control->picture().bytes(), picture);
-            EXPECT_FALSE(control->picture().isPlaceholder());
+            EXPECT_EQ(valueNow(), value);
+            EXPECT_EQ(pictureNow(), picture);
+            if (control)
+                EXPECT_FALSE(control->picture().isPlaceholder());
             EXPECT_FALSE(m_editor->Document().CanUndo());
             EXPECT_EQ(m_editor->Document().Changed(), changed);
             m_main->PropertyGrid()->HidePropertyEditors(true);
             settle();
+            EXPECT_EQ(gridValue(QLatin1String(c.row)), shown);
         }
     }
 }
+
+namespace {
+
+// A toolbar toggle clicked while the grid holds a refused text runs no
+// command: one box says why, and the button shows the report's state again,
+// not the state the click pressed it into.
+TEST_F(GridEditorsTest, AToggleClickedOverARefusedTextShowsTheReportsState)
+{
+    clickBelowBands();
+    ToolbarButton& bold = m_main->tlbMain(1)->Buttons().Item(QStringLiteral("FONTBOLD"));
+    const QVariant stored = report()->GetProperty(QStringLiteral("FontBold"));
+    const int shown = bold.Value();
+    ASSERT_TRUE(clickGridValue(QStringLiteral("LEFTMARGIN")));
+    QLineEdit* box = focusedLine();
+    ASSERT_TRUE(box && box->isVisible());
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, QStringLiteral("abc"));
+    QApplication::processEvents();
+    m_dialogs.calls.clear();
+
+    clickButton(m_main->tlbMain(1), QStringLiteral("FONTBOLD"));
+    settle();
+
+    const auto boxes = m_dialogs.callsOf(QStringLiteral("MessageBox"));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].args.value(0).toString().contains(QLatin1String("abc"))) << boxes[0].args.value(0).toString().toStdString();
+    EXPECT_EQ(report()->GetProperty(QStringLiteral("FontBold")), stored);
+    EXPECT_FALSE(m_editor->Document().CanUndo());
+    // Polled: the toolbar is given back after the click's handlers.
+    for (int i = 0; i < 100 && bold.Value() != shown; ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(bold.Value(), shown) << "the toggle shows what the click pressed, not the report's state";
+    EXPECT_EQ(errorBoxes(), QStringList());
+}
+
+} // namespace
