@@ -639,6 +639,9 @@ private:
     void setConnection(const QString& sPropName, const QVariant& vNewValue);
     void connectionChanged();
     void resizeLayoutBandToPage();
+    // The report's embedded picture after a picture file was chosen; `held`
+    // is the one it held before.
+    void takeChosenReportPicture(const QByteArray& held);
     // Each true when the printed layout changed.
     bool setGroupProperty(int Index, const QString& sPropName, const QVariant& vNewValue);
     bool setBandProperty(int Index, const QString& sPropName, QVariant vNewValue);

@@ -10,6 +10,7 @@
 
 #include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
+#include "common/engine/ReportFile.h"
 #include "common/engine/ReportPicture.h"
 #include "common/utility/UtilityFiles.h"
 #include "common/utility/UtilityRegistry.h"
@@ -138,7 +139,10 @@ void ReportDocument::SetProperties(const QString& sPropName, QVariant vNewValue)
         recorded = QVariant::fromValue<qint32>(GetReportWidth()); // clamped to the limits
     } else if (isOneOf(upper, {"REPEATCOUNT", "CLOSEONNODATA", "PICTURE", "PICTURETYPE", "PICTUREALIGNMENT",
                                "PICTURESIZEMODE", "PICTURETILING", "PICTUREPAGES"})) {
+        const QByteArray heldPicture = m_report->picture().bytes();
         write(sPropName);
+        if (upper == QLatin1String("PICTURE") && valuesDiffer(Properties(sPropName), oldValue))
+            goOn([&] { takeChosenReportPicture(heldPicture); });
         row.rebuild = true;
     } else if (isOneOf(upper, {"PAGECOLUMNS", "COLUMNLAYOUT", "COLUMNSPACING", "COLUMNHEIGHT"})) {
         write(sPropName);
@@ -168,6 +172,33 @@ void ReportDocument::SetProperties(const QString& sPropName, QVariant vNewValue)
     if (row.rebuild)
         outdatePages();
     Q_EMIT PreviewOutdated(row.rebuild);
+}
+
+// A chosen picture file takes the place of the report's embedded picture
+// (the one its pages are drawn on): an embedded report ("PictureType" 0)
+// holds the file's picture from now on, any other shows the file itself.
+// The history keeps the bytes before and after: a replay puts back exactly
+// those, whatever the file holds by then, and the file name's record that
+// follows leaves them.
+void ReportDocument::takeChosenReportPicture(const QByteArray& held)
+{
+    if (m_undo.Suspended())
+        return;
+    engine::ReportPicture chosen;
+    const QString file = engine::linkedPictureFile(m_report->GetProperty(QStringLiteral("Picture")).toString());
+    if (!file.isEmpty() && m_report->GetProperty(QStringLiteral("PictureType")).toInt() == 0) {
+        QByteArray bytes;
+        engine::LoadFailure failure;
+        if (engine::readNamedFile(m_report->ResolvePath(file), engine::MaxReportFileBytes, bytes, failure)
+            && m_report->pictureDecoder().decode(bytes, chosen, m_report->pictureFit()) == engine::PictureDecoder::Result::Unreadable)
+            chosen = engine::ReportPicture();
+    }
+    if (chosen.bytes() == held)
+        return;
+    m_report->setPicture(chosen);
+    if (chosen.isPlaceholder())
+        m_report->tellPicturesNotShown(1);
+    AddUndoCommand(UndoPropertyChange, QString(), -1, EmbeddedPictureRecord, held, chosen.bytes());
 }
 
 bool ReportDocument::PageSetup()

@@ -100,6 +100,21 @@ void ReportDocument::ReplayPropertyChange(const UndoRecord& record, const QVaria
             replayPlace(*control, *side, value);
         return;
     }
+    if (record.PropertyName == EmbeddedPictureRecord && record.ControlName.isEmpty()) {
+        // The report's picture before or after a chosen file, as for a control.
+        if (!m_report)
+            return;
+        const QByteArray bytes = value.toByteArray();
+        engine::ReportPicture picture;
+        if (!bytes.isEmpty()
+            && m_report->pictureDecoder().decode(bytes, picture, m_report->pictureFit()) == engine::PictureDecoder::Result::Unreadable)
+            return;
+        m_report->setPicture(picture);
+        noteReport(QStringLiteral("Picture"));
+        outdatePages();
+        Q_EMIT PreviewOutdated(true);
+        return;
+    }
     if (record.PropertyName == EmbeddedPictureRecord) {
         // The picture the control held before or after a chosen file, from
         // its bytes (none: no picture); the file name's record leaves it.

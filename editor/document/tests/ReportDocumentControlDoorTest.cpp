@@ -8,7 +8,9 @@
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportEngine.h"
+#include "common/engine/ReportPages.h"
 #include "common/engine/ReportPicture.h"
+#include "common/engine/ReportRenderer.h"
 #include "common/testsupport/TestSupport.h"
 #include "common/vb/Variant.h"
 
@@ -16,6 +18,7 @@
 #include <QScopeGuard>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -758,5 +761,95 @@ TEST(ControlDocumentDoor, UndoOfAReplacedPictureGivesBackTheBytesHeldBefore)
         DocumentFixture reopened;
         ASSERT_TRUE(reopened.open(saved));
         EXPECT_EQ(bytes(*reopened.report()), before) << "saved and opened again";
+    }
+}
+
+// A picture file chosen as the report's picture is what its pages are drawn
+// on, in the place of the embedded picture the report held: an embedded
+// report takes the file's bytes, a linked one shows the file and holds none.
+// Undo gives back the picture held before, redo the chosen one (whatever the
+// file holds by then), and the saved report shows what it showed.
+TEST(ControlDocumentDoor, AChosenReportPictureFileIsWhatThePagesAreDrawnOn)
+{
+    const auto png = [](Qt::GlobalColor colour) {
+        QImage image(40, 40, QImage::Format_RGB32);
+        image.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    };
+    const auto writeFile = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    const QByteArray red = png(Qt::red), blue = png(Qt::blue);
+    // The colour in the middle of the first page as it is printed.
+    const auto drawn = [](engine::Report& report) -> std::string {
+        engine::ReportRenderer renderer(report);
+        QString error;
+        if (!renderer.layout(error) || renderer.pageCount() < 1)
+            return "no page: " + error.toStdString();
+        QImage page(renderer.pageSize() / 15, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        {
+            QPainter painter(&page);
+            painter.scale(1 / 15.0, 1 / 15.0);
+            engine::paintPage(painter, renderer.page(1), 1);
+        }
+        const QColor middle = page.pixelColor(page.width() / 2, page.height() / 2);
+        return middle == Qt::red ? "red" : middle == Qt::blue ? "blue" : middle == Qt::white ? "white" : "other";
+    };
+    const auto held = [&](engine::Report& report) {
+        const QByteArray b = report.picture().bytes();
+        return b == red ? "red" : b == blue ? "blue" : b.isEmpty() ? "none" : "other";
+    };
+
+    const struct {
+        const char* what;
+        int pictureType;
+        const char* heldAfter;
+    } cases[] = {
+        {"embedded", 0, "blue"},
+        {"linked", 1, "none"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ControlDocument d;
+        const QString chosen = d.dir.filePath(QStringLiteral("chosen.png"));
+        ASSERT_TRUE(writeFile(chosen, blue));
+        engine::Report& report = *d.report();
+        ASSERT_TRUE(report.SetProperty(QStringLiteral("PictureSizeMode"), 1));
+        ASSERT_TRUE(report.SetProperty(QStringLiteral("PictureType"), c.pictureType));
+        engine::ReportPicture embedded;
+        ASSERT_EQ(report.pictureDecoder().decode(red, embedded), engine::PictureDecoder::Result::Decoded);
+        report.setPicture(embedded);
+        ASSERT_EQ(drawn(report), "red");
+
+        d.doc.InitNewUndoGroup();
+        d.doc.SetProperties(QStringLiteral("Picture"), chosen);
+        EXPECT_EQ(drawn(report), "blue") << "chosen";
+        EXPECT_EQ(held(report), std::string(c.heldAfter));
+
+        // Both changes are one step of the history.
+        d.doc.RunUndoAction(UndoActionUndo);
+        EXPECT_EQ(drawn(report), "red") << "undo";
+        EXPECT_EQ(held(report), std::string("red"));
+        EXPECT_EQ(report.GetProperty(QStringLiteral("Picture")).toString(), QString());
+
+        if (c.pictureType == 0)
+            ASSERT_TRUE(QFile::remove(chosen));
+        d.doc.RunUndoAction(UndoActionRedo);
+        EXPECT_EQ(drawn(report), "blue") << "redo";
+        EXPECT_EQ(held(report), std::string(c.heldAfter));
+        EXPECT_EQ(report.GetProperty(QStringLiteral("Picture")).toString(), chosen);
+
+        const QString saved = d.dir.filePath(QStringLiteral("chosen.tlp"));
+        ASSERT_TRUE(d.doc.SaveTo(saved, false));
+        DocumentFixture reopened;
+        ASSERT_TRUE(reopened.open(saved));
+        EXPECT_EQ(drawn(*reopened.report()), "blue") << "saved and opened again";
+        EXPECT_EQ(held(*reopened.report()), std::string(c.heldAfter));
     }
 }

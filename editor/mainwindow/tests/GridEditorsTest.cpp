@@ -3,7 +3,8 @@
 // field judges an empty text alike when checking and applying; typing into
 // a row that only its dialog sets is told; the editors write in the grid's
 // font option; a picture file chosen through "..." that would never be
-// decoded is refused before anything is written.
+// decoded is refused before anything is written, and one chosen as the
+// report's picture is what its pages are drawn on.
 
 #include "DesignWindowFixture.h"
 
@@ -14,6 +15,7 @@
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
+#include "common/engine/ReportPicture.h"
 #include "common/engine/ReportRenderer.h"
 #include "common/engine/ReportSection.h"
 #include "common/expredit/ExpressionEditor.h"
@@ -24,6 +26,8 @@
 #include "editor/propertygrid/PropertyGridView.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -549,3 +553,58 @@ TEST_F(GridEditorsTest, AToggleClickedOverARefusedTextShowsTheReportsState)
 }
 
 } // namespace
+
+// A picture file chosen through the grid's "..." for the report's picture
+// takes the place of the picture the report held: the pages are drawn on the
+// chosen one; one undo gives back the picture held before, redo the chosen.
+TEST_F(GridEditorsTest, AReportPictureChosenThroughThePickerIsWhatThePagesShow)
+{
+    const auto png = [](Qt::GlobalColor colour) {
+        QImage image(40, 40, QImage::Format_RGB32);
+        image.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    };
+    const QString chosen = m_dir.filePath(QStringLiteral("briefpapier.png"));
+    ASSERT_TRUE(testsupport::writeFile(chosen, png(Qt::blue)));
+    engine::ReportPicture held;
+    ASSERT_EQ(report()->pictureDecoder().decode(png(Qt::red), held), engine::PictureDecoder::Result::Decoded);
+    report()->setPicture(held);
+    ASSERT_EQ(report()->GetProperty(QStringLiteral("PictureType")).toInt(), 0);
+    // The colour of the picture behind the first page.
+    const auto background = [&]() -> QString {
+        engine::ReportRenderer& pages = report()->renderer(true);
+        if (pages.pageCount() < 1)
+            return QStringLiteral("(no page)");
+        for (const engine::DrawItem& item : pages.page(1).items)
+            if (item.kind == engine::DrawItem::Kind::Picture && !item.control && !item.image.isNull()) {
+                const QColor middle = item.image.pixelColor(item.image.width() / 2, item.image.height() / 2);
+                return middle == Qt::red ? QStringLiteral("red") : middle == Qt::blue ? QStringLiteral("blue") : middle.name();
+            }
+        return QStringLiteral("(none)");
+    };
+    ASSERT_EQ(background(), QStringLiteral("red"));
+
+    clickBelowBands();
+    ASSERT_TRUE(clickGridValue(QStringLiteral("PICTURE")));
+    QWidget* dots = m_main->PropertyGrid()->cmdDialog();
+    ASSERT_TRUE(dots->isVisible());
+    m_dialogs.answer(chosen);
+    press(dots);
+    settle();
+    m_main->PropertyGrid()->HidePropertyEditors(true);
+    settle();
+    EXPECT_EQ(report()->GetProperty(QStringLiteral("Picture")).toString(), chosen);
+    EXPECT_EQ(background(), QStringLiteral("blue"));
+
+    m_editor->Document().RunUndoAction(UndoActionUndo);
+    settle();
+    EXPECT_EQ(background(), QStringLiteral("red")) << "undo";
+    EXPECT_EQ(report()->picture().bytes(), held.bytes());
+    m_editor->Document().RunUndoAction(UndoActionRedo);
+    settle();
+    EXPECT_EQ(background(), QStringLiteral("blue")) << "redo";
+}
