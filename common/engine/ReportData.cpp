@@ -6,6 +6,7 @@
 #include "common/vb/RegularFile.h"
 #include "common/vb/Variant.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -13,6 +14,7 @@
 #include <QSqlQuery>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <memory>
@@ -68,6 +70,8 @@ bool ReportData::open(const QString& databasePath, QString& error)
     }
     close();
     m_path = databasePath;
+    // Taken before the first read: a change made meanwhile is seen later.
+    m_stamp = fileStamp(databasePath);
     const QFileInfo info(databasePath);
     // SQLite opens whatever it is given, and a pipe would keep it waiting.
     if (const QString notAFile = notAFileText(databasePath); !notAFile.isEmpty()) {
@@ -112,6 +116,42 @@ bool ReportData::open(const QString& databasePath, QString& error)
     return false;
 }
 
+QString ReportData::fileStamp(const QString& databasePath)
+{
+    // The change counter SQLite raises with each commit to the file sees a
+    // change the file's time is too coarse to show.
+    QString stamp;
+    QFile file(databasePath);
+    if (vb::OpenRegularFileForReading(databasePath, file).opened() && file.seek(24))
+        stamp += QString::fromLatin1(file.read(4).toHex()) + QLatin1Char(';');
+    for (const char* side : {"", "-wal"}) {
+        struct stat st {};
+        const QByteArray name = QFile::encodeName(databasePath + QLatin1String(side));
+        if (::stat(name.constData(), &st) != 0) {
+            stamp += QLatin1String("-;");
+            continue;
+        }
+        stamp += QStringLiteral("%1:%2:%3.%4:%5;")
+                     .arg(qulonglong(st.st_ino))
+                     .arg(qlonglong(st.st_size))
+                     .arg(qlonglong(st.st_mtim.tv_sec))
+                     .arg(qlonglong(st.st_mtim.tv_nsec))
+                     .arg(qulonglong(st.st_dev));
+    }
+    return stamp;
+}
+
+bool ReportData::readCurrent(QString& error)
+{
+    if (!m_open || busy() || fileStamp(m_path) == m_stamp)
+        return true;
+    const QString path = m_path;
+    const QString source = m_hasSource ? m_source : QString();
+    if (!open(path, error))
+        return false;
+    return source.isEmpty() || loadRecordSource(source, error);
+}
+
 QStringList ReportData::recordSources(QString* error) const
 {
     QStringList names;
@@ -148,6 +188,7 @@ bool ReportData::loadRecordSource(const QString& recordSource, QString& error)
         error = tr("No database is connected.");
         return false;
     }
+    m_source = recordSource;
     const QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     const QString source = recordSource.trimmed();
     if (source.isEmpty()) {

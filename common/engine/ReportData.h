@@ -43,6 +43,14 @@ public:
     bool open(const QString& databasePath, QString& error);
     void close();
     bool isOpen() const { return m_open; }
+    // What the database file (and its write-ahead log) looks like on disk:
+    // size, time and identity. Two equal stamps mean the rows are the same.
+    static QString fileStamp(const QString& databasePath);
+    // The stamp the records read now come from: the database is opened
+    // again (with its record source) when its file changed since it was
+    // opened, since a file opened as unchanging keeps what it read first.
+    bool readCurrent(QString& error);
+    const QString& openedStamp() const { return m_stamp; }
     const QString& databasePath() const { return m_path; }
     // The name of this object's Qt Sql connection (for reading records).
     const QString& connectionName() const { return m_connectionName; }
@@ -111,6 +119,8 @@ private:
 
     QString m_connectionName;
     QString m_path;
+    QString m_stamp; // fileStamp() when opened
+    QString m_source; // the record source last loaded
     bool m_open = false;
     bool m_hasSource = false;
     QString m_statement;

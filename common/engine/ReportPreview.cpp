@@ -204,7 +204,8 @@ void Report::ShowPreview(QObject* host, bool embedded)
     // Pages laid out before a change that asked for it (a new page setup)
     // are built anew; kept pages are drawn again, as a repaint draws them,
     // so that changes made while no preview was shown appear.
-    const bool keptPages = m_renderer && !noPagesKept
+    // Pages read from rows changed since are laid out again as well.
+    const bool keptPages = m_renderer && !noPagesKept && m_renderer->dataUnchanged()
         && !m_props->read(ObjectKind::Report, QStringLiteral("NeedRefresh")).toBool();
     ReportRenderer& pages = renderer(!keptPages);
     const bool redrawn = keptPages && !isRendering();

@@ -1,6 +1,7 @@
 // The renderer's data side: the bands it prints, the values of expressions
 // for a record, sub-reports and the page cache.
 
+#include "common/engine/ReportData.h"
 #include "common/engine/ReportRenderer.h"
 
 #include "common/engine/EngineTypes.h"
@@ -491,7 +492,12 @@ QString ReportRenderer::sourceKeyOf(const Report& report)
 
 bool ReportRenderer::readsCurrentSource() const
 {
-    return m_laidOut && m_sourceKey == sourceKeyOf(m_report);
+    return m_laidOut && m_sourceKey == sourceKeyOf(m_report) && dataUnchanged();
+}
+
+bool ReportRenderer::dataUnchanged() const
+{
+    return m_dataPath.isEmpty() || ReportData::fileStamp(m_dataPath) == m_dataStamp;
 }
 
 QVariant ReportRenderer::evaluate(const QString& text, QString& error, int section, const ReportControl* as)

@@ -110,8 +110,10 @@ public:
 
     const RecordSet& records() const { return m_records; }
     // Whether the records were read from the report's present connection
-    // and record source.
+    // and record source, and the database file has not changed since.
     bool readsCurrentSource() const;
+    // Whether the database file the records came from is as it was then.
+    bool dataUnchanged() const;
     // After edits that keep the layout: the controls are read again and the
     // pages drawn anew.
     void refreshItems();
@@ -516,6 +518,8 @@ private:
     qint32 m_failure = 0;
     bool m_laidOut = false;
     QString m_sourceKey; // connection and record source the records came from
+    QString m_dataPath; // the database file the records came from
+    QString m_dataStamp; // how that file was when they were read
     struct ValueKey {
         const ReportControl* control;
         int row, first, last, page, pages;

@@ -166,6 +166,10 @@ bool loadRecords(Report& report, RecordSet& records, QString& error, const Recor
         error = QObject::tr("The records of the report are being read already.");
         return false;
     }
+    // Each read takes the rows as they are now, not as they were when the
+    // report was opened.
+    if (!data->readCurrent(error))
+        return false;
     // The read may be stopped between any two steps of SQLite's machine,
     // inside a long statement as much as between records. Declared before
     // the query, so the statement is gone before the read ends.

@@ -1,6 +1,7 @@
 // The renderer's layout: records filtered and sorted for the group levels,
 // the band instances in report order with their heights.
 
+#include "common/engine/ReportData.h"
 #include "common/engine/ReportRenderer.h"
 
 #include "common/engine/EngineTypes.h"
@@ -151,6 +152,14 @@ bool ReportRenderer::layout(QString& error)
     });
     m_readingRecords = -1;
     m_inLayout = false;
+    m_dataPath.clear();
+    m_dataStamp.clear();
+    if (read && !m_records.fields.isEmpty()) {
+        if (const ReportData* data = m_report.Data()) {
+            m_dataPath = data->databasePath();
+            m_dataStamp = data->openedStamp();
+        }
+    }
     if (!read) {
         if (m_cancelled)
             error = layoutCancelledText();

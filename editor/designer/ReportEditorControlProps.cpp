@@ -126,8 +126,11 @@ void frmReportEditor::PictureFileRefused(const QString& path, const engine::Pict
                                                      QString::number(engine::PictureDecoder::largestPicture())});
     else
         text = UtilityGlobal::FormatText(foundation::ResText(QStringLiteral("idMsgPictureFileUnsafe")), QStringList{file});
-    UtilityGlobal::ShowMessageBox(text, UtilityGlobal::mbExclamation | UtilityGlobal::mbOKOnly,
-                                  foundation::ProgramFileDescription());
+    // A heading above the reason, as the other messages about pictures have.
+    constexpr int WarningIcon = 48;
+    constexpr int MessageWidthCm = 10;
+    UtilityGlobal::ShowMessage(foundation::ResText(QStringLiteral("idMsgPictureFileRefusedHeading")), text, WarningIcon,
+                               foundation::ProgramFileDescription(), 0, MessageWidthCm, true);
 }
 
 void frmReportEditor::ControlTypeChanged(const QString& name)

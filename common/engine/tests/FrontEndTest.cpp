@@ -209,6 +209,57 @@ TEST_F(FrontEnd, APreviewOfKeptPagesTellsWhatTheyLack)
     }
 }
 
+// The rows a layout shows are those in the database when it is made, also
+// while the report stays open: an export lays out again when the rows its
+// preview shows have changed since, a preview opened anew reads them again.
+TEST_F(FrontEnd, ANewLayoutReadsTheRowsAsTheyAreNow)
+{
+    const QString database = dir.filePath("sample.sqlite");
+    const auto change = [&](const QString& item) {
+        const QString name = QStringLiteral("writer");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(database);
+            ASSERT_TRUE(db.open());
+            QSqlQuery update(db);
+            ASSERT_TRUE(update.exec(QStringLiteral("UPDATE orders SET item = '%1' WHERE id = 1").arg(item)));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    };
+    const auto shows = [&](const QString& item) {
+        const RecordSet& records = report->renderer().records();
+        const int column = records.column(QStringLiteral("item"));
+        EXPECT_GE(column, 0);
+        for (const auto& row : records.rows) {
+            if (column >= 0 && row[size_t(column)].toString() == item)
+                return true;
+        }
+        return false;
+    };
+    QObject host;
+    report->ShowPreview(&host, true);
+    ASSERT_TRUE(report->PreviewVisible());
+    ASSERT_FALSE(shows("GEAENDERT"));
+    ASSERT_TRUE(report->renderer().readsCurrentSource());
+
+    change("GEAENDERT");
+    EXPECT_FALSE(report->renderer().readsCurrentSource()) << "the preview shows the rows before the change";
+    ASSERT_TRUE(report->Export("PDF", dir.filePath("changed.pdf"), "", false, 1, false));
+    EXPECT_TRUE(shows("GEAENDERT")) << "the export with the preview open";
+    EXPECT_TRUE(report->renderer().readsCurrentSource());
+
+    report->ClosePreview(false);
+    change("ZWEITE");
+    report->ShowPreview(&host, true);
+    EXPECT_TRUE(shows("ZWEITE")) << "a preview opened anew";
+
+    report->ClosePreview(false);
+    change("DRITTE");
+    ASSERT_TRUE(report->Export("PDF", dir.filePath("closed.pdf"), "", false, 1, false));
+    EXPECT_TRUE(shows("DRITTE")) << "the export without a preview";
+}
+
 TEST_F(FrontEnd, PrintOutHandsThePrinterAJobOfTheReportsSettings)
 {
     report->SetProperty("PrinterName", "Office");

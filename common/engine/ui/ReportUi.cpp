@@ -33,10 +33,14 @@ std::optional<ConnectionChoice> ReportUi::chooseConnection(Report& report)
 
 bool ReportUi::chooseExport(Report&, ExportSettings& settings)
 {
-    ReportExportDialog dialog(settings, QApplication::activeWindow());
+    ExportSettings shown = settings;
+    if (m_openAfterChoice)
+        shown.openAfter = *m_openAfterChoice;
+    ReportExportDialog dialog(shown, QApplication::activeWindow());
     if (dialog.exec() != QDialog::Accepted)
         return false;
     settings = dialog.settings();
+    m_openAfterChoice = settings.openAfter;
     return true;
 }
 

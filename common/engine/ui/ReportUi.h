@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class QPrinter;
 class QProgressDialog;
@@ -46,6 +47,9 @@ private:
     ReportUi() = default;
     // The progress window of each report whose work shows progress.
     QHash<const Report*, QPointer<QProgressDialog>> m_progress;
+    // Whether to open the file after an export, as the user last chose it in
+    // the export dialog; until then the caller's wish.
+    std::optional<bool> m_openAfterChoice;
 };
 
 } // namespace engine

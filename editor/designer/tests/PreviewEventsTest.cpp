@@ -7,6 +7,7 @@
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportEngine.h"
+#include "common/engine/ReportPicture.h"
 #include "common/engine/ReportRenderer.h"
 #include "common/engine/ReportSection.h"
 #include "common/utility/UtilityGlobal.h"
@@ -18,7 +19,9 @@
 #include "common/testsupport/RecordingDialogProvider.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QKeyEvent>
 #include <QTimer>
 
@@ -514,6 +517,44 @@ TEST(PreviewEvents, PicturesNotShownAreAWarningThatNamesThem)
         EXPECT_GT(a[1].toString().size(), description.size() + 10) << "what it means comes first";
         EXPECT_EQ(a[2].toInt(), 48) << "a warning, not a runtime error";
         EXPECT_FALSE(a[1].toString().contains("TabulonEngine")) << a[1].toString().toStdString();
+    }
+}
+
+// A picture refused for an object frame's document or an image's picture
+// is told as the other picture messages are: a heading above the reason,
+// in the chosen language.
+TEST(PreviewEvents, ARefusedPictureIsToldUnderAHeading)
+{
+    PreviewFixture f;
+    const qint64 budget = engine::PictureDecoder::pixelBudget();
+    engine::PictureDecoder::setPixelBudget(10000);
+    const auto restore = qScopeGuard([budget] { engine::PictureDecoder::setPixelBudget(budget); });
+    const QString path = f.dir.filePath("large.png");
+    QImage large(200, 200, QImage::Format_RGB32);
+    large.fill(Qt::darkGreen);
+    ASSERT_TRUE(large.save(path));
+    engine::ReportControl* frame = f.report->AddControl(12, engine::ControlTypeObjectFrame);
+    engine::ReportControl* image = f.report->AddControl(12, engine::ControlTypeImage);
+    const struct {
+        int language;
+        const char* heading;
+        engine::ReportControl* control;
+        const char* property;
+    } cases[] = {{1, "Bild nicht übernommen", frame, "SourceDocument"}, {2, "Picture not taken", frame, "SourceDocument"},
+                 {2, "Picture not taken", image, "Picture"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.property);
+        SCOPED_TRACE(c.language);
+        ScopedTexts texts(languageFile(c.language));
+        f.dialogs.calls.clear();
+        f.editor->Document().SetControlProperty(c.control, QString::fromLatin1(c.property), path);
+        EXPECT_TRUE(f.dialogs.callsOf("MessageBox").empty());
+        const auto messages = f.dialogs.callsOf("ShowMessage");
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages.front().args[0].toString(), QString::fromUtf8(c.heading));
+        EXPECT_TRUE(messages.front().args[1].toString().contains(QDir::toNativeSeparators(path)));
+        EXPECT_EQ(messages.front().args[2].toInt(), 48);
+        EXPECT_EQ(c.control->GetProperty(QString::fromLatin1(c.property)).toString(), QString()) << "nothing taken";
     }
 }
 

@@ -6,13 +6,21 @@
 #include "common/engine/tests/RenderFixtures.h"
 
 #include "common/engine/ReportEngine.h"
+#include "common/engine/ReportExport.h"
 #include "common/engine/ReportRenderer.h"
 #include "common/engine/ui/PaperBins.h"
 #include "common/engine/ui/ReportPreviewWidget.h"
+#include "common/engine/ui/ReportExportDialog.h"
 #include "common/engine/ui/ReportUi.h"
 #include "common/engine/ui/UiLanguage.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTemporaryDir>
@@ -57,6 +65,54 @@ TEST(ReportUi, ThePreviewSitsInItsHostWidgetOrInAWindowOfItsOwn)
     QObject notAWidget;
     report->ShowPreview(&notAWidget, true);
     EXPECT_FALSE(report->PreviewVisible());
+}
+
+// The export dialog starts with "open the file afterwards" as the user
+// last left it when confirming; a cancelled dialog leaves that choice.
+TEST(ReportUi, TheExportDialogKeepsTheChoiceToOpenTheFile)
+{
+    ScopedReport report(ReportEngine::instance()->OpenReport());
+    QTemporaryDir dir;
+    const struct {
+        const char* what;
+        bool shown; // the box as the dialog starts
+        bool click; // the user clicks the box
+        bool confirm;
+    } steps[] = {
+        {"first: the caller's wish", true, true, true},
+        {"unticked by the user", false, false, true},
+        {"still unticked; ticked again", false, true, true},
+        {"ticked; unticked but cancelled", true, true, false},
+        {"the cancel left the choice", true, false, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        bool seen = false;
+        bool shown = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = dynamic_cast<ReportExportDialog*>(QApplication::activeModalWidget());
+            if (!dialog || seen)
+                return;
+            seen = true;
+            shown = dialog->openAfterBox()->isChecked();
+            if (step.click)
+                QTest::mouseClick(dialog->openAfterBox(), Qt::LeftButton, {}, QPoint(4, dialog->openAfterBox()->height() / 2));
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            QTest::mouseClick(buttons->button(step.confirm ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel), Qt::LeftButton);
+        });
+        poll.start(10);
+        ExportSettings settings;
+        settings.fileName = dir.filePath("out.pdf");
+        settings.pageCount = 1;
+        settings.openAfter = true;
+        const bool chosen = ReportEngine::frontEnd()->chooseExport(*report.report, settings);
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(shown, step.shown);
+        EXPECT_EQ(chosen, step.confirm);
+        if (chosen)
+            EXPECT_EQ(settings.openAfter, step.shown != step.click);
+    }
 }
 
 TEST(PaperBinList, HoldsTheBinsOfTheReportsPrinter)
