@@ -262,7 +262,8 @@ public:
     ReportControls* previewSelection(std::vector<ReportControl*> controls);
     // Raises an Error for each error the renderer met that was not told
     // since the pages were laid out, or since the preview or an output began
-    // to draw them: each once, however many pages meet it. Errors met while
+    // to draw them: each once, however many pages meet it; the pictures not
+    // shown as one Error that names them all. Errors met while
     // a page is drawn outside a run (the preview paints it) are told once
     // control is back in the event loop.
     void reportRenderErrors();
@@ -369,6 +370,16 @@ private:
     // each preview or output that draws them anew tells again.
     QSet<QString> m_toldRenderErrors;
     bool m_renderErrorsPending = false;
+    // A print or export whose dialog is still to come tells what its pages
+    // lack only once the user goes on with it.
+    int m_renderErrorsHeld = 0;
+    struct HeldRenderErrors {
+        explicit HeldRenderErrors(Report& report) : m_report(report) { ++m_report.m_renderErrorsHeld; }
+        ~HeldRenderErrors() { --m_report.m_renderErrorsHeld; }
+        HeldRenderErrors(const HeldRenderErrors&) = delete;
+        HeldRenderErrors& operator=(const HeldRenderErrors&) = delete;
+        Report& m_report;
+    };
     void forgetToldRenderErrors() { m_toldRenderErrors.clear(); }
     // The renderer, whose errors met while pages are drawn are told.
     std::unique_ptr<ReportRenderer> makeRenderer();

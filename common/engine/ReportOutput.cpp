@@ -18,6 +18,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <optional>
 
 namespace engine {
 
@@ -140,6 +141,8 @@ bool Report::PrintOut(int fromPage, bool showDialog, int toPage, int copies, boo
         return false;
     }
     RenderRun run(*this);
+    // What the pages lack is told once the user confirmed the print.
+    std::optional<HeldRenderErrors> held(std::in_place, *this);
     ReportRenderer& pages = renderer(true);
     if (pages.cancelled())
         return false; // told by the layout
@@ -171,6 +174,7 @@ bool Report::PrintOut(int fromPage, bool showDialog, int toPage, int copies, boo
     pages.beginDrawRun(RenderProgress::Stage::Output);
     const ReportFrontEnd::PrintResult result = frontEnd->print(*this, pages, job, error);
     pages.endDrawRun();
+    held.reset();
     if (result == ReportFrontEnd::PrintResult::Cancelled)
         return false;
     reportRenderErrors();
@@ -224,6 +228,8 @@ bool Report::Export(const QString& format, const QString& fileName, const QStrin
         return false;
     }
     RenderRun run(*this);
+    // What the pages lack is told once the user chose where they go.
+    std::optional<HeldRenderErrors> held(std::in_place, *this);
     // The pages a preview shows of the report as it is now are written as
     // they are: no second layout of what the user sees.
     const bool relayout = (refresh && !previewPagesCurrent()) || !m_renderer || !m_renderer->readsCurrentSource();
@@ -250,6 +256,7 @@ bool Report::Export(const QString& format, const QString& fileName, const QStrin
         if (!chooseExport(*this, settings))
             return false;
     }
+    held.reset();
     m_runClock.start(); // the dialog's time is the user's
     // Values are worked out while the pages are drawn: there, too, the
     // export hears the progress window's cancel.

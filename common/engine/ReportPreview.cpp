@@ -135,19 +135,29 @@ ReportRenderer& Report::renderer(bool rebuild)
 void Report::reportRenderErrors()
 {
     m_renderErrorsPending = false;
+    if (m_renderErrorsHeld > 0)
+        return;
     // Each error once per layout or drawing run, not once per page that
     // meets it again.
     if (!m_renderer)
         return;
     const QStringList& errors = m_renderer->errors();
+    // The pictures a run could not show are read in one warning, not in a
+    // box for each.
+    QStringList pictures;
     for (qsizetype i = 0; i < errors.size(); ++i) {
         const qint32 number = m_renderer->errorNumber(i);
         const QString key = QString::number(number) + QLatin1Char(' ') + errors.at(i);
         if (m_toldRenderErrors.contains(key))
             continue;
         m_toldRenderErrors.insert(key);
-        raiseError(number, number == errStatus ? tr("Expression error in %1").arg(errors.at(i)) : errors.at(i));
+        if (number == errPicturesNotShown)
+            pictures << errors.at(i);
+        else
+            raiseError(number, number == errStatus ? tr("Expression error in %1").arg(errors.at(i)) : errors.at(i));
     }
+    if (!pictures.isEmpty())
+        raiseError(errPicturesNotShown, pictures.join(QLatin1Char('\n')));
 }
 
 std::unique_ptr<ReportRenderer> Report::makeRenderer()

@@ -23,6 +23,7 @@
 #include "common/vb/Variant.h"
 
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -69,6 +70,24 @@ bool IsNumberText(const QString& text)
 {
     double value = 0;
     return UtilityGlobal::IsNumberText(text, &value) && std::isfinite(value);
+}
+
+// A measure the grid shows in centimetres, typed as shown ("5 cm", "5,5cm")
+// or as a bare number: the number; nullopt for a number with another unit
+// ("5 in"). Text that is no number with a unit is left to the number check.
+std::optional<QString> CentimetresTyped(const QString& text)
+{
+    const QString typed = text.trimmed();
+    qsizetype unitStart = typed.size();
+    while (unitStart > 0 && typed.at(unitStart - 1).isLetter())
+        --unitStart;
+    const QString unit = typed.mid(unitStart);
+    const QString number = typed.left(unitStart).trimmed();
+    if (unit.isEmpty() || number.isEmpty() || !IsNumberText(number))
+        return text;
+    if (unit.compare(QLatin1String("cm"), Qt::CaseInsensitive) == 0)
+        return number;
+    return std::nullopt;
 }
 
 // The position of the entry that typed text names (its shown text, case
@@ -186,6 +205,12 @@ PropertyCommitResult TablProperties::ChangeProperty(const PropertyEdit& edit)
             v = judged.Text;
         } else {
             v = edit.Text;
+            if (record->IsCentimetres() && TakesNumbers(*record)) {
+                const std::optional<QString> centimetres = CentimetresTyped(edit.Text);
+                if (!centimetres)
+                    return Refusal("idNoCentimetres", {foundation::TypedTextForMessage(edit.Text)}, true);
+                v = *centimetres;
+            }
             // A control's data that begins with "[" and ends with "]" is a
             // reference, never a text to print: one name in brackets is a
             // field, anything else (such as [Page] & " / " & [Pages]) an

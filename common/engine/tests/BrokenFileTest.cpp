@@ -288,13 +288,18 @@ TEST(BrokenFile, EveryFileAReportNamesIsReadOnlyWhenItIsAFile)
             ErrorRecorder errors;
             errors.watch(report.report);
             EXPECT_TRUE(report->Export("PDF", dir.filePath("picture.pdf"), "", false));
+            // One warning names the pictures, a line each.
+            QStringList lines;
+            for (const auto& [number, text] : errors.errors())
+                if (number == errPicturesNotShown)
+                    lines << text.split(QLatin1Char('\n'));
             for (const char* owner : {"Bild", "Objekt", "Hintergrund"}) {
                 SCOPED_TRACE(owner);
-                const auto told = std::find_if(errors.errors().begin(), errors.errors().end(), [owner](const auto& e) {
-                    return e.second.startsWith(QLatin1String(owner) + QLatin1String(": The picture is not shown"));
+                const auto told = std::find_if(lines.begin(), lines.end(), [owner](const QString& line) {
+                    return line.startsWith(QLatin1String(owner) + QLatin1String(": The picture is not shown"));
                 });
-                ASSERT_NE(told, errors.errors().end()) << (errors.errors().empty() ? std::string("no error") : errors.errors().front().second.toStdString());
-                expectTold(told->second, named);
+                ASSERT_NE(told, lines.end()) << (errors.errors().empty() ? std::string("no error") : errors.errors().front().second.toStdString());
+                expectTold(*told, named);
             }
         }
         // A sub-report and a database: the print says what they are.

@@ -13,6 +13,7 @@
 #include "common/engine/ReportRenderer.h"
 #include "common/testsupport/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -23,6 +24,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace engine;
 using namespace enginetest;
@@ -59,6 +62,8 @@ public:
     bool chooseExport(Report&, ExportSettings& settings) override
     {
         calls << "chooseExport";
+        if (atDialog)
+            atDialog();
         if (exportName.isEmpty())
             return false;
         settings.fileName = exportName;
@@ -76,6 +81,8 @@ public:
     PrintResult print(Report&, ReportRenderer& pages, PrintJob& job, QString& error) override
     {
         calls << "print";
+        if (atDialog && job.showDialog)
+            atDialog();
         printed = job;
         printedPages = pages.pageCount();
         error = printError;
@@ -119,6 +126,8 @@ public:
     QStringList binsAskedFor;
     std::vector<qint32> messages;
     std::vector<bool> busy;
+    // Run where the print or export dialog shows.
+    std::function<void()> atDialog;
 };
 
 // The sample report with the recording front end installed.
@@ -294,6 +303,110 @@ TEST_F(FrontEnd, PrintOutHandsThePrinterAJobOfTheReportsSettings)
     EXPECT_FALSE(report->PrintOut(0, true, 0, 1, true, 1));
     ASSERT_EQ(errors.errors().size(), 1u);
     EXPECT_EQ(errors.errors().front(), std::make_pair(qint32(errOutputFailed), QString("The printer is out of paper.")));
+}
+
+// What the pages of a print or an export lack (a picture file that is
+// gone, a sub-report that cannot be opened) is told after the user confirmed
+// the dialog, as one warning for the pictures; a dialog cancelled tells
+// nothing of an output that never happened.
+TEST_F(FrontEnd, WhatThePagesLackIsToldAfterTheDialogIsConfirmed)
+{
+    QTemporaryDir dir;
+    addControl(*report.report, SectionDetail, ControlTypeSubReport, "Missing", {0, 0, 3000, 300}, {{"SourceObject", "missing.tlp"}});
+    addControl(*report.report, SectionDetail, ControlTypeImage, "BildA", {3000, 0, 600, 300},
+               {{"PictureType", 1}, {"Picture", dir.filePath("gone.png")}});
+    std::vector<std::pair<qint32, QString>> toldAtDialog;
+    bool dialogShown = false;
+    ui.atDialog = [&] {
+        dialogShown = true;
+        toldAtDialog = errors.errors();
+    };
+    ui.exportName = dir.filePath("out.pdf");
+    const struct {
+        const char* what;
+        std::function<bool()> output;
+        bool confirmed;
+    } cases[] = {
+        {"print cancelled", [&] {
+             ui.printResult = ReportFrontEnd::PrintResult::Cancelled;
+             return report->PrintOut(0, true, 0, 1, true, 1);
+         }, false},
+        {"print confirmed", [&] {
+             ui.printResult = ReportFrontEnd::PrintResult::Printed;
+             return report->PrintOut(0, true, 0, 1, true, 1);
+         }, true},
+        {"export cancelled", [&] {
+             ui.exportName.clear();
+             return report->Export("PDF", QString(), QString(), true, 1, false, 0, true, true);
+         }, false},
+        {"export confirmed", [&] {
+             ui.exportName = dir.filePath("out.pdf");
+             return report->Export("PDF", QString(), QString(), true, 1, false, 0, true, true);
+         }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        report->SetProperty("NeedRefresh", true);
+        errors.clear();
+        dialogShown = false;
+        toldAtDialog.clear();
+        EXPECT_EQ(c.output(), c.confirmed);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(dialogShown);
+        EXPECT_TRUE(toldAtDialog.empty()) << toldAtDialog.front().second.toStdString();
+        if (!c.confirmed) {
+            EXPECT_TRUE(errors.errors().empty()) << errors.errors().front().second.toStdString();
+            continue;
+        }
+        int pictures = 0;
+        int subReports = 0;
+        for (const auto& [number, text] : errors.errors()) {
+            pictures += number == errPicturesNotShown ? 1 : 0;
+            subReports += text.contains("missing.tlp") ? 1 : 0;
+        }
+        EXPECT_EQ(pictures, 1);
+        EXPECT_EQ(subReports, 1);
+    }
+}
+
+// Every picture a layout or an output cannot show is named in one warning
+// for that run, not in a warning each: a picture file that is gone and one
+// that holds no picture, on an image and on an object frame.
+TEST_F(FrontEnd, ThePicturesARunCannotShowAreOneWarning)
+{
+    QTemporaryDir dir;
+    QFile corrupt(dir.filePath("pic2.png"));
+    ASSERT_TRUE(corrupt.open(QIODevice::WriteOnly));
+    corrupt.write("no picture at all");
+    corrupt.close();
+    addControl(*report.report, SectionDetail, ControlTypeImage, "BildA", {3000, 0, 600, 300},
+               {{"PictureType", 1}, {"Picture", dir.filePath("gone.png")}});
+    addControl(*report.report, SectionDetail, ControlTypeObjectFrame, "RahmenB", {4000, 0, 600, 300},
+               {{"SourceDocument", dir.filePath("pic2.png")}});
+    ui.exportName = dir.filePath("out.pdf");
+    const struct {
+        const char* what;
+        std::function<void()> run;
+    } cases[] = {
+        {"layout", [&] { report->renderer(true); }},
+        {"print", [&] { EXPECT_TRUE(report->PrintOut(0, false, 0, 1, true, 1)); }},
+        {"export", [&] { EXPECT_TRUE(report->Export("PDF", dir.filePath("out.pdf"), QString(), false, 1, false, 0, true, true)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        report->SetProperty("NeedRefresh", true);
+        errors.clear();
+        c.run();
+        QCoreApplication::processEvents();
+        std::vector<QString> pictures;
+        for (const auto& [number, text] : errors.errors()) {
+            if (number == errPicturesNotShown)
+                pictures.push_back(text);
+        }
+        ASSERT_EQ(pictures.size(), 1u);
+        EXPECT_TRUE(pictures.front().contains("BildA") && pictures.front().contains("gone.png")) << pictures.front().toStdString();
+        EXPECT_TRUE(pictures.front().contains("RahmenB")) << pictures.front().toStdString();
+    }
 }
 
 TEST_F(FrontEnd, PageSetupStartsFromTheReportsPageAndKeepsTheChoice)

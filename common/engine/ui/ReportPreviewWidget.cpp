@@ -256,6 +256,13 @@ void ReportPreviewWidget::showPage(int page)
     m_view->update();
 }
 
+void ReportPreviewWidget::repaintPage()
+{
+    // The page is drawn by the view inside the scroll area: an update of
+    // this widget alone leaves what the view drew last on the screen.
+    m_view->update();
+}
+
 void ReportPreviewWidget::pagesChanged()
 {
     showPage(m_page);

@@ -41,7 +41,8 @@ public:
 
     // The report's side of the view.
     QObject* viewObject() override { return this; }
-    void repaintPage() override { update(); }
+    // The shown page drawn again from the pages as they are now.
+    void repaintPage() override;
     void fitToHost() override;
     void reveal() override { show(); }
     void discard() override;

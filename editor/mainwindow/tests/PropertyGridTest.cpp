@@ -30,6 +30,7 @@
 #include "editor/mainwindow/MainFrameReportHost.h"
 #include "editor/mainwindow/frmMainFrame.h"
 #include "editor/catalog/PropertyCatalog.h"
+#include "editor/properties/PropertyUnits.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/propertygrid/ColorControl.h"
 #include "editor/propertygrid/PropertyGridView.h"
@@ -1032,6 +1033,101 @@ TEST_F(PropertyGridTest, TheDialogButtonOpensTheDialogsOfTheRunningWindow)
     engine::ReportControl* box = m_editor->Document().Report()->Controls()->Item(m_editor->TablCtl(textBox)->Tag());
     EXPECT_EQ(box->GetProperty(QStringLiteral("ValueSource")).toString(), QStringLiteral("=1+2"));
     exprEdit->Hide();
+}
+
+// Every row the grid shows in centimetres takes a measure typed with that
+// unit, in the number format of either language, as it takes the bare
+// number; another unit is refused with a message that names the one it
+// takes, and the report keeps its value. Typed with real keys, for the
+// report's rows and for a control's.
+TEST_F(PropertyGridTest, MeasuresTakeTheUnitTheGridShows)
+{
+    UtilityGlobal::RecordingDialogProvider dialogs;
+    const UtilityGlobal::ScopedDialogProvider scoped(&dialogs);
+    const struct {
+        qint16 language;
+        QString typed;
+        QString bare;       // the same measure as a bare number; empty: refused
+        const char* messageId;
+    } inputs[] = {
+        {1, QStringLiteral("1,5 cm"), QStringLiteral("1,5"), ""},
+        {1, QStringLiteral(" 2CM "), QStringLiteral("2"), ""},
+        {1, QStringLiteral("2 in"), QString(), "idNoCentimetres"},
+        {1, QStringLiteral("cm"), QString(), "idNoNumber"},
+        {2, QStringLiteral("1.25 cm"), QStringLiteral("1.25"), ""},
+        {2, QStringLiteral("2 mm"), QString(), "idNoCentimetres"},
+    };
+    int label = -1;
+    for (const bool onControl : {false, true}) {
+        SCOPED_TRACE(onControl ? "a label's rows" : "the report's rows");
+        engine::Report* report = m_editor->Document().Report();
+        const auto select = [&] {
+            if (onControl)
+                selectFirstLabel(label);
+            else
+                TheProperties().RefreshProperties(false, -1);
+        };
+        select();
+        engine::ReportControl* control = onControl ? report->Controls()->Item(m_editor->TablCtl(label)->Tag()) : nullptr;
+        const auto value = [&](const QString& name) { return onControl ? control->GetProperty(name) : report->GetProperty(name); };
+        QLineEdit* box = m_main->PropertyGrid()->txtProperty();
+        // Typed into a row with real keys; false when the row takes no typing.
+        const auto type = [&](const QString& name, const QString& text) {
+            select();
+            if (!clickGridValue(name) || !box->isVisible())
+                return false;
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, text);
+            QTest::keyClick(box, Qt::Key_Return);
+            QApplication::processEvents();
+            return true;
+        };
+        const auto done = [&] {
+            m_main->PropertyGrid()->SetPropertyEditDirty(false);
+            m_main->PropertyGrid()->HidePropertyEditors(true);
+        };
+        QStringList measures;
+        FlexGrid* grid = m_main->flxProperties();
+        for (int row = 0; row < grid->Rows(); ++row)
+            if (grid->TextMatrix(row, 3).endsWith(QLatin1String(" cm")))
+                measures << grid->TextMatrix(row, 5);
+        int typedRows = 0;
+        for (const QString& name : measures) {
+            for (const auto& in : inputs) {
+                SCOPED_TRACE(name.toStdString() + " <- '" + in.typed.toStdString() + "', language " + std::to_string(in.language));
+                m_main->SetLanguage(in.language);
+                dialogs.calls.clear();
+                const QVariant before = value(name);
+                ASSERT_TRUE(before.isValid());
+                if (!type(name, in.typed)) {
+                    done();
+                    break; // a row only shown
+                }
+                typedRows += &in == &inputs[0] ? 1 : 0;
+                const auto told = dialogs.callsOf(QStringLiteral("MessageBox"));
+                if (!in.bare.isEmpty()) {
+                    EXPECT_TRUE(told.empty()) << told.front().args.value(0).toString().toStdString();
+                    const QVariant written = value(name);
+                    done();
+                    // The bare number is the same measure: nothing more changes.
+                    ASSERT_TRUE(type(name, in.bare));
+                    EXPECT_TRUE(dialogs.callsOf(QStringLiteral("MessageBox")).empty());
+                    EXPECT_EQ(value(name), written);
+                } else {
+                    ASSERT_EQ(told.size(), 1u);
+                    const QString expected = UtilityGlobal::FormatText(foundation::ResText(QLatin1String(in.messageId)),
+                                                                       QStringList{foundation::TypedTextForMessage(in.typed)});
+                    EXPECT_EQ(told[0].args.value(0).toString(), expected);
+                    if (QLatin1String(in.messageId) == QLatin1String("idNoCentimetres"))
+                        EXPECT_TRUE(expected.contains(QLatin1String("cm"))) << "names the unit it takes";
+                    EXPECT_EQ(value(name), before);
+                    EXPECT_EQ(box->text(), in.typed) << "kept to be put right";
+                }
+                done();
+            }
+        }
+        EXPECT_GE(typedRows, 4) << "left, top, width and height; the margins";
+    }
 }
 
 // Values the report cannot take, typed into the grid of the running window

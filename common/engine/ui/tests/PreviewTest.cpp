@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -503,4 +504,47 @@ TEST_F(Preview, AnExportOfThePagesShownLaysOutNoMore)
         EXPECT_EQ(&report->renderer() != shown, c.layout);
         EXPECT_TRUE(QFile::exists(dir.filePath("out.pdf")));
     }
+}
+
+namespace {
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+} // namespace
+
+// A shown preview paints the pages an export drew anew: a picture file gone
+// since the preview was drawn is gone from the preview too, as from the
+// file written, without turning the page.
+TEST_F(Preview, AnExportThatReadThePicturesAgainRepaintsThePreview)
+{
+    const QString path = dir.filePath("linked.png");
+    writePicture(path, 40, 30);
+    ReportControl* linked = report->AddControl(1, ControlTypeImage, "Linked");
+    linked->SetProperty("Width", 600);
+    linked->SetProperty("Height", 450);
+    linked->SetProperty("SizeMode", 1);
+    linked->SetProperty("PictureType", 1);
+    linked->SetProperty("Picture", path);
+    report->RebuildPreview();
+    host.show();
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    pageView()->installEventFilter(&counter);
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_TRUE(report->Export("PDF", dir.filePath("out.pdf"), QString(), false, 1, false, 0, true, true));
+    QElapsedTimer watchdog;
+    watchdog.start();
+    while (counter.paints == 0 && watchdog.elapsed() < 10000)
+        QTest::qWait(10);
+    EXPECT_GT(counter.paints, 0);
+    host.hide();
 }
