@@ -699,7 +699,8 @@ void PagePainter::paint(QPainter& painter, const ReportPage& page, double twipsT
         // Top-aligned: each piece then starts where its first line is.
         const bool longText = style && item.wrap && item.text.size() >= LongTextLength
             && !(item.alignment & (Qt::AlignBottom | Qt::AlignVCenter | Qt::AlignJustify));
-        const bool clip = style && !longText && m_styles->needsClip(*style, item);
+        // A text cut at a page end shows only its part on the page.
+        const bool clip = style && !longText && (!item.clip.isEmpty() || m_styles->needsClip(*style, item));
         const bool line = style && !longText && placeLine(painter, *style, item, glyphs, placed);
         if (line && !clip && placed.glyphs) {
             batch.add(painter, pen, *style, item.color, placed);
@@ -715,7 +716,14 @@ void PagePainter::paint(QPainter& painter, const ReportPage& page, double twipsT
             continue;
         }
         if (!style) {
+            // A shape cut at a page end shows only its part on the page.
+            if (!item.clip.isEmpty()) {
+                painter.save();
+                painter.setClipRect(item.clip, Qt::IntersectClip);
+            }
             paintShape(painter, item);
+            if (!item.clip.isEmpty())
+                painter.restore();
             pen.forget();
             continue;
         }
@@ -727,7 +735,7 @@ void PagePainter::paint(QPainter& painter, const ReportPage& page, double twipsT
         }
         if (clip) {
             painter.save();
-            painter.setClipRect(item.rect, Qt::IntersectClip);
+            painter.setClipRect(item.shownRect(), Qt::IntersectClip);
         }
         if (line)
             drawPlacedLine(painter, *style, placed);

@@ -298,6 +298,12 @@ private:
     friend class ControlDrawing;
     // Whether the control's text may go on over the slices of its band.
     bool spansSlices(const ControlBox& box);
+    // Whether a control a cut crosses shows on each slice the part of it
+    // there: a text by its lines (grown or not), a sub-report by its rows.
+    bool splitsAtCuts(const ControlBox& box);
+    // The rows of a sub-report control for the record of `scope`, as lines
+    // from the control's top; null when it has no report.
+    const std::vector<WrappedLine>* subReportRows(const ControlBox& box, const Scope& scope);
     // The text lines of a control that spans slices: band twips from the
     // text's top, and how far the text's top is from the box's.
     const std::vector<WrappedLine>* spanLines(const ControlBox& box, qint32& textTop);
@@ -440,6 +446,7 @@ private:
         bool hasLines = false;
     };
     std::unordered_map<const ReportControl*, LongTextMeasure> m_longTexts;
+    std::unordered_map<const ReportControl*, std::vector<WrappedLine>> m_subReportRows;
     // The grown texts of the band instance last cut between pages: their
     // tops in the band and their lines, for its further slices (a copy: the
     // measures keep only each control's last text).
@@ -459,6 +466,7 @@ private:
         qint32 top;
         std::vector<WrappedLine> lines;
         qint32 carried = 0; // how far its own cuts moved it on so far
+        bool grows = true;  // a fixed text or a sub-report never goes on from its own cut
     };
     std::vector<CutText> m_cutTexts;
     // The texts of a band that go on from their own cuts: where the band's

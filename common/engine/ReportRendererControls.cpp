@@ -155,6 +155,49 @@ bool ReportRenderer::spansSlices(const ControlBox& box)
     return style.canGrow && !box.text.isEmpty();
 }
 
+bool ReportRenderer::splitsAtCuts(const ControlBox& box)
+{
+    const int type = box.control->controlType();
+    if (type == ControlTypeSubReport)
+        return true;
+    return (type == ControlTypeTextBox || type == ControlTypeLabel || type == ControlTypeRichText) && !box.text.isEmpty();
+}
+
+const std::vector<WrappedLine>* ReportRenderer::subReportRows(const ControlBox& box, const Scope& scope)
+{
+    ReportRenderer* sub = subRenderer(*box.control);
+    if (!sub)
+        return nullptr;
+    ControlBox measured = box;
+    measureControl(*this, measured, scope); // applies the link filter for this record
+    qint32 height = 0;
+    const std::vector<DrawItem> items = sub->flow(height);
+    std::vector<std::pair<qint32, qint32>> spans;
+    spans.reserve(items.size());
+    for (const DrawItem& item : items)
+        spans.emplace_back(item.rect.top(), item.rect.top() + std::max(0, item.rect.height()));
+    std::sort(spans.begin(), spans.end());
+    // What overlaps is one row: a cut between rows cuts none of their items.
+    std::vector<WrappedLine>& rows = m_subReportRows[box.control];
+    rows.clear();
+    qint32 rowTop = 0, rowBottom = 0;
+    bool open = false;
+    for (const auto& [top, bottom] : spans) {
+        if (open && top < rowBottom) {
+            rowBottom = std::max(rowBottom, bottom);
+            continue;
+        }
+        if (open)
+            rows.push_back({0, qreal(rowTop), qreal(rowBottom - rowTop)});
+        rowTop = top;
+        rowBottom = bottom;
+        open = true;
+    }
+    if (open)
+        rows.push_back({0, qreal(rowTop), qreal(rowBottom - rowTop)});
+    return &rows;
+}
+
 const std::vector<WrappedLine>* ReportRenderer::spanLines(const ControlBox& box, qint32& textTop)
 {
     if (box.control->controlType() == ControlTypeRichText) {
@@ -264,12 +307,16 @@ bool ReportRenderer::showsPart(int instance, qint32 from, qint32 to)
                 return true;
             continue;
         }
-        // A text cut above the part shows there the lines that start in it;
-        // the rest of its fill and border is no content of its own.
-        if (top + box.rect.height() <= from || !spansSlices(box))
+        // A text cut above the part shows there the lines that start in it,
+        // a sub-report its rows; the rest of its fill and border is no
+        // content of its own.
+        if (top + box.rect.height() <= from || !splitsAtCuts(box))
             continue;
         qint32 textTop = 0;
-        const std::vector<WrappedLine>* lines = spanLines(box, textTop);
+        const bool rowsOf = box.control->controlType() == ControlTypeSubReport;
+        const std::vector<WrappedLine>* lines = rowsOf ? subReportRows(box, inst.scope) : spanLines(box, textTop);
+        if (rowsOf && !lines)
+            continue;
         if (!lines || (!lines->empty() && lines->back().top >= from - top - textTop))
             return true;
     }
@@ -279,18 +326,28 @@ bool ReportRenderer::showsPart(int instance, qint32 from, qint32 to)
 qint32 ReportRenderer::cutBetweenLines(int instance, qint32 sliceTop, qint32 end, bool carry)
 {
     const Instance& inst = m_instances[size_t(instance)];
-    if (!m_sections[size_t(inst.section)].measure)
-        return end;
+    const bool bandGrows = m_sections[size_t(inst.section)].measure;
     if (m_cutInstance != instance) {
         m_cutInstance = instance;
         m_cutTexts.clear();
         qint32 height = 0;
         for (const ControlBox& box : bandBoxes(inst.section, inst.scope, height)) {
-            if (!spansSlices(box))
+            if (!splitsAtCuts(box))
                 continue;
+            // A fixed text shows the lines its box holds; a sub-report is cut between its rows.
+            const bool grows = bandGrows && spansSlices(box);
             qint32 textTop = 0;
-            if (const std::vector<WrappedLine>* lines = spanLines(box, textTop); lines && !lines->empty())
-                m_cutTexts.push_back({box.control, box.rect.top() + textTop, *lines});
+            const std::vector<WrappedLine>* lines = box.control->controlType() == ControlTypeSubReport
+                ? subReportRows(box, inst.scope)
+                : spanLines(box, textTop);
+            if (!lines || lines->empty())
+                continue;
+            CutText& text = m_cutTexts.emplace_back(CutText{box.control, box.rect.top() + textTop, *lines});
+            text.grows = grows;
+            if (!grows) {
+                const qreal shown = qreal(box.rect.height()) - textTop;
+                std::erase_if(text.lines, [shown](const WrappedLine& l) { return l.top >= shown; });
+            }
         }
     }
     // Up to the top of each line the cut would cross, until it crosses none.
@@ -322,7 +379,8 @@ qint32 ReportRenderer::cutBetweenLines(int instance, qint32 sliceTop, qint32 end
         return cut;
     // Texts whose lines never meet would leave much of the page empty: each
     // text the end cuts goes on from its own cut line on the next slice.
-    if (carry && m_cutTexts.size() > 1) {
+    const auto growing = std::count_if(m_cutTexts.begin(), m_cutTexts.end(), [](const CutText& t) { return t.grows; });
+    if (carry && growing > 1 && growing == qsizetype(m_cutTexts.size())) {
         for (CutText& text : m_cutTexts) {
             const qint32 top = text.top + text.carried;
             const qreal y = end - top;
@@ -576,9 +634,10 @@ void ReportRenderer::itemsForPlacement(const Placement& placement, std::vector<D
         const ControlBox& box = moved ? *moved : band;
         const int top = box.rect.top();
         const int bottom = top + box.rect.height();
-        // A text that goes on past a page end shows on each page the lines that are on it.
-        if (((cutBelow && top < sliceEnd && bottom > sliceEnd) || (cutAbove && top < placement.sliceTop && bottom > placement.sliceTop))
-            && spansSlices(box)) {
+        // A control that goes on past a page end shows on each page its part
+        // there: a text the lines on it, a sub-report its rows, anything
+        // else its piece of the page.
+        if ((cutBelow && top < sliceEnd && bottom > sliceEnd) || (cutAbove && top < placement.sliceTop && bottom > placement.sliceTop)) {
             const std::pair<qint32, qint32> part(placement.sliceTop, cutBelow ? sliceEnd : std::numeric_limits<qint32>::max());
             controlItems(box, origin, scope, out, &part, carriedEnd);
             continue;
@@ -607,7 +666,13 @@ public:
             // Its fill and border are drawn round the part on this page.
             const qint64 from = std::max<qint64>(m_rect.top(), qint64(origin.y()) + part->first);
             const qint64 to = std::min<qint64>(qint64(m_rect.top()) + m_rect.height(), qint64(origin.y()) + part->second);
-            m_base.rect = QRect(m_rect.left(), int(from), m_rect.width(), int(std::max<qint64>(0, to - from)));
+            const QRect piece(m_rect.left(), int(from), m_rect.width(), int(std::max<qint64>(0, to - from)));
+            // A text shows its lines of the part in it; anything else is
+            // drawn whole and shows its piece of the page.
+            if (splitsByLines())
+                m_base.rect = piece;
+            else
+                m_base.clip = piece;
         }
         m_base.control = &m_c;
         m_base.report = &renderer.m_report;
@@ -639,6 +704,12 @@ public:
     }
 
 private:
+    bool splitsByLines() const
+    {
+        const int type = m_c.controlType();
+        return (type == ControlTypeTextBox || type == ControlTypeLabel || type == ControlTypeRichText) && !m_box.text.isEmpty();
+    }
+
     // The text's lines whose tops are in the part, [first, last) of lines,
     // the lines laid out from textTop below the box's top; lines is null
     // when the layout was cancelled. A line a cut crosses is printed (and is
@@ -656,7 +727,10 @@ private:
         if (!span.lines)
             return span;
         const qreal from = m_part->first - m_box.rect.top() - span.textTop;
-        const qreal to = qreal(m_part->second) - m_moved - m_box.rect.top() - span.textTop;
+        qreal to = qreal(m_part->second) - m_moved - m_box.rect.top() - span.textTop;
+        // A fixed box shows no line below it.
+        if (!m_renderer.spansSlices(m_box))
+            to = std::min(to, qreal(m_box.rect.height()) - span.textTop);
         const auto topBefore = [](const WrappedLine& l, qreal y) { return l.top < y; };
         const auto begin = span.lines->begin();
         const auto first = std::lower_bound(begin, span.lines->end(), from, topBefore);
@@ -876,8 +950,16 @@ private:
         std::vector<DrawItem> items = sub->flow(height);
         for (DrawItem& item : items) {
             item.rect.translate(m_rect.topLeft());
-            if (item.rect.top() < m_rect.bottom())
-                m_out.push_back(std::move(item));
+            if (item.rect.top() >= m_rect.bottom())
+                continue;
+            // Cut at a page end: the rows on this page, none beyond it.
+            if (!m_base.clip.isEmpty()) {
+                const QRect shown = item.shownRect() & m_base.clip;
+                if (shown.isEmpty() && !(item.rect.height() == 0 && m_base.clip.contains(item.rect.topLeft())))
+                    continue;
+                item.clip = item.rect.contains(shown) && shown == item.rect ? QRect() : shown;
+            }
+            m_out.push_back(std::move(item));
         }
     }
 

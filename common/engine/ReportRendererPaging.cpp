@@ -395,7 +395,9 @@ inline void ReportRenderer::Paging::placeFirstPageHeader()
     if (firstPageHeaderDone)
         return;
     firstPageHeaderDone = true;
-    if (hasHeader && !((headerRule & 1) && reportHeaderOnPage)) {
+    // A report header that went on over pages left its later pages their
+    // own headers: the page the first body band starts on has one.
+    if (hasHeader && r.m_pages.size() == 1 && !((headerRule & 1) && reportHeaderOnPage)) {
         pageHeaderPlacement = int(r.m_pages.back().placements.size());
         r.m_pages.back().placements.push_back({-1, 0, pageHeader.height, QPoint(r.m_printable.left(), y), r.m_printable.width()});
         y += pageHeader.height;
