@@ -567,36 +567,78 @@ void CaptionLayout::drawShown(QPainter& painter, const QRect& box, Qt::Alignment
     paint(painter, box, alignment);
 }
 
-CaptionLayout& CaptionLayouts::take(CaptionLayout*& holder)
+void CaptionLayouts::unlink(size_t at)
 {
-    size_t at = 0;
-    if (!s_free.empty()) {
-        at = s_free.back();
-        s_free.pop_back();
-    } else if (s_slots.size() < Capacity) {
-        at = s_slots.size();
-        s_slots.emplace_back();
-    } else {
-        at = s_hand;
-        s_hand = (s_hand + 1) % s_slots.size();
-        *s_slots[at].holder = nullptr;
-    }
     Slot& slot = s_slots[at];
-    slot.layout = std::make_unique<Kept>();
-    slot.layout->slot = at;
-    slot.holder = &holder;
-    holder = slot.layout.get();
+    (slot.older == None ? s_oldest : s_slots[slot.older].newer) = slot.newer;
+    (slot.newer == None ? s_newest : s_slots[slot.newer].older) = slot.older;
+    slot.older = slot.newer = None;
+}
+
+void CaptionLayouts::linkNewest(size_t at)
+{
+    Slot& slot = s_slots[at];
+    slot.older = s_newest;
+    slot.newer = None;
+    (s_newest == None ? s_oldest : s_slots[s_newest].newer) = at;
+    s_newest = at;
+}
+
+void CaptionLayouts::drop(size_t at)
+{
+    unlink(at);
+    Slot& slot = s_slots[at];
+    if (slot.holder)
+        *slot.holder = gone();
+    slot.holder = nullptr;
+    slot.layout.reset();
+    s_free.push_back(at);
+}
+
+CaptionLayout& CaptionLayouts::use(CaptionLayout*& holder)
+{
+    ++s_paints;
+    size_t at = 0;
+    if (holder && holder != gone()) {
+        at = static_cast<Kept*>(holder)->slot;
+        unlink(at);
+    } else {
+        // A layout given away and asked for again would give away another
+        // that is asked for next: the pool grows instead.
+        if (holder != gone() && kept() >= Capacity && s_slots[s_oldest].pass != s_pass)
+            drop(s_oldest);
+        if (!s_free.empty()) {
+            at = s_free.back();
+            s_free.pop_back();
+        } else {
+            at = s_slots.size();
+            s_slots.emplace_back();
+        }
+        Slot& slot = s_slots[at];
+        slot.layout = std::make_unique<Kept>();
+        slot.layout->slot = at;
+        slot.holder = &holder;
+        holder = slot.layout.get();
+        ++s_taken;
+    }
+    s_slots[at].used = s_paints;
+    s_slots[at].pass = s_pass;
+    linkNewest(at);
+    // Above the bound, a layout not painted in the current pass nor in the
+    // last paints of twice as many captions as are kept goes: a repaint of
+    // them all, and room for the few paints of a hover between two.
+    if (kept() > Capacity) {
+        const Slot& oldest = s_slots[s_oldest];
+        if (oldest.pass != s_pass && s_paints - oldest.used > 2 * kept())
+            drop(s_oldest);
+    }
     return *holder;
 }
 
 void CaptionLayouts::release(CaptionLayout*& holder)
 {
-    if (!holder)
-        return;
-    const size_t at = static_cast<Kept*>(holder)->slot;
-    s_slots[at].holder = nullptr;
-    s_slots[at].layout.reset();
-    s_free.push_back(at);
+    if (holder && holder != gone())
+        drop(static_cast<Kept*>(holder)->slot);
     holder = nullptr;
 }
 

@@ -130,31 +130,60 @@ private:
 // another and lays its caption out again. The layout itself decides, from
 // what it is asked to draw, whether it can be reused, so a slot taken over
 // by another control draws correctly too.
+//
+// A repaint of more captions than the bound must not give away, in paint
+// order, each layout just before its control asks for it again: a layout
+// painted in the current pass is never given away, the pool grows instead;
+// and a control whose layout was given away and that is painted again
+// shows the pool too small, so it grows for that one too. Layouts no recent
+// repaint painted go again, one at a time, down to the bound.
 class CaptionLayouts {
 public:
-    // How many layouts are kept at most: more than a window shows captions.
+    // How many layouts are kept at least before one is given away: more
+    // than a window shows captions.
     static constexpr size_t Capacity = 2048;
 
-    // A layout for the holder, a control's pointer to its layout, kept until
-    // the holder gives it back; once all are taken, the one taken first is
-    // given to the next that asks, and its holder is emptied.
-    static CaptionLayout& take(CaptionLayout*& holder);
+    // The holder's layout, a control's pointer to it, for a paint: the one
+    // it holds, or one taken for it, kept until the holder gives it back or
+    // it goes to another holder, whose holder is then emptied.
+    static CaptionLayout& use(CaptionLayout*& holder);
+    // A repaint begins: layouts painted in it are kept while it lasts.
+    static void beginPass() { ++s_pass; }
     // Gives the holder's layout back (a control that goes).
     static void release(CaptionLayout*& holder);
     // Layouts kept now, for inspection.
     static size_t kept();
+    // Layouts taken for holders so far, each laid out anew: for inspection.
+    static quint64 taken() { return s_taken; }
 
 private:
     // A kept layout knows its slot, so that its holder gives it back at once.
     struct Kept : CaptionLayout {
         size_t slot = 0;
     };
+    static constexpr size_t None = size_t(-1);
     struct Slot {
         CaptionLayout** holder = nullptr;
         std::unique_ptr<Kept> layout;
+        // When it was painted last, in paints of captions and in passes.
+        quint64 used = 0;
+        quint64 pass = 0;
+        // Neighbours in the order of their last paint, oldest first.
+        size_t older = None;
+        size_t newer = None;
     };
+    static void unlink(size_t at);
+    static void linkNewest(size_t at);
+    static void drop(size_t at);
+    // A holder whose layout was given away: it is painted again.
+    static CaptionLayout* gone() { return reinterpret_cast<CaptionLayout*>(&s_goneMark); }
 
     static inline std::vector<Slot> s_slots;
     static inline std::vector<size_t> s_free;
-    static inline size_t s_hand = 0;
+    static inline size_t s_oldest = None;
+    static inline size_t s_newest = None;
+    static inline quint64 s_paints = 0;
+    static inline quint64 s_taken = 0;
+    static inline quint64 s_pass = 0;
+    static inline char s_goneMark = 0;
 };

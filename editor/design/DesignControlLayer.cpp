@@ -1,5 +1,6 @@
 #include "editor/design/DesignControlLayer.h"
 
+#include "editor/design/CaptionLayout.h"
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
 #include "editor/design/TablControlTypes.h"
@@ -518,6 +519,7 @@ void DesignControlLayer::paintEvent(QPaintEvent* event)
     const QRegion& region = event->region();
     const QRect bounds = region.boundingRect();
     const bool oneRectangle = region.rectCount() == 1;
+    CaptionLayouts::beginPass();
     QPainter painter(this);
     const QPainter::RenderHints hints = painter.renderHints();
     // Back to front, as the controls are stacked.

@@ -363,9 +363,7 @@ void TablControl::Paint(QPainter& painter) const
                                                                               : Qt::AlignLeft;
         // Taken at the first paint of a caption: most controls of a large
         // report are never scrolled into view.
-        if (!m_captionLayout)
-            CaptionLayouts::take(m_captionLayout);
-        m_captionLayout->drawShown(painter, px, alignment, items.text.caption, items.text.font);
+        CaptionLayouts::use(m_captionLayout).drawShown(painter, px, alignment, items.text.caption, items.text.font);
         painter.setPen(pen);
     }
 

@@ -24,6 +24,7 @@
 
 #include <QWidget>
 
+#include <limits>
 #include <utility>
 
 namespace interaction {
@@ -57,12 +58,13 @@ void markHandles(TablControl& control, bool reference, qint32 colour)
 
 void SelectionTool::AddHitResult(qint16 Index, qint16 HitResult)
 {
-    for (HitEntry& entry : m_hitList) {
-        if (entry.index == Index) {
-            entry.result = HitResult;
-            return;
-        }
+    ++m_hitEntriesLookedAt;
+    const auto at = m_hitAt.constFind(Index);
+    if (at != m_hitAt.cend()) {
+        m_hitList[*at].result = HitResult;
+        return;
     }
+    m_hitAt.insert(Index, m_hitList.size());
     m_hitList.push_back({Index, HitResult});
 }
 
@@ -91,6 +93,7 @@ QList<qint16> SelectionTool::GetHitList() const
 void SelectionTool::ClearHitList()
 {
     m_hitList.clear();
+    m_hitAt.clear();
 }
 
 void SelectionTool::RemoveHitControl(int Index)
@@ -104,10 +107,12 @@ void SelectionTool::RemoveHitControl(int Index)
 
 std::optional<qint16> SelectionTool::HitResultOf(int Index) const
 {
-    for (const HitEntry& entry : m_hitList)
-        if (entry.index == Index)
-            return entry.result;
-    return std::nullopt;
+    if (Index < std::numeric_limits<qint16>::min() || Index > std::numeric_limits<qint16>::max())
+        return std::nullopt;
+    const auto at = m_hitAt.constFind(qint16(Index));
+    if (at == m_hitAt.cend())
+        return std::nullopt;
+    return m_hitList[*at].result;
 }
 
 bool SelectionTool::TakeHitTestSinceMove()

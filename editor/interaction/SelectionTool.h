@@ -6,6 +6,7 @@
 
 #include "editor/design/TablControl.h"
 
+#include <QHash>
 #include <QList>
 #include <QPoint>
 
@@ -69,6 +70,8 @@ public:
     std::optional<qint16> HitResultOf(int Index) const;
     // Whether a hit test was reported since the last call.
     bool TakeHitTestSinceMove();
+    // Recorded entries looked at to record results so far, for inspection.
+    quint64 HitEntriesLookedAt() const { return m_hitEntriesLookedAt; }
 
 private:
     DesignerTools& m_tools;
@@ -79,6 +82,10 @@ private:
         qint16 result;
     };
     std::vector<HitEntry> m_hitList;
+    // Where each index is in the list: a move over a stack of thousands of
+    // controls records each of them.
+    QHash<qint16, size_t> m_hitAt;
+    quint64 m_hitEntriesLookedAt = 0;
     QPoint m_lastCursorPos;
     bool m_hitTestSinceMove = false;
 };

@@ -4,6 +4,7 @@
 
 #include "TablControlTestSupport.h"
 
+#include "editor/design/CaptionLayout.h"
 #include "editor/design/DesignControlLayer.h"
 
 #include "common/vb/Colors.h"
@@ -17,6 +18,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -279,4 +281,46 @@ TEST(TablControlPaint, ControlsMarkedInTurnAskOnceEachForWhatIsNotPendingYet)
         }
         EXPECT_EQ(layer->pendingRectangles(), 0);
     }
+}
+
+// A surface repainted whole, as a scroll repaints it, with more captioned
+// controls than the caption layouts kept for all controls together: the
+// second repaint lays out no caption again, however many there are. Given
+// away in paint order, each layout went just before its control asked for
+// it, and every repaint laid out every caption.
+TEST(TablControlPaint, ARepaintLaysOutNoCaptionTheRepaintBeforeLaidOut)
+{
+    constexpr size_t bound = CaptionLayouts::Capacity;
+    const struct {
+        const char* what;
+        size_t controls;
+    } cases[] = {{"fewer than the bound", bound / 2}, {"one over the bound", bound + 1}, {"twice the bound", 2 * bound}};
+    for (const auto& c : cases) {
+        QWidget surface;
+        surface.resize(200, 100);
+        std::vector<std::unique_ptr<TablControl>> controls;
+        for (size_t i = 0; i < c.controls; ++i) {
+            controls.push_back(makeControl());
+            controls.back()->setText(QStringLiteral("Caption %1").arg(i));
+            controls.back()->setParent(&surface);
+            controls.back()->show();
+        }
+        DesignControlLayer* layer = DesignControlLayer::of(&surface);
+        ASSERT_NE(layer, nullptr);
+        QImage image(surface.size(), QImage::Format_ARGB32_Premultiplied);
+        quint64 before = CaptionLayouts::taken();
+        layer->render(&image);
+        EXPECT_EQ(CaptionLayouts::taken() - before, c.controls) << c.what << ": the first repaint";
+        for (int repaint = 2; repaint <= 3; ++repaint) {
+            before = CaptionLayouts::taken();
+            layer->render(&image);
+            EXPECT_EQ(CaptionLayouts::taken() - before, 0u) << c.what << ": repaint " << repaint;
+        }
+        // A small repaint, as a hover asks for, between two whole ones.
+        layer->render(&image, QPoint(), QRegion(190, 90, 1, 1));
+        before = CaptionLayouts::taken();
+        layer->render(&image);
+        EXPECT_EQ(CaptionLayouts::taken() - before, 0u) << c.what << ": after a small repaint";
+    }
+    EXPECT_EQ(CaptionLayouts::kept(), 0u) << "controls that go give their layouts back";
 }

@@ -90,6 +90,24 @@ TEST(HitList, RepeatsNewPositionsAndMovesWithoutHits)
     EXPECT_EQ(f.editor->Tools().Selection().GetHitControl(), 0);
 }
 
+// A move over a stack of many controls records each of them once, each
+// found in the lists at once: looking through all recorded so far for each
+// made a move over thousands of stacked controls take a visible while.
+TEST(HitList, AMoveOverAStackRecordsEachControlAtOnce)
+{
+    DesignerFixture f;
+    constexpr int stacked = 200;
+    for (int i = 0; i < stacked; ++i)
+        f.add(12, engine::ControlTypeLabel, 600, 150, 3000, 900, Opaque);
+    const interaction::SelectionTool& selection = f.editor->Tools().Selection();
+    for (const QPoint p : {f.at(12, 1800, 705), f.at(12, 1815, 705)}) {
+        const quint64 before = selection.HitEntriesLookedAt();
+        f.move(p);
+        EXPECT_EQ(selection.GetHitList().size(), stacked);
+        EXPECT_LE(selection.HitEntriesLookedAt() - before, quint64(2 * stacked)) << "a look or two for each control";
+    }
+}
+
 // --- Selection -------------------------------------------------------------------------
 
 bool highlighted(const DesignerFixture& f, int index)
