@@ -8,6 +8,7 @@
 #include "common/controls/TreeView.h"
 #include "common/controls/zcCombo.h"
 #include "common/controls/zcToolbar.h"
+#include "common/engine/Report.h"
 #include "editor/catalog/PropertyCatalog.h"
 #include "common/controls/cZCMenuBar.h"
 #include "common/utility/UtilityRegistry.h"
@@ -59,7 +60,11 @@ protected:
     {
         const int before = editor.TablCtlUBound();
         chooseTool(LabelTool);
-        drawInWindow(inBand(editor, 0, {700, 4}), inBand(editor, 0, {780, 20}));
+        // The first band the window shows, near its left edge.
+        int band = 0;
+        while (band < 25 && !(editor.TablSectionCtrl(band) && editor.TablSectionCtrl(band)->isVisibleTo(&editor)))
+            ++band;
+        drawInWindow(inBand(editor, band, {20, 4}), inBand(editor, band, {100, 20}));
         if (editor.TablCtlUBound() != before + 1)
             return QString();
         QWidget* box = editor.Tools().InPlace().txtInput();
@@ -109,6 +114,37 @@ TEST_F(CommandsFollowSelectionTest, TheToolbarFollowsTheSelectionWhicheverPageTh
         ASSERT_EQ(m_editor->SelCount(), 1);
         EXPECT_TRUE(enabled(1, "FONTBOLD")) << "after the preview";
         EXPECT_EQ(m_main->ctlStruct()->txtInput()->text(), name) << "after the preview";
+    }
+}
+
+// A second report closed without saving ("No"): back in the first, whose
+// label is selected, the toolbar names the label's font, whichever page the
+// grid shows.
+TEST_F(CommandsFollowSelectionTest, TheFontBoxesNameTheSelectionAfterASecondReportIsClosed)
+{
+    const int label = firstControlOfType(*m_editor, 100);
+    ASSERT_GT(label, 0);
+    for (const char* tab : {"T2", "T1"}) {
+        SCOPED_TRACE(tab);
+        clickPropertiesTab(tab);
+        clickControl(label);
+        ASSERT_EQ(m_editor->SelCount(), 1);
+        const QString font = m_editor->Document().ControlProps(QStringLiteral("FontName"), false, QString()).toString();
+        ASSERT_FALSE(font.isEmpty());
+        clickButton(m_main->tlbMain(0), QStringLiteral("NEW"));
+        settle();
+        frmReportEditor* second = m_main->ActiveReportEditor();
+        ASSERT_TRUE(second && second != m_editor);
+        // Changed, so closing asks whether to save it.
+        second->Document().Report()->SetChanged(true);
+        m_dialogs.answer(7);
+        clickButton(m_main->tlbMain(0), QStringLiteral("CLOSE"));
+        settle();
+        ASSERT_EQ(m_main->ActiveReportEditor(), m_editor);
+        ASSERT_EQ(m_editor->SelCount(), 1);
+        EXPECT_EQ(m_main->cboFontName()->currentText(), font);
+        EXPECT_FALSE(m_main->cboFontSize()->currentText().isEmpty());
+        EXPECT_EQ(m_main->ctlStruct()->txtInput()->text(), m_editor->TablCtl(label)->Tag());
     }
 }
 
