@@ -9,7 +9,10 @@
 
 #include "common/vb/ResumeNext.h"
 #include "editor/designer/frmReportEditor.h"
+#include "editor/document/ReportDocument.h"
 #include "editor/properties/TablProperties.h"
+#include "editor/session/EditorSession.h"
+#include "editor/session/ReportWindowInterface.h"
 
 #include <QApplication>
 #include <QDockWidget>
@@ -18,22 +21,43 @@
 
 namespace {
 
-// The property model's selection as the command state asks for it.
+// The property model's selection as the command state asks for it. While
+// the set holds the program options the selection is read from the active
+// document as the properties page would show it: the commands follow the
+// selection whichever page the grid shows.
 class ModelSelection : public SelectionProperties {
 public:
-    explicit ModelSelection(const TablProperties& model) : m_model(model) {}
+    explicit ModelSelection(const TablProperties& model)
+        : m_model(model), m_program(model.CurrentType() == QLatin1String("Program"))
+    {
+        if (m_program) {
+            m_names = model.SelectionPropertyNames();
+            if (ReportWindowInterface* window = model.Session().ActiveWindow())
+                m_count = int(window->Document().Selection().Count());
+        }
+    }
     bool IsProperty(const QString& name) const override
     {
         // Several controls of which some carry no font share no font: the
         // toolbar's font boxes read blank then, not the last font shown.
         const bool fontBox = name.compare(QLatin1String("FontName"), Qt::CaseInsensitive) == 0
                              || name.compare(QLatin1String("FontSize"), Qt::CaseInsensitive) == 0;
+        if (m_program)
+            return m_names.contains(name.toUpper()) || (fontBox && m_count > 1);
         return m_model.IsProperty(name) || (fontBox && m_model.SelectionCount > 1);
     }
-    QVariant Value(const QString& name) const override { return m_model.Properties(name); }
+    QVariant Value(const QString& name) const override
+    {
+        if (!m_program)
+            return m_model.Properties(name);
+        return m_names.contains(name.toUpper()) ? m_model.SelectionValue(name) : QVariant();
+    }
 
 private:
     const TablProperties& m_model;
+    bool m_program;
+    QStringList m_names;
+    int m_count = 0;
 };
 
 bool shownChild(const QWidget* root, const char* name)
@@ -48,8 +72,9 @@ CommandStateSources frmMainFrame::CommandSources() const
 {
     CommandStateSources sources;
     sources.window = activeEditor();
-    if (!m_selectionProperties)
-        m_selectionProperties = std::make_unique<ModelSelection>(m_properties);
+    // Read anew for each computation: the selection may change while the
+    // set still holds the program options.
+    m_selectionProperties = std::make_unique<ModelSelection>(m_properties);
     sources.properties = m_selectionProperties.get();
     // The grid's in-place editors live in the side panel.
     sources.gridEditorShown = shownChild(m_picInfo, "txtProperty") || shownChild(m_picInfo, "cboProperty")

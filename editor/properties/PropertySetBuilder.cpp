@@ -40,6 +40,57 @@ QString SectionListName(int section)
     return QStringLiteral("section_%1").arg(section);
 }
 
+// The entries of count selected controls of the document: the entries of
+// "all" the types of the selected controls share; type becomes the kind of
+// the selection.
+QStringList ControlEntries(const ReportDocument* document, qint16 count, QString& type)
+{
+    QString text = Attribute(QStringLiteral("proplist"), QStringLiteral("all"), "props");
+    if (count == 1)
+        text += QStringLiteral(";#Name;Name");
+    QStringList entries = text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (!document)
+        return entries;
+    QSet<int> handled;
+    // The kind is named when it changes, not once per control. The
+    // types are taken in the order the window shows the controls: the
+    // last new type orders the entries.
+    int firstType = 0;
+    bool mixed = false;
+    for (const engine::ReportControl* control : document->SelectedControls()) {
+        const int controlType = control->controlType();
+        if (type.isEmpty()) {
+            firstType = controlType;
+            type = QStringLiteral("Control%1").arg(firstType);
+        } else if (!mixed && controlType != firstType) {
+            type = QStringLiteral("ControlMix");
+            mixed = true;
+        }
+        if (handled.contains(controlType))
+            continue;
+        handled.insert(controlType);
+        // Keep the type's entries that the entries so far share, in the type's order.
+        const QStringList typeEntries = ListEntries(QStringLiteral("ctltype_%1").arg(controlType));
+        QStringList shared;
+        for (const QString& entry : typeEntries)
+            if (entries.contains(entry))
+                shared.append(entry);
+        entries = shared;
+    }
+    return entries;
+}
+
+// The entries of the report (section -1) or of one band.
+QStringList BandEntries(int section, QString& type)
+{
+    if (section == -1) {
+        type = QStringLiteral("Report");
+        return ListEntries(QStringLiteral("report"));
+    }
+    type = QStringLiteral("Section%1").arg(section);
+    return ListEntries(SectionListName(section));
+}
+
 qint32 HelpIdOf(const QString& text)
 {
     const double value = vb::roundHalfEven(UtilityGlobal::ParseDouble(text));
@@ -83,55 +134,37 @@ void TablProperties::BuildSet(SelectionSeen& seen)
 
 QStringList TablProperties::ChooseEntries(int pages)
 {
-    if (SelectionCount > 0) {
-        QString text = Attribute(QStringLiteral("proplist"), QStringLiteral("all"), "props");
-        if (SelectionCount == 1)
-            text += QStringLiteral(";#Name;Name");
-        QStringList entries = text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        ReportDocument* document = activeDocument();
-        if (!document)
-            return entries;
-        QSet<int> handled;
-        // The kind is named when it changes, not once per control. The
-        // types are taken in the order the window shows the controls: the
-        // last new type orders the entries.
-        int firstType = 0;
-        bool mixed = false;
-        for (const engine::ReportControl* control : document->SelectedControls()) {
-            const int type = control->controlType();
-            if (m_currentType.isEmpty()) {
-                firstType = type;
-                m_currentType = QStringLiteral("Control%1").arg(firstType);
-            } else if (!mixed && type != firstType) {
-                m_currentType = QStringLiteral("ControlMix");
-                mixed = true;
-            }
-            if (handled.contains(type))
-                continue;
-            handled.insert(type);
-            // Keep the type's entries that the entries so far share, in the type's order.
-            const QStringList typeEntries = ListEntries(QStringLiteral("ctltype_%1").arg(type));
-            QStringList shared;
-            for (const QString& entry : typeEntries)
-                if (entries.contains(entry))
-                    shared.append(entry);
-            entries = shared;
-        }
-        return entries;
-    }
+    if (SelectionCount > 0)
+        return ControlEntries(activeDocument(), SelectionCount, m_currentType);
     if (pages & PanelProgramPage) {
         m_currentType = QStringLiteral("Program");
         return ListEntries(QStringLiteral("program"));
     }
-    if (pages & PanelPropertiesPage) {
-        if (CurrentSection == -1) {
-            m_currentType = QStringLiteral("Report");
-            return ListEntries(QStringLiteral("report"));
-        }
-        m_currentType = QStringLiteral("Section%1").arg(CurrentSection);
-        return ListEntries(SectionListName(CurrentSection));
-    }
+    if (pages & PanelPropertiesPage)
+        return BandEntries(CurrentSection, m_currentType);
     return {};
+}
+
+QStringList TablProperties::SelectionPropertyNames() const
+{
+    ReportDocument* document = activeDocument();
+    if (!document)
+        return {};
+    const auto count = qint16(document->Selection().Count());
+    QString type;
+    const QStringList entries =
+        count > 0 ? ControlEntries(document, count, type) : BandEntries(document->SelectedBand(), type);
+    QStringList names;
+    for (const QString& entry : entries) {
+        if (entry.startsWith(QLatin1Char('#')))
+            continue;
+        const QString item = QStringLiteral("property");
+        if (Attribute(item, entry, "name").isEmpty())
+            continue;
+        QString name = Attribute(item, entry, "prop");
+        names.append((name.isEmpty() ? Attribute(item, entry, "name") : name).toUpper());
+    }
+    return names;
 }
 
 void TablProperties::AddEntries(const QStringList& entries)

@@ -274,6 +274,21 @@ bool TablProperties::IsProperty(const QString& sPropName) const
     return Item(sPropName) != nullptr;
 }
 
+QVariant TablProperties::SelectionValue(const QString& sPropName) const
+{
+    ReportDocument* document = activeDocument();
+    if (!document)
+        return {};
+    QVariant value;
+    if (document->Selection().Count() > 0)
+        value = document->ControlProps(sPropName, false, QString());
+    else if (const int band = document->SelectedBand(); band != -1)
+        value = document->SectionProps(band, sPropName);
+    else
+        value = document->Properties(sPropName);
+    return IsMissingProperty(value) ? QVariant(QString()) : value;
+}
+
 bool TablProperties::IsWriteableProperty(const QString& sPropName) const
 {
     const TablProperty* record = Item(sPropName);

@@ -176,6 +176,12 @@ public:
     // switches a transparent back style or a missing border on.
     void SetProperties(const QString& sPropName, const QVariant& vNewValue);
     bool IsProperty(const QString& sPropName) const;
+    // The upper-case names of the properties the set holds for the active
+    // window's selection with the properties page in front, and a value as
+    // it reads there: the commands follow the selection whichever page the
+    // grid shows.
+    QStringList SelectionPropertyNames() const;
+    QVariant SelectionValue(const QString& sPropName) const;
     bool IsWriteableProperty(const QString& sPropName) const;
 
     // Brings the set in line with the selection at once: the band of

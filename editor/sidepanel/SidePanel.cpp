@@ -235,8 +235,9 @@ void SidePanel::ListenTo(TablProperties& model)
             vb::ResumeNext(QStringLiteral("SidePanel.ShowStructure"))([&] {
                 QObject* document = shown.Window ? &shown.Window->Document() : nullptr;
                 const QString key = StructureKeyOf(shown.Window);
-                if (key != m_stcControls->CurrentKey() || document != m_structureDocument) {
+                if (key != m_stcControls->CurrentKey() || document != m_structureDocument || m_structureTextsOwed) {
                     m_structureDocument = document;
+                    m_structureTextsOwed = false;
                     m_stcControls->Show(nullptr, nullptr, false, 0, key);
                 }
             });
@@ -384,6 +385,9 @@ void SidePanel::LoadPanelTabs()
 
 void SidePanel::LoadPanelTabs(const pugi::xml_document& texts)
 {
+    // The texts of another language: the structure tree names its report,
+    // categories and bands anew when it is next shown.
+    m_structureTextsOwed = true;
     // The field list's column captions: the field, its description.
     for (pugi::xml_node item : texts.child("resources").children("item")) {
         if (std::strcmp(item.attribute("name").value(), "idFieldList") != 0)

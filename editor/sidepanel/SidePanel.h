@@ -240,6 +240,8 @@ private:
     QList<QPointer<QObject>> m_followedDocuments;
     // The report whose structure the docked tree was last built for.
     QPointer<QObject> m_structureDocument;
+    // The docked tree names its nodes in a language no longer shown.
+    bool m_structureTextsOwed = false;
     GroupPageHost* m_groupHost = nullptr;
     int m_panelPages = 0;
     QPointer<EditorSession> m_session;
