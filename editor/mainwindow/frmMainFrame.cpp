@@ -85,7 +85,7 @@ frmMainFrame::frmMainFrame(EditorSession& session, TablProperties& properties, Q
         m_exprLink->ListenTo(m_session);
         m_sidePanel->ListenTo(m_session);
         m_sidePanel->ListenTo(m_properties);
-        m_ctlStruct->ListenTo(m_properties);
+        m_ctlStruct->ListenTo(m_session, m_properties);
         connect(&m_properties, &TablProperties::SelectionChanged, this, [this] {
             if (m_unloaded)
                 return;

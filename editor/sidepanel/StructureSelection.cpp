@@ -154,13 +154,13 @@ QPixmap StructureSelection::Picture() const
     return m_imgIcon->pixmap();
 }
 
-void StructureSelection::ListenTo(TablProperties& model)
+void StructureSelection::ListenTo(EditorSession& session, TablProperties& model)
 {
-    // The selector shows the selection whichever page the grid shows: with
-    // the program options in the grid the controls stay selected.
-    connect(&model, &TablProperties::SelectionChanged, this, [this](const SelectionShown& shown) {
+    connect(&model, &TablProperties::SelectionChanged, this, [this, session = &session](const SelectionShown& shown) {
         vb::ResumeNext(QStringLiteral("frmMainFrame.ctlStruct_Selection"))([&] {
-            if (shown.Window)
+            if (session->PanelPages() & PanelProgramPage)
+                SetSelection(nullptr);
+            else if (shown.Window)
                 SetSelection(StructureItemOf(*shown.Window, shown.Count));
         });
     });

@@ -82,9 +82,9 @@ protected:
 };
 
 // A new label selected after typing its caption: its font and styles are
-// offered and named on the toolbar and the selector shows it, with the
-// program options in the grid as with the properties. The grid keeps the
-// page the user chose.
+// offered and named on the toolbar, with the program options in the grid as
+// with the properties; the selector names it beside the properties and shows
+// nothing beside the program options. The grid keeps the page the user chose.
 TEST_F(CommandsFollowSelectionTest, TheToolbarFollowsTheSelectionWhicheverPageTheGridShows)
 {
     const struct {
@@ -102,7 +102,8 @@ TEST_F(CommandsFollowSelectionTest, TheToolbarFollowsTheSelectionWhicheverPageTh
         EXPECT_TRUE(enabled(0, "CUT"));
         for (const char* key : {"FONTBOLD", "FONTITALIC", "FONTUNDERLINE", "TEXTALIGNLEFT", "TEXTALIGNCENTER", "FORECOLOR"})
             EXPECT_TRUE(enabled(1, key)) << key;
-        EXPECT_EQ(m_main->ctlStruct()->txtInput()->text(), name);
+        const QString selector = *page.kind ? QString() : name;
+        EXPECT_EQ(m_main->ctlStruct()->txtInput()->text(), selector);
         EXPECT_FALSE(m_main->cboFontName()->currentText().isEmpty());
         EXPECT_FALSE(m_main->cboFontSize()->currentText().isEmpty());
 
@@ -113,7 +114,7 @@ TEST_F(CommandsFollowSelectionTest, TheToolbarFollowsTheSelectionWhicheverPageTh
         settle();
         ASSERT_EQ(m_editor->SelCount(), 1);
         EXPECT_TRUE(enabled(1, "FONTBOLD")) << "after the preview";
-        EXPECT_EQ(m_main->ctlStruct()->txtInput()->text(), name) << "after the preview";
+        EXPECT_EQ(m_main->ctlStruct()->txtInput()->text(), selector) << "after the preview";
     }
 }
 
@@ -144,7 +145,8 @@ TEST_F(CommandsFollowSelectionTest, TheFontBoxesNameTheSelectionAfterASecondRepo
         ASSERT_EQ(m_editor->SelCount(), 1);
         EXPECT_EQ(m_main->cboFontName()->currentText(), font);
         EXPECT_FALSE(m_main->cboFontSize()->currentText().isEmpty());
-        EXPECT_EQ(m_main->ctlStruct()->txtInput()->text(), m_editor->TablCtl(label)->Tag());
+        const bool programPage = QLatin1String(tab) == QLatin1String("T1");
+        EXPECT_EQ(m_main->ctlStruct()->txtInput()->text(), programPage ? QString() : m_editor->TablCtl(label)->Tag());
     }
 }
 
