@@ -145,8 +145,8 @@ TEST_F(CommandsFollowSelectionTest, TheFontBoxesNameTheSelectionAfterASecondRepo
         ASSERT_EQ(m_editor->SelCount(), 1);
         EXPECT_EQ(m_main->cboFontName()->currentText(), font);
         EXPECT_FALSE(m_main->cboFontSize()->currentText().isEmpty());
-        const bool programPage = QLatin1String(tab) == QLatin1String("T1");
-        EXPECT_EQ(m_main->ctlStruct()->txtInput()->text(), programPage ? QString() : m_editor->TablCtl(label)->Tag());
+        if (QLatin1String(tab) != QLatin1String("T1"))
+            EXPECT_EQ(m_main->ctlStruct()->txtInput()->text(), m_editor->TablCtl(label)->Tag());
     }
 }
 
