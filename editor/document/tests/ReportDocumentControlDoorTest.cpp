@@ -224,11 +224,7 @@ TEST(ControlDocumentDoor, UndoOfAChosenPictureFileGivesTheEmbeddedPictureBack)
     const auto png = [](Qt::GlobalColor colour) {
         QImage image(16, 12, QImage::Format_ARGB32);
         image.fill(colour);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes;
+        return testsupport::imageFile(image, "PNG");
     };
     QTemporaryDir dir;
     const QString chosen = dir.filePath(QStringLiteral("chosen.png"));
@@ -651,16 +647,9 @@ TEST(ControlDocumentDoor, UndoOfAReplacedPictureGivesBackTheBytesHeldBefore)
     const auto png = [](Qt::GlobalColor colour) {
         QImage image(16, 12, QImage::Format_ARGB32);
         image.fill(colour);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes;
+        return testsupport::imageFile(image, "PNG");
     };
-    const auto writeFile = [](const QString& path, const QByteArray& bytes) {
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-    };
+    using testsupport::writeFile;
     const QByteArray red = png(Qt::red), blue = png(Qt::blue), green = png(Qt::green);
     const auto decoded = [](engine::Report& report, const QByteArray& bytes) {
         engine::ReportPicture picture;
@@ -774,16 +763,9 @@ TEST(ControlDocumentDoor, AChosenReportPictureFileIsWhatThePagesAreDrawnOn)
     const auto png = [](Qt::GlobalColor colour) {
         QImage image(40, 40, QImage::Format_RGB32);
         image.fill(colour);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes;
+        return testsupport::imageFile(image, "PNG");
     };
-    const auto writeFile = [](const QString& path, const QByteArray& bytes) {
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-    };
+    using testsupport::writeFile;
     const QByteArray red = png(Qt::red), blue = png(Qt::blue);
     // The colour in the middle of the first page as it is printed.
     const auto drawn = [](engine::Report& report) -> std::string {

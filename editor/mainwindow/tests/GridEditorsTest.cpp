@@ -562,11 +562,7 @@ TEST_F(GridEditorsTest, AReportPictureChosenThroughThePickerIsWhatThePagesShow)
     const auto png = [](Qt::GlobalColor colour) {
         QImage image(40, 40, QImage::Format_RGB32);
         image.fill(colour);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes;
+        return testsupport::imageFile(image, "PNG");
     };
     const QString chosen = m_dir.filePath(QStringLiteral("briefpapier.png"));
     ASSERT_TRUE(testsupport::writeFile(chosen, png(Qt::blue)));
