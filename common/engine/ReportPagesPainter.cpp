@@ -89,6 +89,62 @@ std::unique_ptr<QTextDocument> richDocument(const DrawItem& item, const std::fun
     return doc;
 }
 
+// The first line of a part of a rich text that the document's own drawing
+// would not start with, drawn on its own.
+struct PartStart {
+    QTextBlock block;
+    int line = -1;
+    bool onlyByHand = false; // the part holds that line alone
+};
+
+qreal lineBottom(const QTextLayout& layout, const QTextLine& line)
+{
+    return layout.position().y() + line.y() + std::max(line.height(), line.ascent() + line.descent());
+}
+
+// Sets the top of `clip` (document pixels) for a part starting at the line
+// at `partTop`. Qt draws a paragraph from the last of its lines that ends
+// above the clip, so the part's own first line must end above it; where
+// that line closes its paragraph, the clip passes the paragraph, and the
+// line is drawn on its own.
+PartStart clipToPartStart(const QTextDocument& doc, QRectF& clip, qreal partTop)
+{
+    QAbstractTextDocumentLayout* docLayout = doc.documentLayout();
+    const QTextBlock block = doc.findBlock(std::max(docLayout->hitTest(QPointF(0, partTop + 0.5), Qt::FuzzyHit), 0));
+    const QTextLayout* layout = block.isValid() ? block.layout() : nullptr;
+    if (!layout)
+        return {};
+    int first = -1;
+    for (int i = 0; i < layout->lineCount() && first < 0; ++i)
+        if (layout->position().y() + layout->lineAt(i).y() >= partTop - 0.25)
+            first = i;
+    if (first < 0)
+        return {};
+    const qreal firstBottom = lineBottom(*layout, layout->lineAt(first));
+    if (first == 0) {
+        // A paragraph above whose last line reaches into the part ends above the clip.
+        const QTextBlock above = block.previous();
+        const qreal aboveBottom = above.isValid() ? docLayout->blockBoundingRect(above).bottom() : clip.top();
+        if (aboveBottom >= clip.top() && aboveBottom + 0.01 < std::min(firstBottom, clip.bottom()))
+            clip.setTop(aboveBottom + 0.01);
+        return {};
+    }
+    if (first + 1 < layout->lineCount()) {
+        // Halfway to the next line's end: Qt's measure of a line may take
+        // in its leading.
+        const qreal top = (firstBottom + lineBottom(*layout, layout->lineAt(first + 1))) / 2;
+        if (top < clip.bottom()) {
+            clip.setTop(top);
+            return {};
+        }
+    }
+    const qreal blockBottom = docLayout->blockBoundingRect(block).bottom();
+    PartStart start{block, first, !(blockBottom + 0.01 < clip.bottom())};
+    if (!start.onlyByHand)
+        clip.setTop(std::max(clip.top(), blockBottom + 0.01));
+    return start;
+}
+
 // Paints the part of the item's document that the device shows: a text that
 // grew over many pages is laid out and drawn only as far as this page needs,
 // laid out a piece at a time with `stop` asked between from `laidOut` (the
@@ -120,8 +176,17 @@ bool paintRichDocument(QPainter& p, const DrawItem& item, QTextDocument& doc, co
     context.clip = QRectF(clip.topLeft() / vb::TwipsPerPixel, clip.size() / vb::TwipsPerPixel);
     QTextBlock from;
     const bool done = !stop || layOutDocument(doc, stop, context.clip.bottom(), laidOut ? *laidOut : from);
-    if (done)
-        doc.documentLayout()->draw(&p, context);
+    if (done) {
+        const PartStart start = item.clip.isEmpty() ? PartStart{}
+                                                    : clipToPartStart(doc, context.clip, (area.top() - item.rect.top()) / vb::TwipsPerPixel);
+        if (start.line >= 0) {
+            p.setPen(context.palette.color(QPalette::Text));
+            const QTextLayout* layout = start.block.layout();
+            layout->lineAt(start.line).draw(&p, layout->position());
+        }
+        if (!start.onlyByHand)
+            doc.documentLayout()->draw(&p, context);
+    }
     p.restore();
     return done;
 }

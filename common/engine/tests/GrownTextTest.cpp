@@ -49,7 +49,7 @@ QStringList numberedLines()
 // The markers of a text in the order they appear: "L12" for "Line 12", "E14" for "end14".
 QStringList markers(const QString& text)
 {
-    static const QRegularExpression marker(QStringLiteral("\\b(Line |end)(\\d+)\\b"));
+    static const QRegularExpression marker(QStringLiteral("\\b(Line[ \u00a0]|end)(\\d+)\\b"));
     QStringList out;
     for (auto it = marker.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
@@ -87,6 +87,7 @@ struct Case {
     bool beside; // a fixed control beside it, and one below it
     bool side = false; // a second grown text beside it, right-aligned, framed and filled in a large font
     int richHalfPoints = 20; // the rich text's font size
+    bool oneParagraph = false; // the rich text's lines run on in one paragraph, wrapped by the layout
 };
 
 } // namespace
@@ -95,11 +96,16 @@ TEST(GrownText, GoesOnOverThePagesItsBandSpans)
 {
     const QStringList lines = numberedLines();
     const QString plain = lines.join(QLatin1Char('\n'));
-    const auto rtfOf = [&lines](int halfPoints) {
+    const auto rtfOf = [&lines](int halfPoints, bool oneParagraph) {
         QString rtf = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs%1 ").arg(halfPoints);
-        for (const QString& line : lines)
-            rtf += line + QStringLiteral("\\par ");
-        return rtf + QLatin1Char('}');
+        for (QString line : lines) {
+            // Run on, a marker's number keeps to its word wherever the layout wraps.
+            if (oneParagraph)
+                rtf += line.replace(QStringLiteral("Line "), QStringLiteral("Line\\~")) + QStringLiteral(". ");
+            else
+                rtf += line + QStringLiteral("\\par ");
+        }
+        return rtf + (oneParagraph ? QStringLiteral("\\par}") : QStringLiteral("}"));
     };
     const QStringList expected = markers(plain);
     const QString side = sideText();
@@ -119,13 +125,14 @@ TEST(GrownText, GoesOnOverThePagesItsBandSpans)
         {"two labels side by side whose lines do not line up", ControlTypeLabel, false, {{"Caption", plain}, {"FontSize", 10}}, false, true},
         {"rich text in a large font", ControlTypeRichText, true, {{"ValueSource", "body"}}, false, false, 48},
         {"rich text beside a label", ControlTypeRichText, true, {{"ValueSource", "body"}}, false, true, 20},
+        {"rich text of one paragraph wrapped over the pages", ControlTypeRichText, true, {{"ValueSource", "body"}}, false, false, 36, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         ScopedReport report(ReportEngine::instance()->OpenReport());
         Report& r = *report.report;
-        r.SetProperty("Connection", enginetest::oneBodyDatabase(dir.filePath("docs.sqlite"), c.rich ? rtfOf(c.richHalfPoints) : plain));
+        r.SetProperty("Connection", enginetest::oneBodyDatabase(dir.filePath("docs.sqlite"), c.rich ? rtfOf(c.richHalfPoints, c.oneParagraph) : plain));
         r.SetProperty("RecordSource", "docs");
         setSection(r, SectionReportHeader, {{"Height", 700}});
         setSection(r, SectionPageHeader, {{"Height", 300}});
