@@ -130,7 +130,18 @@ TEST(LinkedFiles, ThePickedFileIsFoundFromWhereTheReportIsOpened)
             if (saving.saving != Saving::PickedBeforeTheFirstSave)
                 ASSERT_TRUE(f.doc.SaveTo(saved, true));
             pickEverywhere(f.doc, place.file);
+            f.view.edits.clear();
             ASSERT_TRUE(f.doc.SaveTo(saved, false));
+            // A path the save wrote anew is told: the views show it.
+            if (saving.saving == Saving::PickedBeforeTheFirstSave && place.inReportFolder) {
+                ReportChange told;
+                for (const ReportChange& change : f.view.edits)
+                    told.merge(change);
+                EXPECT_TRUE(told.reportProperties.contains(QStringLiteral("PICTURE")));
+                for (const char* control : {"Bild", "Rahmen", "Unterbericht"})
+                    EXPECT_TRUE(told.controls.contains(QLatin1String(control))) << control;
+                EXPECT_TRUE(told.properties.contains(QStringLiteral("SOURCEDOCUMENT")));
+            }
             QString opened = saved;
             QString expected = place.inReportFolder ? QDir(folder).relativeFilePath(place.file) : place.file;
             if (saving.saving == Saving::SavedAsIntoAnotherFolder) {
