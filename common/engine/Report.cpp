@@ -19,6 +19,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 
 namespace engine {
@@ -545,6 +546,39 @@ QString Report::ResolvePath(const QString& path) const
             return QDir::cleanPath(candidate);
     }
     return QDir::cleanPath(candidates.first());
+}
+
+QString Report::StoredPath(const QString& path) const
+{
+    return StoredPathIn(folder(), path);
+}
+
+QString Report::StoredPathIn(const QString& folder, const QString& path)
+{
+    if (folder.isEmpty() || path.isEmpty())
+        return path;
+    // Only a path that names its file fully is turned: a relative one
+    // already is the report's own form.
+    const QString slashed = QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!QDir::isAbsolutePath(slashed))
+        return path;
+    const auto inside = [](const QString& base, const QString& file) -> std::optional<QString> {
+        const QString relative = QDir(base).relativeFilePath(file);
+        if (relative.isEmpty() || relative == QLatin1String(".") || relative == QLatin1String("..")
+            || relative.startsWith(QLatin1String("../")) || QDir::isAbsolutePath(relative))
+            return std::nullopt;
+        return relative;
+    };
+    if (const std::optional<QString> relative = inside(QDir::cleanPath(folder), QDir::cleanPath(slashed)))
+        return *relative;
+    // The same folder reached by another name (a link): the part below the
+    // folder is what the reader puts after the report's folder.
+    const QString realFolder = QFileInfo(folder).canonicalFilePath();
+    const QString realFile = QFileInfo(slashed).canonicalFilePath();
+    if (!realFolder.isEmpty() && !realFile.isEmpty())
+        if (const std::optional<QString> relative = inside(realFolder, realFile))
+            return *relative;
+    return path;
 }
 
 } // namespace engine

@@ -159,6 +159,13 @@ public:
     // A sub-report file: as given when absolute, else against the report's
     // folder, then the program folder. Only ever opened as a report.
     QString ResolvePath(const QString& path) const;
+    // The form the report keeps a chosen file in: relative to the report's
+    // folder when the file lies in that folder or below it, so that the
+    // folder can move with its files; any other path as given. A report
+    // without a file keeps every path as given.
+    QString StoredPath(const QString& path) const;
+    // The same for a report kept in `folder` ("" none).
+    static QString StoredPathIn(const QString& folder, const QString& path);
 
     // The controls in the order "GetFriendObject" names: "SortedControls"
     // (band, then top, then left) or "BackSortedControls" (the reverse).

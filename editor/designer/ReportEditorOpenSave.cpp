@@ -60,7 +60,9 @@ bool frmReportEditor::OpenReportFile(QString& FileName, bool IsNew, bool ShowPre
                 if (vb::CLng(control->GetProperty(QStringLiteral("ControlType"))) != ControlTypeObjectFrame ||
                     vb::CLng(control->GetProperty(QStringLiteral("OLEType"))) != 0)
                     return;
-                const QString document = vb::CStr(control->GetProperty(QStringLiteral("SourceDocument")));
+                // A document named relative to the report lies in its folder.
+                const QString named = vb::CStr(control->GetProperty(QStringLiteral("SourceDocument")));
+                const QString document = named.trimmed().isEmpty() ? named : m_document.Report()->ResolvePath(named);
                 if (!UtilityGlobal::FileExists(document))
                     return;
                 if (TablControl* design = designControlOf(*control)) {

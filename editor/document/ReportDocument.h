@@ -566,11 +566,17 @@ private:
     // After a write of FontBold or FontWeight (written) the other agrees.
     void followBold(engine::ReportControl& control, const QString& written);
 
-    // A path written relative to a new folder, and how to put it back.
+    // A path written in the form a save under fileName keeps it in, how to
+    // put it back, and whose property it is ("" control: the report's).
     struct RebasedPath {
         std::function<void()> restore;
+        QString control;
+        QString property;
     };
-    std::vector<RebasedPath> rebaseRelativePaths(const QString& fileName);
+    std::vector<RebasedPath> rebasePaths(const QString& fileName);
+    // After the save: the history follows the report's move, the views the
+    // paths written.
+    void pathsRebased(const std::vector<RebasedPath>& rebased, const QString& oldFileName, const QString& newFileName);
     // Replay of the undo records.
     void BeginReplay() override;
     void ReplayPropertyChange(const UndoRecord& record, const QVariant& value, bool undo) override;

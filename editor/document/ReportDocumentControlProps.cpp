@@ -54,6 +54,15 @@ QString decodedPictureFile(const engine::Report& report, const engine::ReportCon
     return named.isEmpty() ? QString() : report.ResolvePath(named);
 }
 
+// Whether the property names a file the control links to: a picture
+// that is no field ("PictureType" 2), a document, a sub-report.
+bool namesLinkedFile(const engine::ReportControl& control, const QString& upper)
+{
+    if (upper == QLatin1String("PICTURE"))
+        return vb::CLng(control.GetProperty(QStringLiteral("PictureType"))) != 2;
+    return upper == QLatin1String("SOURCEDOCUMENT") || upper == QLatin1String("SOURCEOBJECT");
+}
+
 // The names the design control shows at once, each with whether a change
 // reaches the printed layout.
 const QHash<QString, bool>& controlRows()
@@ -211,6 +220,10 @@ ReportDocument::ControlWrite ReportDocument::SetControlProperty(engine::ReportCo
     const QVariant oldValue = control->GetProperty(PropertyName);
     const bool oldAbsent = heldAbsent(control->properties(), engine::ObjectKind::Control, PropertyName);
     NewValue = document::inKindOf(NewValue, oldValue);
+    // A chosen file is kept as the report keeps the files it links to; a
+    // replay puts back what was recorded.
+    if (!m_undo.Suspended() && NewValue.typeId() == QMetaType::QString && namesLinkedFile(*control, upper))
+        NewValue = m_report->StoredPath(NewValue.toString());
     bool rebuild = false;
     bool forced = false;
     std::optional<QString> pendingSourceDocument; // image -> object frame

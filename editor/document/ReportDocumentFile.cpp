@@ -185,30 +185,63 @@ void ReportDocument::fitOutNewBand(int band, qint32 height)
     section->SetProperty(QStringLiteral("Name"), false, name);
 }
 
-std::vector<ReportDocument::RebasedPath> ReportDocument::rebaseRelativePaths(const QString& fileName)
+namespace {
+
+// A path of another system may use backslashes and a drive.
+QString slashedPath(const QString& path)
+{
+    return QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+bool isRelativeFilePath(const QString& path)
+{
+    const QString slashed = slashedPath(path);
+    const bool drive = slashed.size() > 1 && slashed.at(1) == QLatin1Char(':');
+    return !path.trimmed().isEmpty() && !drive && !QDir::isAbsolutePath(slashed);
+}
+
+// The properties that name a file the report links to.
+bool namesLinkedFile(const QString& property)
+{
+    static const QStringList names = {QStringLiteral("PICTURE"), QStringLiteral("SOURCEDOCUMENT"),
+                                      QStringLiteral("SOURCEOBJECT"), QStringLiteral("CONNECTION")};
+    return names.contains(property.toUpper());
+}
+
+} // namespace
+
+std::vector<ReportDocument::RebasedPath> ReportDocument::rebasePaths(const QString& fileName)
 {
     std::vector<RebasedPath> rebased;
     const QString current = m_report->FileName();
-    if (current.isEmpty())
-        return rebased;
-    const QDir from = QFileInfo(current).absoluteDir();
-    const QDir to = QFileInfo(fileName).absoluteDir();
-    if (from == to)
-        return rebased;
-    // A file path given relative to the report's folder; a connection text
-    // with settings ("a=b;...") is no path.
-    const auto rebase = [&](const QVariant& value, const std::function<void(const QString&)>& write) {
+    const QString toFolder = QFileInfo(fileName).absolutePath();
+    const QDir to(toFolder);
+    // A relative path is turned only when the report moves to another
+    // folder; a report without a file has no folder it was relative to.
+    const std::optional<QDir> from = current.isEmpty() ? std::nullopt : std::optional<QDir>(QFileInfo(current).absoluteDir());
+    const bool moves = from && *from != to;
+    const auto rebase = [&](const QString& control, const char* property, const QVariant& value,
+                            const std::function<void(const QString&)>& write) {
         const QString path = value.toString();
-        // Paths written on another system may use backslashes and a drive.
-        const QString slashed = QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
-        const bool drive = slashed.size() > 1 && slashed.at(1) == QLatin1Char(':');
-        if (path.isEmpty() || path.contains(QLatin1Char('=')) || drive || QDir::isAbsolutePath(slashed))
+        // A connection text with settings ("a=b;...") is no path.
+        if (path.trimmed().isEmpty() || path.contains(QLatin1Char('=')))
             return;
-        write(QDir::cleanPath(to.relativeFilePath(from.absoluteFilePath(slashed))));
-        rebased.push_back({[write, path] { write(path); }});
+        QString kept = path;
+        if (isRelativeFilePath(path)) {
+            // Kept relative, pointing at the same file from the new folder.
+            if (moves)
+                kept = QDir::cleanPath(to.relativeFilePath(from->absoluteFilePath(slashedPath(path))));
+        } else {
+            // A file in the report's folder or below it is kept relative.
+            kept = engine::Report::StoredPathIn(toFolder, path);
+        }
+        if (kept == path)
+            return;
+        write(kept);
+        rebased.push_back({[write, path] { write(path); }, control, QString::fromLatin1(property)});
     };
     engine::Report* report = m_report;
-    rebase(report->GetProperty(QStringLiteral("Connection")),
+    rebase(QString(), "Connection", report->GetProperty(QStringLiteral("Connection")),
            [report](const QString& path) { report->SetProperty(QStringLiteral("Connection"), path); });
     // A picture of "PictureType" 2 names a field, no file; "(none)" is no
     // picture at all.
@@ -217,21 +250,59 @@ std::vector<ReportDocument::RebasedPath> ReportDocument::rebaseRelativePaths(con
             ? QVariant()
             : QVariant(engine::linkedPictureFile(owner.GetProperty(QStringLiteral("Picture")).toString()));
     };
-    rebase(pictureFile(*report), [report](const QString& path) { report->SetProperty(QStringLiteral("Picture"), path); });
+    rebase(QString(), "Picture", pictureFile(*report),
+           [report](const QString& path) { report->SetProperty(QStringLiteral("Picture"), path); });
     for (engine::ReportControl* control : *report->Controls()) {
-        if (vb::CLng(control->GetProperty(QStringLiteral("ControlType"))) == 112)
-            rebase(control->GetProperty(QStringLiteral("SourceObject")),
+        const QString name = control->name();
+        const qint32 type = vb::CLng(control->GetProperty(QStringLiteral("ControlType")));
+        if (type == engine::ControlTypeSubReport)
+            rebase(name, "SourceObject", control->GetProperty(QStringLiteral("SourceObject")),
                    [control](const QString& path) { control->SetProperty(QStringLiteral("SourceObject"), path); });
+        // The frame keeps the picture it built from its document.
+        if (type == engine::ControlTypeObjectFrame)
+            rebase(name, "SourceDocument", control->GetProperty(QStringLiteral("SourceDocument")), [control](const QString& path) {
+                const engine::ReportPicture held = control->picture();
+                control->SetProperty(QStringLiteral("SourceDocument"), path);
+                control->setPicture(held);
+            });
         // A new "Picture" makes the control embed that file anew, looked up
         // from the folder the report is still in: the embedded picture is
         // kept as it was.
-        rebase(pictureFile(*control), [control](const QString& path) {
+        rebase(name, "Picture", pictureFile(*control), [control](const QString& path) {
             const engine::ReportPicture embedded = control->picture();
             control->SetProperty(QStringLiteral("Picture"), path);
             control->setPicture(embedded);
         });
     }
     return rebased;
+}
+
+void ReportDocument::pathsRebased(const std::vector<RebasedPath>& rebased, const QString& oldFileName, const QString& newFileName)
+{
+    // The history's relative paths name the same files from the new folder:
+    // what an undo puts back is found where it was. A text that names no
+    // file there (a field of a picture of "PictureType" 2) is left alone.
+    const QDir from = QFileInfo(oldFileName).absoluteDir();
+    const QDir to = QFileInfo(newFileName).absoluteDir();
+    if (!oldFileName.isEmpty() && from != to)
+        m_undo.RewritePropertyValues([&](const UndoRecord& record, const QVariant& value) -> std::optional<QVariant> {
+            if (!namesLinkedFile(record.PropertyName) || value.typeId() != QMetaType::QString)
+                return std::nullopt;
+            const QString path = value.toString();
+            if (!isRelativeFilePath(path) || path.contains(QLatin1Char('=')))
+                return std::nullopt;
+            const QString file = from.absoluteFilePath(slashedPath(path));
+            if (!QFileInfo(file).isFile())
+                return std::nullopt;
+            return QVariant(QDir::cleanPath(to.relativeFilePath(file)));
+        });
+    // The views show the paths the report keeps now.
+    for (const RebasedPath& path : rebased) {
+        if (path.control.isEmpty())
+            noteReport(path.property);
+        else
+            noteControl(path.control, path.property);
+    }
 }
 
 bool ReportDocument::SaveTo(const QString& fileName, bool saveAs)
@@ -249,15 +320,19 @@ bool ReportDocument::SaveTo(const QString& fileName, bool saveAs)
             held.append({name, m_report->GetProperty(name)});
             m_report->SetProperty(name, QVariant());
         }
-        // Relative paths keep pointing at the same files from the new folder;
-        // a failed save puts them back.
-        const std::vector<RebasedPath> rebased = rebaseRelativePaths(fileName);
+        // Relative paths keep pointing at the same files from the new folder,
+        // and files in the report's folder are named relative to it; a failed
+        // save puts them back.
+        const QString oldFileName = m_report->FileName();
+        const std::vector<RebasedPath> rebased = rebasePaths(fileName);
         result = m_report->Save(fileName);
         for (const auto& [name, value] : std::as_const(held))
             m_report->SetProperty(name, value);
         if (!result)
             for (const RebasedPath& path : rebased)
                 path.restore();
+        else
+            pathsRebased(rebased, oldFileName, fileName);
         // A refused edit has told its reason; the file was not touched.
         if (!result && !m_handOnRefused)
             foundation::LogProcError(SaveProcName, 75, QStringLiteral("The report could not be saved to \"%1\".").arg(fileName));

@@ -160,7 +160,8 @@ engine::ReportControl* ReportDocument::DropControl(const DroppedControl& drop, c
         break;
     case engine::ControlTypeObjectFrame: {
         set("OLEType", 0);
-        set("SourceDocument", drop.path);
+        // Kept as the report keeps the files it links to.
+        set("SourceDocument", m_report->StoredPath(drop.path));
         QImage shown;
         goOn([&] { shown = control->Image(); });
         sizeFromPicture(shown);
@@ -168,7 +169,7 @@ engine::ReportControl* ReportDocument::DropControl(const DroppedControl& drop, c
         break;
     }
     case engine::ControlTypeSubReport:
-        set("SourceObject", drop.path);
+        set("SourceObject", m_report->StoredPath(drop.path));
         set("Width", reportWidth - get("Left"));
         set("Height", snap(vb::millimetresToTwips(20), Vertical));
         bandGrowth();

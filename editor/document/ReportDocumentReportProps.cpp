@@ -101,6 +101,10 @@ void ReportDocument::SetProperties(const QString& sPropName, QVariant vNewValue)
     // A picture file is refused as an image control's is, before anything
     // is written or recorded; a replay puts back what was taken.
     if (upper == QLatin1String("PICTURE") && !m_undo.Suspended()) {
+        // Kept as the report keeps the files it links to, unless it names a
+        // field ("PictureType" 2).
+        if (vNewValue.typeId() == QMetaType::QString && vb::CLng(m_report->GetProperty(QStringLiteral("PictureType"))) != 2)
+            vNewValue = m_report->StoredPath(vNewValue.toString());
         const QString file = engine::linkedPictureFile(vb::CStr(vNewValue));
         m_pictureRefusalTold = false;
         if (!file.isEmpty() && refusesPictureFile(m_report->ResolvePath(file)))

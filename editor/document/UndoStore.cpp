@@ -446,3 +446,15 @@ void UndoStore::RenameBand(int band, const std::function<QString(const QString&)
                     *value = name;
         }
 }
+
+void UndoStore::RewritePropertyValues(const std::function<std::optional<QVariant>(const UndoRecord&, const QVariant&)>& rewritten)
+{
+    for (std::vector<UndoRecord>& group : m_groups)
+        for (UndoRecord& record : group) {
+            if (record.CommandType != UndoPropertyChange)
+                continue;
+            for (QVariant* value : {&record.OldValue, &record.NewValue})
+                if (std::optional<QVariant> other = rewritten(record, *value))
+                    *value = std::move(*other);
+        }
+}

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace vb {
@@ -140,6 +141,11 @@ public:
     // each name the history holds for it is passed to `renamed`, and a
     // non-empty answer takes its place.
     void RenameBand(int band, const std::function<QString(const QString&)>& renamed);
+
+    // Each old and new value of the property changes is passed to
+    // `rewritten` with its record; an answer takes the value's place (the
+    // report moved to another folder and its relative paths with it).
+    void RewritePropertyValues(const std::function<std::optional<QVariant>(const UndoRecord&, const QVariant&)>& rewritten);
 
     // The action under way goes on without undo: the history is emptied
     // (no step before it could be undone past it) and records nothing more

@@ -22,20 +22,23 @@ namespace {
 // the folder of the current value, or in the current directory without one.
 // Any failure, the user's cancel included, answers cancelResult.
 QString PickExistingFile(const QString& title, const QString& filter, const QString& currentValue,
-                         const QString& cancelResult)
+                         const QString& cancelResult, const engine::Report* report = nullptr)
 {
     try {
+        // A file the report names relative to its folder is shown where the
+        // report finds it.
+        const QString shown = report && !currentValue.trimmed().isEmpty() ? report->ResolvePath(currentValue) : currentValue;
         QString folder;
-        if (!currentValue.isEmpty()) {
+        if (!shown.isEmpty()) {
             UtilityGlobal::PathParts parts;
-            UtilityGlobal::SplitPath(currentValue, parts);
+            UtilityGlobal::SplitPath(shown, parts);
             folder = parts.Folder;
         }
         // SplitPath gives no folder for a bare file name: that file is
         // looked for in the current directory too.
         if (folder.isEmpty())
             folder = QDir::currentPath();
-        QString fileName = currentValue;
+        QString fileName = shown;
         // Open mode with a file that must exist: read-only box, path and file
         // checks of the platform's open dialog.
         if (!UtilityGlobal::FileDialog(filter, title, fileName, 0, nullptr, folder, true))
@@ -57,16 +60,22 @@ QString PictureFilter(const char* textId)
 
 } // namespace
 
+const engine::Report* TablProperties::linkingReport() const
+{
+    const ReportDocument* document = activeDocument();
+    return document ? document->Report() : nullptr;
+}
+
 QString TablProperties::PickImageFile(const QString& currentValue)
 {
     return PickExistingFile(foundation::ResText(QStringLiteral("idTitleOpenImage")),
-                            PictureFilter("idFilterOpenImage"), currentValue, QString());
+                            PictureFilter("idFilterOpenImage"), currentValue, QString(), linkingReport());
 }
 
 QString TablProperties::PickObjectFile(const QString& currentValue)
 {
     return PickExistingFile(foundation::ResText(QStringLiteral("idTitleOpenObject")),
-                            PictureFilter("idFilterOpenObject"), currentValue, QString());
+                            PictureFilter("idFilterOpenObject"), currentValue, QString(), linkingReport());
 }
 
 QString TablProperties::PickFile(const TablProperty& property)
@@ -74,7 +83,10 @@ QString TablProperties::PickFile(const TablProperty& property)
     const QString current = PropertyValueText(property.Value());
     const QString filter = property.FileDesc + QStringLiteral(" (") + property.FileFilter + QStringLiteral(")|")
         + property.FileFilter;
-    return PickExistingFile(property.Caption, filter, current, current);
+    // A sub-report is a file the report links to; other files are named
+    // as they are.
+    const bool linked = property.Name.compare(QLatin1String("SOURCEOBJECT"), Qt::CaseInsensitive) == 0;
+    return PickExistingFile(property.Caption, filter, current, current, linked ? linkingReport() : nullptr);
 }
 
 std::optional<engine::ConnectionChoice> TablProperties::EditConnection(const TablProperty& /*property*/)

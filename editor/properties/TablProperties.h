@@ -269,6 +269,9 @@ private:
     ReportWindowInterface* activeEditor() const;
     // The active window's document; none without an active window.
     ReportDocument* activeDocument() const;
+    // The report of the active document, whose folder linked files are
+    // named relative to; none without a document.
+    const engine::Report* linkingReport() const;
     MainWindowInterface* mainWindow() const;
 
     // What one build of the set saw of the active document's selection.

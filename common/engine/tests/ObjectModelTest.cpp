@@ -11,6 +11,8 @@
 #include "common/testsupport/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -626,6 +628,52 @@ TEST_F(ObjectModel, ResolvePathTriesTheReportFolderThenTheProgramFolder)
     EXPECT_EQ(report->ResolvePath("sub\\inner.tlp"), dir.filePath("sub/inner.tlp"));
     EXPECT_EQ(report->ResolvePath("/abs/x.tlp"), "/abs/x.tlp");
     EXPECT_EQ(report->ResolvePath(""), "");
+}
+
+// A file is kept relative to the report's folder only when it lies in that
+// folder or below it, and what is kept resolves to the same file.
+TEST_F(ObjectModel, StoredPathIsRelativeOnlyInsideTheReportsFolderAndResolvesToTheSameFile)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("Berichte ä");
+    ASSERT_TRUE(QDir().mkpath(folder + "/Bilder ü/tief"));
+    ASSERT_TRUE(QDir().mkpath(folder + "2"));
+    // The same folder reached through a link.
+    ASSERT_TRUE(QFile::link(folder, dir.filePath("verknüpft")));
+    const struct {
+        const char* name;
+        QString path;
+        QString kept;
+    } cases[] = {
+        {"same folder", folder + "/a b.png", "a b.png"},
+        {"sub folder", folder + "/Bilder ü/tief/ß.png", "Bilder ü/tief/ß.png"},
+        {"sub folder, not clean", folder + "/Bilder ü/../Bilder ü/x.png", "Bilder ü/x.png"},
+        {"through the link", dir.filePath("verknüpft") + "/Bilder ü/y.png", "Bilder ü/y.png"},
+        {"parent folder", dir.filePath("p.png"), dir.filePath("p.png")},
+        {"folder beside with the same start", folder + "2/s.png", folder + "2/s.png"},
+        {"other tree", "/usr/share/x.png", "/usr/share/x.png"},
+        {"the folder itself", folder, folder},
+        {"relative stays", "Bilder/z.png", "Bilder/z.png"},
+        {"relative upwards stays", "../z.png", "../z.png"},
+        {"empty", "", ""},
+    };
+    for (const auto& c : cases)
+        if (c.path.startsWith(dir.path()) && c.path != folder)
+            ASSERT_TRUE(testsupport::writeFile(c.path, "x")) << c.name;
+    EXPECT_EQ(Report::StoredPathIn(QString(), folder + "/a.png"), folder + "/a.png") << "no folder: as given";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Report::StoredPathIn(folder, c.path), c.kept);
+    }
+    ASSERT_TRUE(report->Save(folder + "/r.tlp"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString kept = report->StoredPath(c.path);
+        EXPECT_EQ(kept, c.kept);
+        if (QFileInfo(c.path).isFile())
+            EXPECT_EQ(QFileInfo(report->ResolvePath(kept)).canonicalFilePath(), QFileInfo(c.path).canonicalFilePath())
+                << kept.toStdString();
+    }
 }
 
 TEST(EngineSettings, VersionAndPersistedOptions)

@@ -114,8 +114,9 @@ TEST(OpenReportFile, EveryControlInTheLayoutBandOpensTheLayoutView)
 
 // An object frame linked to a document (OLE type 0) hands the document to
 // its design control when the open took the frames' pictures from the
-// converter's side file; the report then counts as changed. No open logs an
-// error.
+// converter's side file; the report then counts as changed. A document
+// named relative to the report is looked for in the report's folder. No open
+// logs an error.
 TEST(OpenReportFile, LinkedObjectFramesHandTheirDocumentToTheDesignView)
 {
     const struct {
@@ -124,11 +125,14 @@ TEST(OpenReportFile, LinkedObjectFramesHandTheirDocumentToTheDesignView)
         int oleType;
         bool documentExists;
         bool takesDocument;
+        bool relative = false; // the document named relative to the report's folder
     } cases[] = {
         {"side-file picture of a linked frame", true, 0, true, true},
         {"no side file", false, 0, true, false},
         {"embedded object", true, 1, true, false},
         {"missing document", true, 0, false, false},
+        {"document beside the report, named relative to it", true, 0, true, true, true},
+        {"missing document named relative to the report", true, 0, false, false, true},
     };
     for (const auto& c : cases) {
         EditorFixture f;
@@ -145,7 +149,7 @@ TEST(OpenReportFile, LinkedObjectFramesHandTheirDocumentToTheDesignView)
             engine::Report* made = engine::ReportEngine::instance()->OpenReport();
             engine::ReportControl* frame = made->AddControl(12, 114, "Objekt");
             frame->SetProperty("OLEType", c.oleType);
-            frame->SetProperty("SourceDocument", document);
+            frame->SetProperty("SourceDocument", c.relative ? QStringLiteral("plan.png") : document);
             ASSERT_TRUE(made->Save(path)) << c.name;
             engine::ReportEngine::instance()->CloseReport(made);
         }

@@ -223,7 +223,10 @@ TEST(Drops, AnObjectFrameTakesTheSizeOfTheDocumentsPicture)
     const int c = d.made();
     ASSERT_NE(c, 0);
     EXPECT_EQ(d.prop(c, "ControlType"), 114);
-    EXPECT_EQ(d.engineControl(c)->GetProperty("SourceDocument").toString(), path);
+    // Beside the report, the document is kept relative to its folder.
+    const QString kept = d.engineControl(c)->GetProperty("SourceDocument").toString();
+    EXPECT_EQ(kept, QStringLiteral("Foto.png"));
+    EXPECT_EQ(d.editor->Document().Report()->ResolvePath(kept), path);
     EXPECT_EQ(d.prop(c, "Width"), 600);
     EXPECT_EQ(d.prop(c, "Height"), 300);
 }

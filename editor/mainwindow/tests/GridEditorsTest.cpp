@@ -593,7 +593,9 @@ TEST_F(GridEditorsTest, AReportPictureChosenThroughThePickerIsWhatThePagesShow)
     settle();
     m_main->PropertyGrid()->HidePropertyEditors(true);
     settle();
-    EXPECT_EQ(report()->GetProperty(QStringLiteral("Picture")).toString(), chosen);
+    // Chosen beside the report, it is kept relative to the report's folder.
+    EXPECT_EQ(report()->GetProperty(QStringLiteral("Picture")).toString(), QFileInfo(chosen).fileName());
+    EXPECT_EQ(report()->ResolvePath(report()->GetProperty(QStringLiteral("Picture")).toString()), chosen);
     EXPECT_EQ(background(), QStringLiteral("blue"));
 
     m_editor->Document().RunUndoAction(UndoActionUndo);
@@ -603,4 +605,78 @@ TEST_F(GridEditorsTest, AReportPictureChosenThroughThePickerIsWhatThePagesShow)
     m_editor->Document().RunUndoAction(UndoActionRedo);
     settle();
     EXPECT_EQ(background(), QStringLiteral("blue")) << "redo";
+}
+
+// A file chosen through the grid's "..." is kept the way the report keeps
+// the files it links to: relative to its folder when it lies there or
+// below, else by its full path. The grid shows what the report keeps, the
+// picker opens where the file lies, and the saved file holds the same.
+TEST_F(GridEditorsTest, AFileChosenThroughThePickerIsKeptAsTheReportKeepsItsFiles)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    const QByteArray picture = testsupport::imageFile(image, "PNG");
+    const QString inside = m_dir.filePath(QStringLiteral("Bilder ä/große Marke.png"));
+    const QString outside = elsewhere.filePath(QStringLiteral("fremd.png"));
+    ASSERT_TRUE(testsupport::writeFile(inside, picture));
+    ASSERT_TRUE(testsupport::writeFile(outside, picture));
+    const struct {
+        const char* control; // "" the report
+        const char* row;
+        const char* attribute;
+    } rows[] = {{"", "PICTURE", "picture"}, {"Logo", "PICTURE", "picture"}, {"Anlage", "SOURCEDOCUMENT", "sourcedocument"}};
+    const struct {
+        QString file;
+        QString kept;
+    } choices[] = {{inside, QStringLiteral("Bilder ä/große Marke.png")}, {outside, outside}};
+    for (const auto& choice : choices) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(QLatin1String(row.control), QLatin1String(row.row), choice.file).toStdString());
+            engine::ReportControl* control = *row.control ? report()->Controls()->Item(QLatin1String(row.control)) : nullptr;
+            const auto select = [&] {
+                if (control)
+                    clickControl(indexOf(QLatin1String(row.control)));
+                else
+                    clickBelowBands();
+            };
+            const auto valueNow = [&] {
+                return (control ? control->GetProperty(QLatin1String(row.row)) : report()->GetProperty(QLatin1String(row.row)))
+                    .toString();
+            };
+            select();
+            ASSERT_TRUE(clickGridValue(QLatin1String(row.row)));
+            QWidget* dots = m_main->PropertyGrid()->cmdDialog();
+            ASSERT_TRUE(dots->isVisible());
+            m_dialogs.answer(choice.file);
+            press(dots);
+            settle();
+            m_main->PropertyGrid()->HidePropertyEditors(true);
+            settle();
+            EXPECT_EQ(valueNow(), choice.kept);
+            EXPECT_EQ(gridValue(QLatin1String(row.row)), choice.kept);
+
+            // Opened again, the picker starts at the file the report names.
+            ASSERT_TRUE(clickGridValue(QLatin1String(row.row)));
+            m_dialogs.calls.clear();
+            press(m_main->PropertyGrid()->cmdDialog());
+            settle();
+            const auto dialogs = m_dialogs.callsOf(QStringLiteral("FileDialog"));
+            ASSERT_EQ(dialogs.size(), 1u);
+            EXPECT_EQ(dialogs[0].args.value(2).toString(), choice.file);
+            EXPECT_EQ(dialogs[0].args.value(4).toString(), QFileInfo(choice.file).absolutePath() + QLatin1Char('/'));
+            m_main->PropertyGrid()->HidePropertyEditors(true);
+            settle();
+            EXPECT_EQ(valueNow(), choice.kept) << "a cancelled picker changes nothing";
+        }
+        const QString saved = m_dir.filePath(QStringLiteral("gespeichert.tlp"));
+        ASSERT_TRUE(m_editor->SaveReport(saved));
+        const QString text = QString::fromUtf8(testsupport::readFile(saved));
+        for (const auto& row : rows)
+            EXPECT_TRUE(text.contains(QStringLiteral("%1=\"%2\"").arg(QLatin1String(row.attribute), choice.kept)))
+                << row.attribute;
+        EXPECT_FALSE(text.contains(QStringLiteral("=\"%1\"").arg(inside))) << "no full path of a file beside the report";
+    }
+    EXPECT_EQ(errorBoxes(), QStringList());
 }
