@@ -212,9 +212,12 @@ void fontCombos(const CommandStateSources& sources, const CommandStateTargets& t
     for (const auto& [combo, name] : combos) {
         if (!combo)
             continue;
-        if (has(sources, QLatin1String(name)))
-            combo->SetText(valueOf(sources, name).toString());
-        combo->SetEnabled(v.nSel == 0 || v.textControlsSelectable);
+        // A selection without a font (a band, a line) shows none and takes
+        // none: a box left with the last font would offer a write that goes
+        // nowhere.
+        const bool hasFont = has(sources, QLatin1String(name));
+        combo->SetText(hasFont ? valueOf(sources, name).toString() : QString());
+        combo->SetEnabled(hasFont && (v.nSel == 0 || v.textControlsSelectable));
     }
 }
 

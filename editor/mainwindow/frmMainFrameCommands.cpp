@@ -275,23 +275,24 @@ void frmMainFrame::commandPatterns(const QString& key, bool& handled, const QStr
 
 void frmMainFrame::commandFontStyle(const QString& key, bool checked)
 {
+    // The selection's properties, whichever page the grid shows.
     TablProperties& properties = m_properties;
     if (key == QLatin1String("FONTBOLD")) {
         // The report keeps the weight in step with the flag, in the same step.
-        if (properties.IsProperty(QStringLiteral("FontBold")))
-            properties.SetProperties(QStringLiteral("FontBold"), checked);
+        if (properties.IsSelectionProperty(QStringLiteral("FontBold")))
+            properties.SetSelectionProperty(QStringLiteral("FontBold"), checked);
         else
-            properties.SetProperties(QStringLiteral("FontWeight"), checked ? 700 : 400);
+            properties.SetSelectionProperty(QStringLiteral("FontWeight"), checked ? 700 : 400);
         return;
     }
     // The key names the property (FONTITALIC, FONTUNDERLINE).
-    properties.SetProperties(key, checked);
+    properties.SetSelectionProperty(key, checked);
 }
 
 void frmMainFrame::commandTextAlignment(int alignment, bool checked)
 {
     // Releasing a pressed alignment button sets the alignment back to 0.
-    m_properties.SetProperties(QStringLiteral("Alignment"), checked ? alignment : 0);
+    m_properties.SetSelectionProperty(QStringLiteral("Alignment"), checked ? alignment : 0);
 }
 
 void frmMainFrame::commandToggleVisibleInEditor()

@@ -115,6 +115,8 @@ void frmMainFrame::createPropertyGrid()
     m_propertyGridHost = std::make_unique<MainFrameGridHost>(*this, [this] { return activeEditor(); });
     m_propertyGrid = std::make_unique<PropertyGridView>(*m_flxProperties, *m_cctProps, m_properties, *m_propertyGridHost,
                                                         *m_ccbColProp);
+    // Whether a grid editor is shown decides the edit commands.
+    connect(m_propertyGrid.get(), &PropertyGridView::EditorShownChanged, this, [this] { oweCommandState(); });
     createPropertyDialogs();
 }
 

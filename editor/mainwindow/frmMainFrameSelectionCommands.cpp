@@ -191,8 +191,8 @@ void frmMainFrame::writeFontChoice(const QString& propertyKey, const QString& co
 {
     // No turn of the event loop here: the box also chooses while it loses
     // the keyboard to a press, whose release would then be handled first.
-    if (m_properties.IsProperty(propertyKey))
-        m_properties.SetProperties(propertyKey, value);
+    if (m_properties.IsSelectionProperty(propertyKey))
+        m_properties.SetSelectionProperty(propertyKey, value);
     else if (frmReportEditor* editor = activeEditor())
         editor->Document().SetControlProps(controlProperty, false, QString(), value);
 }
@@ -225,7 +225,7 @@ bool frmMainFrame::takeTypedFontName()
         refuseFontName();
         return false;
     }
-    m_properties.SetProperties(QStringLiteral("FONTNAME"), *name);
+    m_properties.SetSelectionProperty(QStringLiteral("FONTNAME"), *name);
     // The box spells the name as the list does.
     if (*name != typed)
         m_cboFontName->setCurrentText(*name);
@@ -260,7 +260,7 @@ bool frmMainFrame::takeTypedFontSize()
         refuseFontSize();
         return false;
     }
-    m_properties.SetProperties(QStringLiteral("FONTSIZE"), *size);
+    m_properties.SetSelectionProperty(QStringLiteral("FONTSIZE"), *size);
     m_savedFontSize = *size;
     return true;
 }

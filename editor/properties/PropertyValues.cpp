@@ -289,6 +289,73 @@ QVariant TablProperties::SelectionValue(const QString& sPropName) const
     return IsMissingProperty(value) ? QVariant(QString()) : value;
 }
 
+bool TablProperties::IsSelectionProperty(const QString& sPropName) const
+{
+    if (m_currentType != QLatin1String("Program"))
+        return IsProperty(sPropName);
+    return SelectionPropertyNames().contains(sPropName.toUpper());
+}
+
+QVariant TablProperties::SelectionProperty(const QString& sPropName) const
+{
+    if (m_currentType != QLatin1String("Program"))
+        return Properties(sPropName);
+    return IsSelectionProperty(sPropName) ? SelectionValue(sPropName) : QVariant();
+}
+
+void TablProperties::SetSelectionProperty(const QString& sPropName, const QVariant& vNewValue)
+{
+    if (m_currentType != QLatin1String("Program")) {
+        SetProperties(sPropName, vNewValue);
+        return;
+    }
+    ReportDocument* document = activeDocument();
+    if (!document)
+        return;
+    const QStringList names = SelectionPropertyNames();
+    const QString name = sPropName.toUpper();
+    if (!names.contains(name))
+        return;
+    const vb::ResumeNext goOn(QStringLiteral("Properties.WriteProperties"), showWriteError);
+    // A colour is only seen once the style that shows it is on.
+    QString style;
+    if (name == QLatin1String("BACKCOLOR"))
+        style = QStringLiteral("BACKSTYLE");
+    else if (name == QLatin1String("BORDERCOLOR"))
+        style = QStringLiteral("BORDERSTYLE");
+    if (!names.contains(style))
+        style.clear();
+    const auto styleOff = [](const QVariant& value) {
+        return !UtilityGlobal::IsBlank(value) && !IsMissingProperty(value) && SamePropertyValue(value, 0);
+    };
+    const QVariant on = QVariant::fromValue<qint16>(1);
+    const int controls = document->Selection().Count();
+    const int band = document->SelectedBand();
+    document->InitNewUndoGroup();
+    if (!document->RoomForUndo(qsizetype(std::max(1, controls)) * (style.isEmpty() ? 1 : 2)))
+        return;
+    const ReportDocument::Operation operation(*document);
+    goOn([&] {
+        if (controls > 0) {
+            if (!style.isEmpty())
+                for (const engine::ReportControl* control : document->SelectedControls()) {
+                    const QString controlName = control->name();
+                    if (styleOff(document->ControlProps(style, false, controlName)))
+                        document->SetControlProps(style, false, controlName, on);
+                }
+            document->SetControlProps(name, false, QString(), vNewValue);
+        } else if (band != -1) {
+            if (!style.isEmpty() && styleOff(document->SectionProps(band, style)))
+                document->SetSectionProps(band, style, on);
+            document->SetSectionProps(band, name, vNewValue);
+        } else {
+            if (!style.isEmpty() && styleOff(document->Properties(style)))
+                document->SetProperties(style, on);
+            document->SetProperties(name, vNewValue);
+        }
+    });
+}
+
 bool TablProperties::IsWriteableProperty(const QString& sPropName) const
 {
     const TablProperty* record = Item(sPropName);

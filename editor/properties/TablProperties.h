@@ -182,6 +182,16 @@ public:
     // grid shows.
     QStringList SelectionPropertyNames() const;
     QVariant SelectionValue(const QString& sPropName) const;
+    // The commands that change the selection's properties (the toolbar's
+    // font, alignment and colour, the font boxes) ask and write through
+    // these, whichever page the grid shows: while the set holds the
+    // selection as IsProperty, Properties and SetProperties; while it holds
+    // the program options the selection's value is read and written
+    // through the active document, one undo step, a colour first switching
+    // on the style that shows it on each object that has it off.
+    bool IsSelectionProperty(const QString& sPropName) const;
+    QVariant SelectionProperty(const QString& sPropName) const;
+    void SetSelectionProperty(const QString& sPropName, const QVariant& vNewValue);
     bool IsWriteableProperty(const QString& sPropName) const;
 
     // Brings the set in line with the selection at once: the band of

@@ -72,7 +72,7 @@ void PropertyGridView::DropColorList(const QString& key, QWidget* alignTo, int l
 {
     m_busy = true;
     qint32 color = 0;
-    goOn("frmMainFrame.DropColorList", [&] { color = startColor(m_model.Properties(key)); });
+    goOn("frmMainFrame.DropColorList", [&] { color = startColor(m_model.SelectionProperty(key)); });
     dropColorList(color, alignTo, false, key, left);
 }
 
@@ -149,6 +149,10 @@ void PropertyGridView::ColorSelected(qint32 color, QString& name)
             }
         }
     }
+    // A toolbar's colour beside the program options goes to the selection
+    // all the same: the set holds no record of it then.
+    if (sameTarget && !p && m_model.IsSelectionProperty(name))
+        goOn(proc, [&] { m_model.SetSelectionProperty(name, color); });
     CloseUp();
     if (m_cliProperty->isVisible())
         UtilityGlobal::SetFocusTo(m_cliProperty);

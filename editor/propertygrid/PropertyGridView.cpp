@@ -153,6 +153,9 @@ void PropertyGridView::connectEvents()
     m_cliProperty->Edit()->installEventFilter(this);
     // Text typed at the "..." button of a row that only its dialog sets.
     m_cmdDialog->installEventFilter(this);
+    // Each editor's showing and hiding is told, however it comes about.
+    m_cboProperty->installEventFilter(this);
+    m_cliProperty->installEventFilter(this);
 }
 
 bool PropertyGridView::valueDoubleClicked(QObject* watched, QEvent* event)
@@ -172,6 +175,9 @@ bool PropertyGridView::valueDoubleClicked(QObject* watched, QEvent* event)
 
 bool PropertyGridView::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide)
+        && (watched == m_txtProperty || watched == m_cboProperty || watched == m_cmdDialog || watched == m_cliProperty))
+        Q_EMIT EditorShownChanged();
     if (valueDoubleClicked(watched, event))
         return true;
     if (m_tabMovePending && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {

@@ -155,6 +155,11 @@ public:
     void ColorSelected(qint32 color, QString& name);
     void CloseUp();
 
+Q_SIGNALS:
+    // An in-place editor (text, list, "..." button or colour input) was
+    // shown or hidden: the commands that answer for it follow.
+    void EditorShownChanged();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -206,7 +206,7 @@ TEST_F(CommandStateTest, ButtonsAndEditItemsFollowTheSelection)
         const char* itemsOn;
     } rows[] = {
         {"a band alone", &band, bandProperties, false, false, Clip::Text,
-         "ALWAYS CONTROLTYPE PASTE BACKCOLOR" KEEP, "", true,
+         "ALWAYS CONTROLTYPE PASTE BACKCOLOR" KEEP, "", false,
          "PASTE SELECTALL EDITPREVIEW SHOWGRID ALIGNTOGRID SEARCH"},
         // No band is selected: the button and the item agree that a text
         // has nowhere to go, and that copied controls go back to theirs.
@@ -223,12 +223,12 @@ TEST_F(CommandStateTest, ButtonsAndEditItemsFollowTheSelection)
          "COPY DELETE CUT PASTE SIZE ZORDER UNDO SELECTALL EDITPREVIEW SHOWGRID ALIGNTOGRID ALIGN ALIGNLEFT ALIGNRIGHT "
          "ALIGNTOP ALIGNBOTTOM HORZ VERT SPACING GROUPADD SEARCH CHANGETO"},
         {"two controls in two bands", &twoBands, none, false, false, Clip::Empty,
-         "ALWAYS CONTROLTYPE COPY CUT ALIGNGRID ALIGNLEFT ALIGNRIGHT SIZE" KEEP, "", true,
+         "ALWAYS CONTROLTYPE COPY CUT ALIGNGRID ALIGNLEFT ALIGNRIGHT SIZE" KEEP, "", false,
          "COPY DELETE CUT SIZE ZORDER SELECTALL EDITPREVIEW SHOWGRID ALIGNTOGRID ALIGN ALIGNLEFT ALIGNRIGHT HORZ VERT "
          "SEARCH CHANGETO"},
         {"a label with a text box", &labelAndTextBox, mixedProperties, false, false, Clip::Empty,
          "ALWAYS CONTROLTYPE COPY CUT FONTBOLD TEXTALIGN ALIGNGRID ALIGNLEFT ALIGNRIGHT SIZE ALIGNTOP ALIGNBOTTOM" KEEP,
-         "FONTITALIC FONTUNDERLINE", true,
+         "FONTITALIC FONTUNDERLINE", false,
          "COPY DELETE CUT SIZE ZORDER SELECTALL EDITPREVIEW SHOWGRID ALIGNTOGRID ALIGN ALIGNLEFT ALIGNRIGHT ALIGNTOP "
          "ALIGNBOTTOM HORZ VERT SPACING GROUPADD SEARCH"},
         {"the grid's editor open", &twoTextBoxes, textProperties, true, false, Clip::Text,
@@ -243,12 +243,12 @@ TEST_F(CommandStateTest, ButtonsAndEditItemsFollowTheSelection)
          "FONTBOLD FONTUNDERLINE TEXTALIGNRIGHT", false,
          "COPY DELETE CUT SIZE ZORDER UNDO SELECTALL EDITPREVIEW SHOWGRID ALIGNTOGRID ALIGN ALIGNLEFT ALIGNRIGHT "
          "ALIGNTOP ALIGNBOTTOM HORZ VERT SPACING GROUPADD SEARCH CHANGETO"},
-        {"the preview shown", &preview, none, false, false, Clip::Empty, "ALWAYS" KEEP, "", true,
+        {"the preview shown", &preview, none, false, false, Clip::Empty, "ALWAYS" KEEP, "", false,
          "SELECTALL EDITPREVIEW SHOWGRID ALIGNTOGRID"},
         {"a picture on the clipboard and a band", &groupBand, none, false, false, Clip::Image,
-         "ALWAYS CONTROLTYPE PASTE" KEEP, "", true, "PASTE SELECTALL EDITPREVIEW SHOWGRID ALIGNTOGRID SEARCH"},
+         "ALWAYS CONTROLTYPE PASTE" KEEP, "", false, "PASTE SELECTALL EDITPREVIEW SHOWGRID ALIGNTOGRID SEARCH"},
         {"an empty clipboard and a band", &groupBand, none, false, false, Clip::Empty, "ALWAYS CONTROLTYPE" KEEP, "",
-         true, "SELECTALL EDITPREVIEW SHOWGRID ALIGNTOGRID SEARCH"},
+         false, "SELECTALL EDITPREVIEW SHOWGRID ALIGNTOGRID SEARCH"},
         {"typing into a control", &typing, bold, false, false, Clip::Text, "ALWAYS CONTROLTYPE FONTBOLD ALIGNGRID" KEEP,
          "FONTBOLD FONTITALIC FONTUNDERLINE", false, "EDITPREVIEW SHOWGRID ALIGNTOGRID SEARCH"},
         {"the last report closed", nullptr, none, false, false, Clip::Text, "NEW OPEN QUIT",
@@ -278,9 +278,12 @@ TEST_F(CommandStateTest, ButtonsAndEditItemsFollowTheSelection)
         EXPECT_EQ(m_main->cboFontName()->Enabled(), row.combosOn);
         EXPECT_EQ(m_main->cboFontSize()->isEnabled(), row.combosOn);
         EXPECT_EQ(m_main->ctlStruct()->Enabled(), row.window != nullptr);
-        EXPECT_EQ(m_main->cboFontName()->Text(), row.properties.IsProperty(QStringLiteral("FontName"))
-                                                     ? QStringLiteral("Arial")
-                                                     : QStringLiteral("Tahoma"));
+        // A selection without a font shows none; without a window the box
+        // keeps what it showed.
+        const QString shownFont = !row.window ? QStringLiteral("Tahoma")
+                                  : row.properties.IsProperty(QStringLiteral("FontName")) ? QStringLiteral("Arial")
+                                                                                          : QString();
+        EXPECT_EQ(m_main->cboFontName()->Text(), shownFont);
 
         CommandState::UpdateEditMenu(in, m_main->CommandTargets());
         const std::set<QString> itemsOn = words(row.itemsOn);
