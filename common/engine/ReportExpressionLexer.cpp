@@ -140,9 +140,8 @@ namespace {
 // Each reader below takes the token that starts at i into t and moves i past
 // it; on a fault it puts the message (%2 the token's position) in message.
 
-bool startsNumber(const QString& s, int i)
+bool startsNumber(const QString& s, int i, QChar c)
 {
-    const QChar c = s.at(i);
     return c.isDigit() || (c == QLatin1Char('.') && i + 1 < s.size() && s.at(i + 1).isDigit())
         || (c == QLatin1Char('&') && i + 1 < s.size() && QStringLiteral("HhOo").contains(s.at(i + 1))
             && i + 2 < s.size() && s.at(i + 2).isLetterOrNumber());
@@ -250,9 +249,8 @@ void readWord(const QString& s, int& i, Token& t)
 }
 
 // Brackets, separators and the operators written with signs.
-bool readSign(const QString& s, int& i, Token& t, QString& message)
+bool readSign(const QString& s, int& i, QChar c, Token& t, QString& message)
 {
-    const QChar c = s.at(i);
     if (c == QLatin1Char('(')) {
         t.kind = TokenKind::LeftParen;
         ++i;
@@ -285,10 +283,10 @@ bool readSign(const QString& s, int& i, Token& t, QString& message)
     return false;
 }
 
-bool readToken(const QString& s, int& i, Token& t, QString& message)
+// c is the character at i.
+bool readToken(const QString& s, int& i, QChar c, Token& t, QString& message)
 {
-    const QChar c = s.at(i);
-    if (startsNumber(s, i))
+    if (startsNumber(s, i, c))
         return readNumberToken(s, i, t, message);
     if (c == QLatin1Char('"'))
         return readText(s, i, t, message);
@@ -300,7 +298,7 @@ bool readToken(const QString& s, int& i, Token& t, QString& message)
         readWord(s, i, t);
         return true;
     }
-    return readSign(s, i, t, message);
+    return readSign(s, i, c, t, message);
 }
 
 // Positions count characters, so a surrogate pair is one. Asked for in
@@ -352,7 +350,8 @@ bool tokenize(const QString& s, std::vector<Token>& tokens, QString& error)
     int lastEnd = 0;
     QString message;
     while (i < s.size()) {
-        if (s.at(i).isSpace()) {
+        const QChar c = s.at(i);
+        if (c.isSpace()) {
             ++i;
             continue;
         }
@@ -363,7 +362,7 @@ bool tokenize(const QString& s, std::vector<Token>& tokens, QString& error)
         Token t;
         const int start = i;
         t.position = positions.at(i);
-        if (!readToken(s, i, t, message))
+        if (!readToken(s, i, c, t, message))
             return fail(message, start);
         tokens.push_back(std::move(t));
         lastEnd = i;
