@@ -761,6 +761,77 @@ const OleObjectEntry* oleObjectOf(const std::vector<OleObjectEntry>& oleObjects,
     return nullptr;
 }
 
+// What a control's row carries from one cell to the next.
+struct ControlRowState {
+    qint32 backColor = 16777215;
+    quint8 backStyle = 0;
+    bool bound = false; // a control source that OptionValue must not replace
+};
+
+// What the cells of the control rows are written with.
+struct ControlCells {
+    converter::ConversionOwner& owner;
+    WriterSteps& step;
+    const std::vector<OleObjectEntry>& oleObjects;
+    int oleObjectCount;
+    const QString& targetFolder;
+    const QString& sourceFolder;
+};
+
+// One cell of a control's row, written into its element as its column's
+// kind says.
+void writeCell(const ControlCells& cells, pugi::xml_node element, const QString& objectName, ColumnKind kind,
+               const QByteArray& attribute, const QVariant& cell, ControlRowState& row)
+{
+    const QString text = vb::DisplayText(cell);
+    switch (kind) {
+    case ColumnKind::PassThrough:
+        SetAttribute(element, attribute.constData(), text);
+        break;
+    case ColumnKind::Picture:
+        SetAttribute(element, "picture",
+                     LinkedFileText(cells.targetFolder, cells.sourceFolder, UtilityGlobal::ConvertValue(8, cell).toString()));
+        break;
+    case ColumnKind::SourceDoc:
+        SetAttribute(element, "sourcedocument",
+                     LinkedFileText(cells.targetFolder, cells.sourceFolder, UtilityGlobal::ConvertValue(8, cell).toString()));
+        break;
+    case ColumnKind::TextAlign:
+        SetAttribute(element, "alignment", text);
+        break;
+    case ColumnKind::ControlSource:
+        row.bound = writeControlSource(cells.owner, cells.step, element, objectName, text);
+        break;
+    case ColumnKind::OptionValue:
+        // A bound control keeps its source.
+        if (!row.bound)
+            SetAttribute(element, "valuesource", QLatin1Char('=') + UtilityGlobal::ConvertValue(8, cell).toString());
+        break;
+    case ColumnKind::DecimalPlaces:
+        if (vb::CDbl(cell) == 255)
+            SetInteger(element, "decimalplaces", -1);
+        else
+            SetAttribute(element, "decimalplaces", text);
+        break;
+    case ColumnKind::OleData:
+        if (const OleObjectEntry* entry = oleObjectOf(cells.oleObjects, cells.oleObjectCount, objectName))
+            SetInteger(element, "olefileid", entry->OleId);
+        break;
+    case ColumnKind::BackStyle: {
+        const qint16 value = vb::CInt(cell);
+        if (value < 0 || value > 255)
+            throw vb::Error(vb::errOverflow);
+        row.backStyle = quint8(value);
+        break;
+    }
+    case ColumnKind::BackColor:
+        row.backColor = vb::CLng(cell);
+        break;
+    case ColumnKind::Ignored:
+        break;
+    }
+}
+
 } // namespace
 
 void WriteControlElements(converter::ConversionOwner& owner, dao::Recordset& controls, pugi::xml_node report,
@@ -776,6 +847,7 @@ void WriteControlElements(converter::ConversionOwner& owner, dao::Recordset& con
     std::vector<QByteArray> attributes;
     const std::vector<ColumnKind> kinds = columnKinds(controls, attributes);
     const int columns = int(kinds.size());
+    const ControlCells cells{owner, step, oleObjects, oleObjectCount, targetFolder, sourceFolder};
     step([&] { controls.MoveFirst(); });
     for (; !step.aborted() && !controls.Eof(); controls.MoveNext()) {
         QString objectName;
@@ -793,9 +865,7 @@ void WriteControlElements(converter::ConversionOwner& owner, dao::Recordset& con
                 SetInteger(element, "sectiontype",
                            MapSectionNumber(vb::CInt(CellText(controls, QStringLiteral("Section")))));
             });
-        qint32 backColor = 16777215;
-        quint8 backStyle = 0;
-        bool bound = false; // a control source that OptionValue must not replace
+        ControlRowState row;
         for (int c = 0; c < columns && !step.aborted(); ++c) {
             const ColumnKind kind = kinds[size_t(c)];
             if (kind == ColumnKind::Ignored)
@@ -804,56 +874,7 @@ void WriteControlElements(converter::ConversionOwner& owner, dao::Recordset& con
             step([&] { cell = controls.Fields(c).Value(); });
             if (!cell.isValid() || vb::isNull(cell))
                 continue;
-            step([&] {
-                const QString text = vb::DisplayText(cell);
-                switch (kind) {
-                case ColumnKind::PassThrough:
-                    SetAttribute(element, attributes[size_t(c)].constData(), text);
-                    break;
-                case ColumnKind::Picture:
-                    SetAttribute(element, "picture",
-                                 LinkedFileText(targetFolder, sourceFolder, UtilityGlobal::ConvertValue(8, cell).toString()));
-                    break;
-                case ColumnKind::SourceDoc:
-                    SetAttribute(element, "sourcedocument",
-                                 LinkedFileText(targetFolder, sourceFolder, UtilityGlobal::ConvertValue(8, cell).toString()));
-                    break;
-                case ColumnKind::TextAlign:
-                    SetAttribute(element, "alignment", text);
-                    break;
-                case ColumnKind::ControlSource:
-                    bound = writeControlSource(owner, step, element, objectName, text);
-                    break;
-                case ColumnKind::OptionValue:
-                    // A bound control keeps its source.
-                    if (!bound)
-                        SetAttribute(element, "valuesource",
-                                     QLatin1Char('=') + UtilityGlobal::ConvertValue(8, cell).toString());
-                    break;
-                case ColumnKind::DecimalPlaces:
-                    if (vb::CDbl(cell) == 255)
-                        SetInteger(element, "decimalplaces", -1);
-                    else
-                        SetAttribute(element, "decimalplaces", text);
-                    break;
-                case ColumnKind::OleData:
-                    if (const OleObjectEntry* entry = oleObjectOf(oleObjects, oleObjectCount, objectName))
-                        SetInteger(element, "olefileid", entry->OleId);
-                    break;
-                case ColumnKind::BackStyle: {
-                    const qint16 value = vb::CInt(cell);
-                    if (value < 0 || value > 255)
-                        throw vb::Error(vb::errOverflow);
-                    backStyle = quint8(value);
-                    break;
-                }
-                case ColumnKind::BackColor:
-                    backColor = vb::CLng(cell);
-                    break;
-                case ColumnKind::Ignored:
-                    break;
-                }
-            });
+            step([&] { writeCell(cells, element, objectName, kind, attributes[size_t(c)], cell, row); });
         }
         // A shared picture is embedded, or none: the engine's "picturetype"
         // 2 is an expression.
@@ -862,8 +883,8 @@ void WriteControlElements(converter::ConversionOwner& owner, dao::Recordset& con
                 SetAttribute(element, "picture", *shared);
                 SetInteger(element, "picturetype", 0);
             });
-        step([&] { SetInteger(element, "backcolor", backColor); });
-        step([&] { SetInteger(element, "backstyle", backStyle); });
+        step([&] { SetInteger(element, "backcolor", row.backColor); });
+        step([&] { SetInteger(element, "backstyle", row.backStyle); });
     }
 }
 

@@ -135,34 +135,220 @@ QString errorText(const QString& message, const QString& what, int position)
     return out;
 }
 
+namespace {
+
+// Each reader below takes the token that starts at i into t and moves i past
+// it; on a fault it puts the message (%2 the token's position) in message.
+
+bool startsNumber(const QString& s, int i, QChar c)
+{
+    return c.isDigit() || (c == QLatin1Char('.') && i + 1 < s.size() && s.at(i + 1).isDigit())
+        || (c == QLatin1Char('&') && i + 1 < s.size() && QStringLiteral("HhOo").contains(s.at(i + 1))
+            && i + 2 < s.size() && s.at(i + 2).isLetterOrNumber());
+}
+
+bool readNumberToken(const QString& s, int& i, Token& t, QString& message)
+{
+    t.kind = TokenKind::Number;
+    if (!readNumber(s, i, t.value)) {
+        message = tr("A number at position %2 is malformed.");
+        return false;
+    }
+    if (i < s.size() && isNameStart(s.at(i))) {
+        message = tr("A number at position %2 runs into a name.");
+        return false;
+    }
+    return true;
+}
+
+// A doubled quote inside the text stands for one quote.
+bool readText(const QString& s, int& i, Token& t, QString& message)
+{
+    QString text;
+    ++i;
+    while (i < s.size()) {
+        if (s.at(i) == QLatin1Char('"')) {
+            if (i + 1 < s.size() && s.at(i + 1) == QLatin1Char('"')) {
+                text += QLatin1Char('"');
+                i += 2;
+                continue;
+            }
+            ++i;
+            t.kind = TokenKind::Text;
+            t.value = text;
+            return true;
+        }
+        text += s.at(i++);
+    }
+    message = tr("The text that starts at position %2 is not closed.");
+    return false;
+}
+
+// The text between the sign at i and the next `close`, trimmed, with i
+// moved past it; none when nothing closes it.
+std::optional<QString> enclosed(const QString& s, int& i, QChar close)
+{
+    const int end = s.indexOf(close, i + 1);
+    if (end < 0)
+        return std::nullopt;
+    QString text = s.mid(i + 1, end - i - 1).trimmed();
+    i = end + 1;
+    return text;
+}
+
+bool readDate(const QString& s, int& i, Token& t, QString& message)
+{
+    const std::optional<QString> text = enclosed(s, i, QLatin1Char('#'));
+    if (!text) {
+        message = tr("The date that starts at position %2 is not closed.");
+        return false;
+    }
+    // Never the locale's order: "#3/5/2024#" is the fifth of March everywhere.
+    if (const std::optional<QDateTime> literal = dateLiteral(*text)) {
+        t.value = *literal;
+    } else {
+        try {
+            t.value = vb::CDate(*text); // a month written out, such as "5 March 2024"
+        } catch (const vb::Error&) {
+            message = tr("The date at position %2 is not a valid date.");
+            return false;
+        }
+    }
+    t.kind = TokenKind::Date;
+    return true;
+}
+
+bool readField(const QString& s, int& i, Token& t, QString& message)
+{
+    std::optional<QString> name = enclosed(s, i, QLatin1Char(']'));
+    if (!name) {
+        message = tr("The field name that starts at position %2 is not closed.");
+        return false;
+    }
+    t.kind = TokenKind::Field;
+    t.text = std::move(*name);
+    if (t.text.isEmpty()) {
+        message = tr("The brackets at position %2 name no field.");
+        return false;
+    }
+    return true;
+}
+
+// Word operators are operators; everything else is a name.
+void readWord(const QString& s, int& i, Token& t)
+{
+    const int start = i;
+    while (i < s.size() && isNamePart(s.at(i)))
+        ++i;
+    t.text = s.mid(start, i - start);
+    static const QStringList words = {QStringLiteral("and"), QStringLiteral("or"), QStringLiteral("not"),
+                                      QStringLiteral("xor"), QStringLiteral("mod"), QStringLiteral("like")};
+    t.kind = words.contains(t.text.toLower()) ? TokenKind::Operator : TokenKind::Name;
+    if (t.kind == TokenKind::Operator)
+        t.text = t.text.toLower();
+}
+
+// Brackets, separators and the operators written with signs.
+bool readSign(const QString& s, int& i, QChar c, Token& t, QString& message)
+{
+    if (c == QLatin1Char('(')) {
+        t.kind = TokenKind::LeftParen;
+        ++i;
+        return true;
+    }
+    if (c == QLatin1Char(')')) {
+        t.kind = TokenKind::RightParen;
+        ++i;
+        return true;
+    }
+    if (c == QLatin1Char(',') || c == QLatin1Char(';')) {
+        t.kind = TokenKind::Comma;
+        ++i;
+        return true;
+    }
+    static const QStringList twoChar = {QStringLiteral("<>"), QStringLiteral("<="), QStringLiteral(">=")};
+    const QString two = s.mid(i, 2);
+    t.kind = TokenKind::Operator;
+    if (twoChar.contains(two)) {
+        t.text = two;
+        i += 2;
+        return true;
+    }
+    if (QStringLiteral("&+-*/\\^=<>").contains(c)) {
+        t.text = c;
+        ++i;
+        return true;
+    }
+    message = tr("The character \"%1\" at position %2 is not allowed here.");
+    return false;
+}
+
+// c is the character at i.
+bool readToken(const QString& s, int& i, QChar c, Token& t, QString& message)
+{
+    if (startsNumber(s, i, c))
+        return readNumberToken(s, i, t, message);
+    if (c == QLatin1Char('"'))
+        return readText(s, i, t, message);
+    if (c == QLatin1Char('#'))
+        return readDate(s, i, t, message);
+    if (c == QLatin1Char('['))
+        return readField(s, i, t, message);
+    if (isNameStart(c)) {
+        readWord(s, i, t);
+        return true;
+    }
+    return readSign(s, i, c, t, message);
+}
+
+// Positions count characters, so a surrogate pair is one. Asked for in
+// increasing order, they are counted in one pass over the text.
+class CharacterPositions
+{
+public:
+    explicit CharacterPositions(const QString& s) : m_s(s) {}
+
+    int at(qsizetype index)
+    {
+        for (; m_counted < index; ++m_counted) {
+            if (m_counted > 0 && m_s.at(m_counted).isLowSurrogate() && m_s.at(m_counted - 1).isHighSurrogate())
+                ++m_pairs;
+        }
+        return int(index - m_pairs);
+    }
+
+private:
+    const QString& m_s;
+    qsizetype m_counted = 0;
+    int m_pairs = 0;
+};
+
+QString tooLongError(int position)
+{
+    return errorText(tr("The expression is too long (at position %2): it has more than %1 names, values and operators."),
+                     QString::number(MaxTokens), position);
+}
+
+} // namespace
+
 bool tokenize(const QString& s, std::vector<Token>& tokens, QString& error)
 {
     tokens.clear();
-    int i = 0;
-    // Positions count characters, so a surrogate pair is one. Asked for in
-    // increasing order, they are counted in one pass over the text.
-    qsizetype counted = 0;
-    int pairs = 0;
-    const auto characterAt = [&](qsizetype index) {
-        for (; counted < index; ++counted) {
-            if (counted > 0 && s.at(counted).isLowSurrogate() && s.at(counted - 1).isHighSurrogate())
-                ++pairs;
-        }
-        return int(index - pairs);
-    };
+    CharacterPositions positions(s);
     // The message's %1 is the character at the index, %2 its position.
     const auto fail = [&](const QString& message, int at) {
         const bool pair = s.at(at).isHighSurrogate() && at + 1 < s.size() && s.at(at + 1).isLowSurrogate();
-        error = errorText(message, s.mid(at, pair ? 2 : 1), characterAt(at));
+        error = errorText(message, s.mid(at, pair ? 2 : 1), positions.at(at));
         return false;
     };
     // Positions are ints; a text that long is no expression anyone wrote.
     if (s.size() >= std::numeric_limits<int>::max()) {
-        error = errorText(tr("The expression is too long (at position %2): it has more than %1 names, values and operators."),
-                          QString::number(MaxTokens), std::numeric_limits<int>::max() - 1);
+        error = tooLongError(std::numeric_limits<int>::max() - 1);
         return false;
     }
+    int i = 0;
     int lastEnd = 0;
+    QString message;
     while (i < s.size()) {
         const QChar c = s.at(i);
         if (c.isSpace()) {
@@ -170,108 +356,21 @@ bool tokenize(const QString& s, std::vector<Token>& tokens, QString& error)
             continue;
         }
         if (tokens.size() >= size_t(MaxTokens)) {
-            error = errorText(tr("The expression is too long (at position %2): it has more than %1 names, values and operators."),
-                              QString::number(MaxTokens), characterAt(i));
+            error = tooLongError(positions.at(i));
             return false;
         }
         Token t;
         const int start = i;
-        t.position = characterAt(i);
-        if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < s.size() && s.at(i + 1).isDigit())
-            || (c == QLatin1Char('&') && i + 1 < s.size() && QStringLiteral("HhOo").contains(s.at(i + 1))
-                && i + 2 < s.size() && s.at(i + 2).isLetterOrNumber())) {
-            t.kind = TokenKind::Number;
-            if (!readNumber(s, i, t.value))
-                return fail(tr("A number at position %2 is malformed."), start);
-            if (i < s.size() && isNameStart(s.at(i)))
-                return fail(tr("A number at position %2 runs into a name."), start);
-        } else if (c == QLatin1Char('"')) {
-            QString text;
-            ++i;
-            bool closed = false;
-            while (i < s.size()) {
-                if (s.at(i) == QLatin1Char('"')) {
-                    if (i + 1 < s.size() && s.at(i + 1) == QLatin1Char('"')) {
-                        text += QLatin1Char('"');
-                        i += 2;
-                        continue;
-                    }
-                    closed = true;
-                    ++i;
-                    break;
-                }
-                text += s.at(i++);
-            }
-            if (!closed)
-                return fail(tr("The text that starts at position %2 is not closed."), start);
-            t.kind = TokenKind::Text;
-            t.value = text;
-        } else if (c == QLatin1Char('#')) {
-            const int end = s.indexOf(QLatin1Char('#'), i + 1);
-            if (end < 0)
-                return fail(tr("The date that starts at position %2 is not closed."), start);
-            const QString text = s.mid(i + 1, end - i - 1).trimmed();
-            // Never the locale's order: "#3/5/2024#" is the fifth of March everywhere.
-            if (const std::optional<QDateTime> literal = dateLiteral(text)) {
-                t.value = *literal;
-            } else {
-                try {
-                    t.value = vb::CDate(text); // a month written out, such as "5 March 2024"
-                } catch (const vb::Error&) {
-                    return fail(tr("The date at position %2 is not a valid date."), start);
-                }
-            }
-            t.kind = TokenKind::Date;
-            i = end + 1;
-        } else if (c == QLatin1Char('[')) {
-            const int end = s.indexOf(QLatin1Char(']'), i + 1);
-            if (end < 0)
-                return fail(tr("The field name that starts at position %2 is not closed."), start);
-            t.kind = TokenKind::Field;
-            t.text = s.mid(i + 1, end - i - 1).trimmed();
-            if (t.text.isEmpty())
-                return fail(tr("The brackets at position %2 name no field."), start);
-            i = end + 1;
-        } else if (isNameStart(c)) {
-            while (i < s.size() && isNamePart(s.at(i)))
-                ++i;
-            t.text = s.mid(start, i - start);
-            // Word operators are operators; everything else is a name.
-            static const QStringList words = {QStringLiteral("and"), QStringLiteral("or"), QStringLiteral("not"),
-                                              QStringLiteral("xor"), QStringLiteral("mod"), QStringLiteral("like")};
-            t.kind = words.contains(t.text.toLower()) ? TokenKind::Operator : TokenKind::Name;
-            if (t.kind == TokenKind::Operator)
-                t.text = t.text.toLower();
-        } else if (c == QLatin1Char('(')) {
-            t.kind = TokenKind::LeftParen;
-            ++i;
-        } else if (c == QLatin1Char(')')) {
-            t.kind = TokenKind::RightParen;
-            ++i;
-        } else if (c == QLatin1Char(',') || c == QLatin1Char(';')) {
-            t.kind = TokenKind::Comma;
-            ++i;
-        } else {
-            static const QStringList twoChar = {QStringLiteral("<>"), QStringLiteral("<="), QStringLiteral(">=")};
-            const QString two = s.mid(i, 2);
-            t.kind = TokenKind::Operator;
-            if (twoChar.contains(two)) {
-                t.text = two;
-                i += 2;
-            } else if (QStringLiteral("&+-*/\\^=<>").contains(c)) {
-                t.text = c;
-                ++i;
-            } else {
-                return fail(tr("The character \"%1\" at position %2 is not allowed here."), start);
-            }
-        }
+        t.position = positions.at(i);
+        if (!readToken(s, i, c, t, message))
+            return fail(message, start);
         tokens.push_back(std::move(t));
         lastEnd = i;
     }
     // The end lies right after the last token, whatever blanks follow.
     Token end;
     end.kind = TokenKind::End;
-    end.position = characterAt(lastEnd);
+    end.position = positions.at(lastEnd);
     tokens.push_back(end);
     return true;
 }

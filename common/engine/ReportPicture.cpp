@@ -82,14 +82,28 @@ private:
     bool m_cancelled = false;
 };
 
+// A reader of a picture file's bytes, which tells their format by the bytes
+// themselves.
+class BytesReader {
+public:
+    explicit BytesReader(const QByteArray& bytes)
+    {
+        m_buffer.setData(bytes);
+        m_buffer.open(QIODevice::ReadOnly);
+        m_reader.setDevice(&m_buffer);
+        m_reader.setDecideFormatFromContent(true);
+    }
+    QImageReader& reader() { return m_reader; }
+
+private:
+    QBuffer m_buffer;
+    QImageReader m_reader;
+};
+
 QByteArray formatOf(const QByteArray& bytes)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    return reader.canRead() ? reader.format() : QByteArray();
+    BytesReader read(bytes);
+    return read.reader().canRead() ? read.reader().format() : QByteArray();
 }
 
 Rendition whole(const QSize& pixels)
@@ -353,62 +367,134 @@ bool PictureDecoder::refit(ReportPicture& picture, const PictureFit& fit)
     return true;
 }
 
+// A drawing is judged before Qt reads even its size (VectorPicture.h), once
+// for a decode: made when first asked for.
+class PictureDecoder::LazyDrawing {
+public:
+    explicit LazyDrawing(const QByteArray& bytes) : m_bytes(bytes) {}
+    Drawing& get()
+    {
+        if (!m_drawing)
+            m_drawing = std::make_unique<Drawing>(m_bytes);
+        return *m_drawing;
+    }
+    bool refused() const { return m_drawing && m_drawing->refused(); }
+
+private:
+    const QByteArray& m_bytes;
+    std::unique_ptr<Drawing> m_drawing;
+};
+
+PictureDecoder::Result PictureDecoder::keepUndecoded(ReportPicture& picture)
+{
+    picture.m_placeholder = true;
+    picture.m_image = picture.m_drawn = QImage();
+    return Result::Placeholder;
+}
+
+// The format and size of a picture read for the first time; nothing when it
+// may be decoded. `wholeImage` takes the picture where only reading it
+// whole tells its size.
+std::optional<PictureDecoder::Result> PictureDecoder::readHeader(ReportPicture& picture, LazyDrawing& drawing, QImage& wholeImage)
+{
+    const QByteArray& bytes = picture.m_bytes;
+    BytesReader read(bytes);
+    QImageReader& reader = read.reader();
+    if (!reader.canRead())
+        return Result::Unreadable;
+    picture.m_format = reader.format();
+    if (isDrawingFormat(picture.m_format)) {
+        picture.m_pixels = drawing.get().refused() ? QSize(1, 1) : drawing.get().size();
+        if (!picture.m_pixels.isValid())
+            return Result::Unreadable;
+    } else {
+        picture.m_pixels = reader.size();
+    }
+    // Kept as it is, never given to the decoder (see PictureBomb.h).
+    if (vb::isPictureBomb(bytes) || drawing.refused()) {
+        if (!picture.m_pixels.isValid())
+            return Result::Unreadable;
+        return keepUndecoded(picture);
+    }
+    // A size the header does not give is known once the picture is
+    // read, within the reader's own allocation limit.
+    if (!picture.m_pixels.isValid()) {
+        if (!reader.read(&wholeImage))
+            return Result::Unreadable;
+        picture.m_pixels = wholeImage.size();
+    }
+    return std::nullopt;
+}
+
+// One part of the picture at a size, decoded from its bytes (or cut from
+// `wholeImage` where it was read whole), at the size the decoder gives.
+PictureDecoder::Result PictureDecoder::decodePart(const ReportPicture& picture, LazyDrawing& drawing, const QImage& wholeImage,
+                                                  const QRect& part, const QSize& size, QImage& image) const
+{
+    if (!wholeImage.isNull()) {
+        image = part == wholeImage.rect() ? wholeImage : wholeImage.copy(part);
+        return Result::Decoded;
+    }
+    if (isDrawingFormat(picture.m_format)) {
+        // Drawn at no more pixels than its elements allow, and scaled
+        // to the size below.
+        if (drawing.get().refused())
+            return Result::Placeholder;
+        Drawing::Drawn drawn = drawing.get().draw(part, size, m_cancelCheck);
+        if (drawn.cancelled)
+            return Result::Cancelled;
+        if (drawn.image.isNull())
+            return Result::Unreadable;
+        image = std::move(drawn.image);
+        return Result::Decoded;
+    }
+    PolledBytes device(picture.m_bytes, m_cancelCheck);
+    QImageReader reader(&device);
+    reader.setDecideFormatFromContent(true);
+    if (part.size() != picture.m_pixels)
+        reader.setClipRect(part);
+    // JPEG decodes at a fraction of its size itself; others are read
+    // whole and scaled below (a palette picture scaled as read comes
+    // back dithered).
+    if (size != part.size() && reader.format() == "jpeg")
+        reader.setScaledSize(size);
+    // A decoder may make a picture of what it read before the cancel.
+    const bool read = reader.read(&image);
+    if (device.cancelled())
+        return Result::Cancelled;
+    return read ? Result::Decoded : Result::Unreadable;
+}
+
+namespace {
+
+// A decoded part brought to the size and format the views draw.
+void finishPart(QImage& image, const QRect& part, const QSize& size, const QSize& pixels)
+{
+    // Scaled in the format the smooth scaler works in (a palette image
+    // would come back dithered to its palette), then converted small.
+    if (!image.isNull() && image.size() != size)
+        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32)
+                    .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    // The design view places a top left part by the whole picture's size.
+    if (!image.isNull() && part.topLeft() == QPoint(0, 0) && part.size() != pixels && size == part.size())
+        image.setText(QLatin1String(WholePictureSizeKey), QStringLiteral("%1x%2").arg(pixels.width()).arg(pixels.height()));
+}
+
+} // namespace
+
 PictureDecoder::Result PictureDecoder::decodeFor(ReportPicture& picture, const QByteArray& digest, const std::optional<PictureFit>& fit)
 {
     const QByteArray& bytes = picture.m_bytes;
     QImage wholeImage; // read only for a picture whose header gives no size
-    const auto readerOf = [&bytes](QBuffer& buffer, QImageReader& reader) {
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        reader.setDevice(&buffer);
-        reader.setDecideFormatFromContent(true);
-    };
-    // A drawing is judged before Qt reads even its size (VectorPicture.h),
-    // once for this decode.
-    std::unique_ptr<Drawing> drawing;
-    const auto drawingOf = [&drawing, &bytes]() -> Drawing& {
-        if (!drawing)
-            drawing = std::make_unique<Drawing>(bytes);
-        return *drawing;
-    };
+    LazyDrawing drawing(bytes);
     if (picture.m_pixels.isEmpty() || picture.m_format.isEmpty()) {
-        QBuffer buffer;
-        QImageReader reader;
-        readerOf(buffer, reader);
-        if (!reader.canRead())
-            return Result::Unreadable;
-        picture.m_format = reader.format();
-        if (isDrawingFormat(picture.m_format)) {
-            picture.m_pixels = drawingOf().refused() ? QSize(1, 1) : drawingOf().size();
-            if (!picture.m_pixels.isValid())
-                return Result::Unreadable;
-        } else {
-            picture.m_pixels = reader.size();
-        }
-        // Kept as it is, never given to the decoder (see PictureBomb.h).
-        if (vb::isPictureBomb(bytes) || (drawing && drawing->refused())) {
-            if (!picture.m_pixels.isValid())
-                return Result::Unreadable;
-            picture.m_placeholder = true;
-            picture.m_image = picture.m_drawn = QImage();
-            return Result::Placeholder;
-        }
-        // A size the header does not give is known once the picture is
-        // read, within the reader's own allocation limit.
-        if (!picture.m_pixels.isValid()) {
-            if (!reader.read(&wholeImage))
-                return Result::Unreadable;
-            picture.m_pixels = wholeImage.size();
-        }
+        if (const std::optional<Result> r = readHeader(picture, drawing, wholeImage))
+            return *r;
     }
-    const auto keepUndecoded = [&picture] {
-        picture.m_placeholder = true;
-        picture.m_image = picture.m_drawn = QImage();
-        return Result::Placeholder;
-    };
     const QSize pixels = picture.m_pixels;
     if (pixelsOf(pixels) > largestPicture())
-        return keepUndecoded();
+        return keepUndecoded(picture);
 
     // Each image from the cache, else decoded from the bytes within the budget.
     const auto imageOf = [&](const Rendition& r, QImage& out) {
@@ -420,46 +506,9 @@ PictureDecoder::Result PictureDecoder::decodeFor(ReportPicture& picture, const Q
         if (decodedPixels() + pixelsOf(r.size) > pixelBudget())
             return Result::Placeholder;
         QImage image;
-        if (!wholeImage.isNull()) {
-            image = r.part == wholeImage.rect() ? wholeImage : wholeImage.copy(r.part);
-        } else if (isDrawingFormat(picture.m_format)) {
-            // Drawn at no more pixels than its elements allow, and scaled
-            // to the size below.
-            if (drawingOf().refused())
-                return Result::Placeholder;
-            Drawing::Drawn drawn = drawingOf().draw(r.part, r.size, m_cancelCheck);
-            if (drawn.cancelled)
-                return Result::Cancelled;
-            if (drawn.image.isNull())
-                return Result::Unreadable;
-            image = std::move(drawn.image);
-        } else {
-            PolledBytes device(bytes, m_cancelCheck);
-            QImageReader reader(&device);
-            reader.setDecideFormatFromContent(true);
-            if (r.part.size() != pixels)
-                reader.setClipRect(r.part);
-            // JPEG decodes at a fraction of its size itself; others are read
-            // whole and scaled below (a palette picture scaled as read comes
-            // back dithered).
-            if (r.size != r.part.size() && reader.format() == "jpeg")
-                reader.setScaledSize(r.size);
-            // A decoder may make a picture of what it read before the cancel.
-            const bool read = reader.read(&image);
-            if (device.cancelled())
-                return Result::Cancelled;
-            if (!read)
-                return Result::Unreadable;
-        }
-        // Scaled in the format the smooth scaler works in (a palette image
-        // would come back dithered to its palette), then converted small.
-        if (!image.isNull() && image.size() != r.size)
-            image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32)
-                        .scaled(r.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        image = image.convertToFormat(QImage::Format_ARGB32);
-        // The design view places a top left part by the whole picture's size.
-        if (!image.isNull() && r.part.topLeft() == QPoint(0, 0) && r.part.size() != pixels && r.size == r.part.size())
-            image.setText(QLatin1String(WholePictureSizeKey), QStringLiteral("%1x%2").arg(pixels.width()).arg(pixels.height()));
+        if (const Result decoded = decodePart(picture, drawing, wholeImage, r.part, r.size, image); decoded != Result::Decoded)
+            return decoded;
+        finishPart(image, r.part, r.size, pixels);
         if (image.isNull()) // no memory for it
             return Result::Placeholder;
         m_decoded.insert(key, image);
@@ -472,13 +521,13 @@ PictureDecoder::Result PictureDecoder::decodeFor(ReportPicture& picture, const Q
     const Rendition drawn = fit ? drawnRendition(pixels, *fit) : whole(pixels);
     QImage drawnImage;
     if (const Result r = imageOf(drawn, drawnImage); r != Result::Decoded)
-        return r == Result::Unreadable || r == Result::Cancelled ? r : keepUndecoded();
+        return r == Result::Unreadable || r == Result::Cancelled ? r : keepUndecoded(picture);
     QImage designImage = drawnImage;
     if (fit) {
         if (const Rendition design = designRendition(pixels, *fit, drawn, drawnImage);
             design != drawn) {
             if (const Result r = imageOf(design, designImage); r != Result::Decoded)
-                return r == Result::Unreadable || r == Result::Cancelled ? r : keepUndecoded();
+                return r == Result::Unreadable || r == Result::Cancelled ? r : keepUndecoded(picture);
         }
     }
     picture.m_drawn = drawnImage;
@@ -512,11 +561,8 @@ PictureDecoder::Refused PictureDecoder::refusalOf(const QByteArray& bytes)
             return {drawing.tooManyElements() ? Refusal::TooManyElements : Refusal::Unsafe, {}};
         size = drawing.size();
     } else {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        reader.setDecideFormatFromContent(true);
+        BytesReader read(bytes);
+        QImageReader& reader = read.reader();
         // A file no decoder reads is refused as such, not counted as a
         // picture of no pixels.
         if (!reader.canRead())
@@ -544,11 +590,8 @@ QImage PictureDecoder::readWhole(const QByteArray& bytes)
 {
     if (vb::isPictureBomb(bytes))
         return ReportPicture::placeholder();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
+    BytesReader read(bytes);
+    QImageReader& reader = read.reader();
     if (!reader.canRead())
         return QImage();
     if (isDrawingFormat(reader.format())) {

@@ -188,6 +188,12 @@ private:
     // The images `picture` shows for `fit`, from the cache or decoded from
     // its bytes within the budget.
     Result decodeFor(ReportPicture& picture, const QByteArray& digest, const std::optional<PictureFit>& fit);
+    // Steps of decodeFor (ReportPicture.cpp).
+    class LazyDrawing;
+    static std::optional<Result> readHeader(ReportPicture& picture, LazyDrawing& drawing, QImage& wholeImage);
+    Result decodePart(const ReportPicture& picture, LazyDrawing& drawing, const QImage& wholeImage, const QRect& part,
+                      const QSize& size, QImage& image) const;
+    static Result keepUndecoded(ReportPicture& picture);
     QByteArray digestOf(const QByteArray& bytes);
     void forgetUnused();
 

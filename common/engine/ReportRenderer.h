@@ -275,6 +275,13 @@ private:
         std::vector<Placement> placements;
     };
 
+    // Steps of layout: all a layout before made forgotten, the records read,
+    // the page's measures read (false with the error when a step fails),
+    // and the pages paginated until the page count the bands ask for holds.
+    void forgetLayout();
+    bool readLayoutRecords(QString& error);
+    bool readPageSetup(QString& error);
+    bool paginateAll(QString& pageError);
     void readSections();
     void sortAndGroup(std::vector<int>& changeLevel);
     void buildInstances();

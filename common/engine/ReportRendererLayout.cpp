@@ -122,7 +122,7 @@ QVariant ReportRenderer::groupValue(const QString& source, const Scope& scope)
     return vb::Null();
 }
 
-bool ReportRenderer::layout(QString& error)
+void ReportRenderer::forgetLayout()
 {
     m_pages.clear();
     m_instances.clear();
@@ -144,6 +144,10 @@ bool ReportRenderer::layout(QString& error)
     m_measuredPages = 0;
     forgetControlValues();
     m_sourceKey = sourceKeyOf(m_report);
+}
+
+bool ReportRenderer::readLayoutRecords(QString& error)
+{
     // The read is the first part of the layout, stopped as the rest is.
     m_inLayout = true;
     const bool read = loadRecords(m_report, m_records, error, [this](int records) {
@@ -164,8 +168,12 @@ bool ReportRenderer::layout(QString& error)
         if (m_cancelled)
             error = layoutCancelledText();
         m_failure = m_cancelled ? errCancelled : errRecordSourceFailed;
-        return false;
     }
+    return read;
+}
+
+bool ReportRenderer::readPageSetup(QString& error)
+{
     const auto [page, left, top, right, bottom] = pageSetupOf(m_report);
     m_pageSize = page;
     // Paper and margins that leave nothing to print on are the report's
@@ -192,32 +200,46 @@ bool ReportRenderer::layout(QString& error)
     // whatever its band's own height or growth.
     const qint32 columnHeight = m_report.GetProperty(QStringLiteral("ColumnHeight")).toInt();
     m_cellHeight = m_columns > 1 && columnHeight > 0 ? std::min(columnHeight, qint32(m_printable.height())) : 0;
+    return true;
+}
+
+bool ReportRenderer::paginateAll(QString& pageError)
+{
+    const size_t bodyInstances = m_instances.size();
+    bool paged = !m_cancelled && paginate(pageError);
+    // A band printed on the last page only, or not on it, asks for the page
+    // count while the pages are still being laid out: it is laid out again
+    // with the count the pages before came to, until the count holds.
+    if (!paged || std::none_of(m_sections.begin(), m_sections.end(), [](const SectionInfo& s) { return s.conditionByPageCount; }))
+        return paged;
+    constexpr int MaxPaginations = 4;
+    const std::vector<Instance> built(m_instances.begin(), m_instances.begin() + qsizetype(bodyInstances));
+    for (int pass = 1; paged && pass < MaxPaginations && !m_cancelled && m_assumedPages != pageCount(); ++pass) {
+        m_assumedPages = pageCount();
+        m_pages.clear();
+        m_cache.clear();
+        m_cacheOrder.clear();
+        m_instances = built;
+        forgetControlValues();
+        paged = paginate(pageError);
+    }
+    m_assumedPages = 0;
+    forgetControlValues();
+    return paged;
+}
+
+bool ReportRenderer::layout(QString& error)
+{
+    forgetLayout();
+    if (!readLayoutRecords(error) || !readPageSetup(error))
+        return false;
     readSections();
     m_inLayout = true;
     applyFilter();
     if (!m_cancelled)
         buildInstances();
-    const size_t bodyInstances = m_instances.size();
     QString pageError;
-    bool paged = !m_cancelled && paginate(pageError);
-    // A band printed on the last page only, or not on it, asks for the page
-    // count while the pages are still being laid out: it is laid out again
-    // with the count the pages before came to, until the count holds.
-    if (paged && std::any_of(m_sections.begin(), m_sections.end(), [](const SectionInfo& s) { return s.conditionByPageCount; })) {
-        constexpr int MaxPaginations = 4;
-        const std::vector<Instance> built(m_instances.begin(), m_instances.begin() + qsizetype(bodyInstances));
-        for (int pass = 1; paged && pass < MaxPaginations && !m_cancelled && m_assumedPages != pageCount(); ++pass) {
-            m_assumedPages = pageCount();
-            m_pages.clear();
-            m_cache.clear();
-            m_cacheOrder.clear();
-            m_instances = built;
-            forgetControlValues();
-            paged = paginate(pageError);
-        }
-        m_assumedPages = 0;
-        forgetControlValues();
-    }
+    const bool paged = paginateAll(pageError);
     m_inLayout = false;
     if (m_cancelled || !paged) {
         m_pages.clear();

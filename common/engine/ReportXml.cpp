@@ -271,45 +271,52 @@ bool ReportXmlReader::readControlBody(const pugi::xml_node& element, const Pictu
     return true;
 }
 
-bool ReportXmlReader::load(Report& report, const pugi::xml_document& doc, const PictureReader* pictures, LoadFailure& failure)
-{
-    const pugi::xml_node root = doc.document_element();
-    if (!root || std::strcmp(root.name(), "report") != 0) {
-        failure = {errNotReport, root ? vb::translated("The file is not a report: its root element is \"%1\", not \"report\".").arg(qs(root.name()))
-                                      : vb::translated("The file is not a report: it holds no XML element.")};
-        return false;
+// A large picture takes long to read: before each the handler hears how many
+// were read, and may cancel the opening. A long decode asks again between its
+// pieces (the bands of a drawing, the reads of a large file), telling the
+// pictures read before it.
+class ReportXmlReader::OpenProgress {
+public:
+    explicit OpenProgress(Report& report) : m_report(report)
+    {
+        report.pictureDecoder().setCancelCheck([this] {
+            if (m_report.m_renderRuns == 0)
+                return false;
+            RenderProgress progress;
+            progress.stage = RenderProgress::Stage::Open;
+            progress.pages = std::max(0, m_picturesRead - 1);
+            m_report.reportProgress(progress);
+            return progress.cancel;
+        });
     }
-    PropertyBag& bag = report.properties();
-    std::optional<QByteArray> reportPicture;
-    // A large picture takes long to read: before each the handler hears how
-    // many were read, and may cancel the opening.
-    int picturesRead = 0;
-    const auto openCancelled = [&report, &picturesRead, &failure] {
-        if (report.m_renderRuns == 0)
+    ~OpenProgress() { m_report.pictureDecoder().setCancelCheck({}); }
+    OpenProgress(const OpenProgress&) = delete;
+    OpenProgress& operator=(const OpenProgress&) = delete;
+
+    // Asked before each picture is decoded.
+    bool cancelled(LoadFailure& failure)
+    {
+        if (m_report.m_renderRuns == 0)
             return false;
         RenderProgress progress;
         progress.stage = RenderProgress::Stage::Open;
-        progress.pages = picturesRead++;
-        report.reportProgress(progress);
+        progress.pages = m_picturesRead++;
+        m_report.reportProgress(progress);
         if (progress.cancel)
             failure = {errCancelled, vb::translated("The opening of the report was cancelled.")};
         return progress.cancel;
-    };
-    // A long decode asks again between its pieces (the bands of a drawing,
-    // the reads of a large file), telling the pictures read before it.
-    struct DecodeCancels {
-        PictureDecoder& decoder;
-        ~DecodeCancels() { decoder.setCancelCheck({}); }
-    } decodeCancels{report.pictureDecoder()};
-    report.pictureDecoder().setCancelCheck([&report, &picturesRead] {
-        if (report.m_renderRuns == 0)
-            return false;
-        RenderProgress progress;
-        progress.stage = RenderProgress::Stage::Open;
-        progress.pages = std::max(0, picturesRead - 1);
-        report.reportProgress(progress);
-        return progress.cancel;
-    });
+    }
+
+private:
+    Report& m_report;
+    int m_picturesRead = 0;
+};
+
+bool ReportXmlReader::readReportAttributes(Report& report, const pugi::xml_node& root, const PictureReader* pictures,
+                                           OpenProgress& progress, LoadFailure& failure)
+{
+    PropertyBag& bag = report.properties();
+    std::optional<QByteArray> reportPicture;
     for (const pugi::xml_attribute& a : root.attributes()) {
         const std::optional<std::string_view> value = boundedValue(a, failure);
         if (!value)
@@ -322,68 +329,56 @@ bool ReportXmlReader::load(Report& report, const pugi::xml_document& doc, const 
             return false;
         }
     }
+    if (!reportPicture)
+        return true;
     // Decoded for the page its attributes give.
-    if (reportPicture && openCancelled())
+    if (progress.cancelled(failure))
         return false;
-    if (reportPicture) {
-        const PictureDecoder::Result result = report.pictureDecoder().decode(*reportPicture, report.m_picture, report.pictureFit());
-        if (result == PictureDecoder::Result::Cancelled) {
-            failure = {errCancelled, vb::translated("The opening of the report was cancelled.")};
-            return false;
-        }
-        if (result == PictureDecoder::Result::Unreadable) {
-            failure = {errBadStructure, vb::translated("The picture of the report cannot be read.")};
-            return false;
-        }
+    const PictureDecoder::Result result = report.pictureDecoder().decode(*reportPicture, report.m_picture, report.pictureFit());
+    if (result == PictureDecoder::Result::Cancelled) {
+        failure = {errCancelled, vb::translated("The opening of the report was cancelled.")};
+        return false;
     }
-
-    QSet<int> seenSections;
-    const auto createSection = [&report](int index) { return report.ensureSection(index); };
-    for (const pugi::xml_node& child : root.children()) {
-        if (child.type() != pugi::node_element)
-            continue;
-        if (std::strcmp(child.name(), "section") == 0) {
-            ReportSection* section = nullptr;
-            if (!readSection(child, seenSections, failure, createSection, section, report.m_badValues))
-                return false;
-            for (const pugi::xml_node& grandChild : child.children()) {
-                if (grandChild.type() == pugi::node_element)
-                    section->m_foreign << elementText(grandChild);
-            }
-        } else if (std::strcmp(child.name(), "control") == 0 && child.attribute("controltype")
-                   && child.attribute("sectiontype")) {
-            const QString name = qs(child.attribute("name").value());
-            if (name.trimmed().isEmpty()) {
-                failure = {errBadStructure, vb::translated("A control has no name.")};
-                return false;
-            }
-            if (!report.IsUniqueName(name)) {
-                failure = {errDuplicateName, vb::translated("The report holds two controls named \"%1\".").arg(name)};
-                return false;
-            }
-            ControlBody body;
-            if (!readControlBody(child, pictures, body, failure))
-                return false;
-            // Owned here until the report's list takes it.
-            std::unique_ptr<ReportControl> control(report.createControl(name, body.type, body.section));
-            control->m_props.reserve(body.attributes.size());
-            for (const auto& [attr, text] : body.attributes)
-                if (!control->m_props.setFromFileUtf8(ObjectKind::Control, attr, text))
-                    report.m_badValues << badValue(vb::translated("control \"%1\"").arg(name), qs(attr.data()),
-                                                   QString::fromUtf8(text.data(), qsizetype(text.size())));
-            if (body.picture && openCancelled())
-                return false;
-            if (!decodeControlPicture(body, name, report.pictureDecoder(), control->pictureFit(), control->m_picture, failure))
-                return false;
-            control->m_foreign = body.foreign;
-            report.appendControl(control.release());
-        } else {
-            // Includes a `control` without a type or band, which converted
-            // reports use for markers and for kinds they place nowhere.
-            report.m_foreign << elementText(child);
-        }
+    if (result == PictureDecoder::Result::Unreadable) {
+        failure = {errBadStructure, vb::translated("The picture of the report cannot be read.")};
+        return false;
     }
+    return true;
+}
 
+bool ReportXmlReader::readControl(Report& report, const pugi::xml_node& element, const PictureReader* pictures,
+                                  OpenProgress& progress, LoadFailure& failure)
+{
+    const QString name = qs(element.attribute("name").value());
+    if (name.trimmed().isEmpty()) {
+        failure = {errBadStructure, vb::translated("A control has no name.")};
+        return false;
+    }
+    if (!report.IsUniqueName(name)) {
+        failure = {errDuplicateName, vb::translated("The report holds two controls named \"%1\".").arg(name)};
+        return false;
+    }
+    ControlBody body;
+    if (!readControlBody(element, pictures, body, failure))
+        return false;
+    // Owned here until the report's list takes it.
+    std::unique_ptr<ReportControl> control(report.createControl(name, body.type, body.section));
+    control->m_props.reserve(body.attributes.size());
+    for (const auto& [attr, text] : body.attributes)
+        if (!control->m_props.setFromFileUtf8(ObjectKind::Control, attr, text))
+            report.m_badValues << badValue(vb::translated("control \"%1\"").arg(name), qs(attr.data()),
+                                           QString::fromUtf8(text.data(), qsizetype(text.size())));
+    if (body.picture && progress.cancelled(failure))
+        return false;
+    if (!decodeControlPicture(body, name, report.pictureDecoder(), control->pictureFit(), control->m_picture, failure))
+        return false;
+    control->m_foreign = body.foreign;
+    report.appendControl(control.release());
+    return true;
+}
+
+bool ReportXmlReader::completeSections(Report& report, LoadFailure& failure)
+{
     report.createFixedSections();
     // Group bands come in pairs: a header without its footer (or the reverse)
     // gets the missing partner.
@@ -402,6 +397,44 @@ bool ReportXmlReader::load(Report& report, const pugi::xml_document& doc, const 
         }
     }
     return true;
+}
+
+bool ReportXmlReader::load(Report& report, const pugi::xml_document& doc, const PictureReader* pictures, LoadFailure& failure)
+{
+    const pugi::xml_node root = doc.document_element();
+    if (!root || std::strcmp(root.name(), "report") != 0) {
+        failure = {errNotReport, root ? vb::translated("The file is not a report: its root element is \"%1\", not \"report\".").arg(qs(root.name()))
+                                      : vb::translated("The file is not a report: it holds no XML element.")};
+        return false;
+    }
+    OpenProgress progress(report);
+    if (!readReportAttributes(report, root, pictures, progress, failure))
+        return false;
+
+    QSet<int> seenSections;
+    const auto createSection = [&report](int index) { return report.ensureSection(index); };
+    for (const pugi::xml_node& child : root.children()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        if (std::strcmp(child.name(), "section") == 0) {
+            ReportSection* section = nullptr;
+            if (!readSection(child, seenSections, failure, createSection, section, report.m_badValues))
+                return false;
+            for (const pugi::xml_node& grandChild : child.children()) {
+                if (grandChild.type() == pugi::node_element)
+                    section->m_foreign << elementText(grandChild);
+            }
+        } else if (std::strcmp(child.name(), "control") == 0 && child.attribute("controltype")
+                   && child.attribute("sectiontype")) {
+            if (!readControl(report, child, pictures, progress, failure))
+                return false;
+        } else {
+            // Includes a `control` without a type or band, which converted
+            // reports use for markers and for kinds they place nowhere.
+            report.m_foreign << elementText(child);
+        }
+    }
+    return completeSections(report, failure);
 }
 
 void writeControlElement(const ReportControl& control, pugi::xml_node element, PictureList* pictures)

@@ -74,6 +74,15 @@ public:
     // says; false with the reason when it is no picture.
     static bool decodeControlPicture(const ControlBody& body, const QString& name, PictureDecoder& decoder,
                                      const std::optional<PictureFit>& fit, ReportPicture& picture, LoadFailure& failure);
+
+private:
+    // Steps of load (ReportXml.cpp).
+    class OpenProgress;
+    static bool readReportAttributes(Report& report, const pugi::xml_node& root, const PictureReader* pictures,
+                                     OpenProgress& progress, LoadFailure& failure);
+    static bool readControl(Report& report, const pugi::xml_node& element, const PictureReader* pictures,
+                            OpenProgress& progress, LoadFailure& failure);
+    static bool completeSections(Report& report, LoadFailure& failure);
 };
 
 // Writes the whole report; with `pictures` set, control pictures go into the

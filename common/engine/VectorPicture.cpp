@@ -95,28 +95,20 @@ qint64 innerPictureWeight(QStringView href)
     return size.isValid() ? 1 + qint64(size.width()) * size.height() / 65536 : 1;
 }
 
-} // namespace
-
-bool isDrawingFormat(const QByteArray& format)
+// Each element of the document with what it weighs itself; false when the
+// drawing is refused (too many elements, a picture inside that may not be
+// read) or is no drawing. `tooMany` tells the first.
+bool readElements(const QByteArray& document, std::vector<Element>& elements, bool& tooMany)
 {
-    return format == "svg" || format == "svgz";
-}
-
-Drawing::Drawing(const QByteArray& bytes)
-{
-    m_document = isGzip(bytes) ? inflated(bytes) : bytes;
-    if (m_document.isEmpty() || m_document.size() > MaxDrawingBytes)
-        return;
-    std::vector<Element> elements;
     QHash<QString, qsizetype> ids;
     qsizetype current = -1;
-    QXmlStreamReader xml(m_document);
+    QXmlStreamReader xml(document);
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement: {
             if (qint64(elements.size()) >= MaxDrawingElements) {
-                m_elements = MaxDrawingElements + 1;
-                return;
+                tooMany = true;
+                return false;
             }
             Element element;
             element.parent = current;
@@ -132,7 +124,7 @@ Drawing::Drawing(const QByteArray& bytes)
                     } else if (name == QLatin1String("image")) {
                         const qint64 weight = innerPictureWeight(attribute.value());
                         if (weight < 0)
-                            return;
+                            return false;
                         element.own = saturated(element.own, weight);
                     }
                 }
@@ -155,14 +147,17 @@ Drawing::Drawing(const QByteArray& bytes)
         }
     }
     if (xml.hasError() || elements.empty())
-        return;
+        return false;
     for (Element& element : elements)
         if (!element.useOf.isEmpty())
             element.target = ids.value(element.useOf, -1);
+    return true;
+}
 
-    // What each element weighs with all it holds and repeats, without
-    // recursion (a drawing may nest deeply); a <use> that reaches itself
-    // is refused.
+// What the elements weigh with all they hold and repeat, without recursion
+// (a drawing may nest deeply); -1 for a <use> that reaches itself.
+qint64 totalWeight(const std::vector<Element>& elements)
+{
     std::vector<std::vector<qsizetype>> children(elements.size());
     for (size_t i = 0; i < elements.size(); ++i)
         if (elements[i].parent >= 0)
@@ -188,7 +183,7 @@ Drawing::Drawing(const QByteArray& bytes)
                 state[at] = Open;
                 for (const qsizetype need : needs) {
                     if (state[size_t(need)] == Open)
-                        return; // repeats itself
+                        return -1; // repeats itself
                     if (state[size_t(need)] == Unseen)
                         stack.push_back(need);
                 }
@@ -197,7 +192,7 @@ Drawing::Drawing(const QByteArray& bytes)
             qint64 sum = elements[at].own;
             for (const qsizetype need : needs) {
                 if (state[size_t(need)] != Done)
-                    return;
+                    return -1;
                 sum = saturated(sum, weight[size_t(need)]);
             }
             weight[at] = sum;
@@ -206,6 +201,31 @@ Drawing::Drawing(const QByteArray& bytes)
         }
         total = saturated(total, weight[root]);
     }
+    return total;
+}
+
+} // namespace
+
+bool isDrawingFormat(const QByteArray& format)
+{
+    return format == "svg" || format == "svgz";
+}
+
+Drawing::Drawing(const QByteArray& bytes)
+{
+    m_document = isGzip(bytes) ? inflated(bytes) : bytes;
+    if (m_document.isEmpty() || m_document.size() > MaxDrawingBytes)
+        return;
+    std::vector<Element> elements;
+    bool tooMany = false;
+    if (!readElements(m_document, elements, tooMany)) {
+        if (tooMany)
+            m_elements = MaxDrawingElements + 1;
+        return;
+    }
+    const qint64 total = totalWeight(elements);
+    if (total < 0)
+        return;
     m_elements = total;
     m_refused = total > MaxDrawingElements;
 }

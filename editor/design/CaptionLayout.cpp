@@ -373,6 +373,71 @@ int area(const QRect& rect)
     return rect.isEmpty() ? 0 : rect.width() * rect.height();
 }
 
+// The parts of the room around a line's glyphs that lie outside the box, on
+// the target; how many.
+size_t partsOutside(const QRect& room, const QRect& deviceBox, const QRect& targetRect, std::array<QRect, 4>& parts)
+{
+    const QRect inside = room & deviceBox;
+    size_t count = 0;
+    const auto add = [&](const QRect& part) {
+        const QRect onTarget = part & targetRect;
+        if (!onTarget.isEmpty())
+            parts[count++] = onTarget;
+    };
+    if (inside.isEmpty()) {
+        add(room);
+        return count;
+    }
+    if (room.top() < inside.top())
+        add(QRect(QPoint(room.left(), room.top()), QPoint(room.right(), inside.top() - 1)));
+    if (room.bottom() > inside.bottom())
+        add(QRect(QPoint(room.left(), inside.bottom() + 1), QPoint(room.right(), room.bottom())));
+    if (room.left() < inside.left())
+        add(QRect(QPoint(room.left(), inside.top()), QPoint(inside.left() - 1, inside.bottom())));
+    if (room.right() > inside.right())
+        add(QRect(QPoint(inside.right() + 1, inside.top()), QPoint(room.right(), inside.bottom())));
+    return count;
+}
+
+// The pixels of a target, written in place: parts of them kept and put back.
+struct TargetPixels {
+    uchar* bits;
+    qsizetype pixelBytes;
+    qsizetype lineBytes;
+
+    uchar* row(const QRect& part, int y) const { return bits + y * lineBytes + part.left() * pixelBytes; }
+
+    void keep(const std::array<QRect, 4>& parts, size_t count, std::vector<uchar>& kept) const
+    {
+        kept.clear();
+        for (size_t p = 0; p < count; ++p) {
+            const size_t rowBytes = size_t(parts[p].width() * pixelBytes);
+            for (int y = parts[p].top(); y <= parts[p].bottom(); ++y) {
+                const uchar* at = row(parts[p], y);
+                kept.insert(kept.end(), at, at + rowBytes);
+            }
+        }
+    }
+
+    // Whether any pixel had changed.
+    bool putBack(const std::array<QRect, 4>& parts, size_t count, const std::vector<uchar>& kept) const
+    {
+        bool changed = false;
+        const uchar* from = kept.data();
+        for (size_t p = 0; p < count; ++p) {
+            const size_t rowBytes = size_t(parts[p].width() * pixelBytes);
+            for (int y = parts[p].top(); y <= parts[p].bottom(); ++y, from += rowBytes) {
+                uchar* at = row(parts[p], y);
+                if (std::memcmp(at, from, rowBytes) != 0) {
+                    std::memcpy(at, from, rowBytes);
+                    changed = true;
+                }
+            }
+        }
+        return changed;
+    }
+};
+
 } // namespace
 
 void CaptionLayout::paintLines(QPainter& painter, const QRect& box, Qt::Alignment alignment, const QImage& target)
@@ -388,11 +453,9 @@ void CaptionLayout::paintLines(QPainter& painter, const QRect& box, Qt::Alignmen
     const QPoint offset(int(device.dx()), int(device.dy()));
     const QRect deviceBox = box.translated(offset);
     const QRect targetRect = target.rect();
-    const qsizetype pixelBytes = target.depth() / 8;
-    const qsizetype lineBytes = target.bytesPerLine();
     // The painter writes straight into the pixels it was begun on; so does
     // putting them back (a detaching access would write elsewhere).
-    uchar* const bits = const_cast<uchar*>(target.constBits());
+    const TargetPixels pixels{const_cast<uchar*>(target.constBits()), target.depth() / 8, target.bytesPerLine()};
     static std::vector<uchar> kept; // reused: a surface paints a thousand captions
     std::array<QRect, 4> parts;
     for (int i = 0; i < m_layout->lineCount(); ++i) {
@@ -437,47 +500,10 @@ void CaptionLayout::paintLines(QPainter& painter, const QRect& box, Qt::Alignmen
         const QRect room = extent.translated(origin + QPointF(offset))
                                .toAlignedRect()
                                .adjusted(-GlyphRoom, -GlyphRoom, GlyphRoom, GlyphRoom);
-        const QRect inside = room & deviceBox;
-        size_t count = 0;
-        const auto add = [&](const QRect& part) {
-            const QRect onTarget = part & targetRect;
-            if (!onTarget.isEmpty())
-                parts[count++] = onTarget;
-        };
-        if (inside.isEmpty()) {
-            add(room);
-        } else {
-            if (room.top() < inside.top())
-                add(QRect(QPoint(room.left(), room.top()), QPoint(room.right(), inside.top() - 1)));
-            if (room.bottom() > inside.bottom())
-                add(QRect(QPoint(room.left(), inside.bottom() + 1), QPoint(room.right(), room.bottom())));
-            if (room.left() < inside.left())
-                add(QRect(QPoint(room.left(), inside.top()), QPoint(inside.left() - 1, inside.bottom())));
-            if (room.right() > inside.right())
-                add(QRect(QPoint(inside.right() + 1, inside.top()), QPoint(room.right(), inside.bottom())));
-        }
-        kept.clear();
-        for (size_t p = 0; p < count; ++p) {
-            const size_t rowBytes = size_t(parts[p].width() * pixelBytes);
-            for (int y = parts[p].top(); y <= parts[p].bottom(); ++y) {
-                const uchar* row = bits + y * lineBytes + parts[p].left() * pixelBytes;
-                kept.insert(kept.end(), row, row + rowBytes);
-            }
-        }
+        const size_t count = partsOutside(room, deviceBox, targetRect, parts);
+        pixels.keep(parts, count, kept);
         line.draw(&painter, origin);
-        bool putBack = false;
-        const uchar* from = kept.data();
-        for (size_t p = 0; p < count; ++p) {
-            const size_t rowBytes = size_t(parts[p].width() * pixelBytes);
-            for (int y = parts[p].top(); y <= parts[p].bottom(); ++y, from += rowBytes) {
-                uchar* row = bits + y * lineBytes + parts[p].left() * pixelBytes;
-                if (std::memcmp(row, from, rowBytes) != 0) {
-                    std::memcpy(row, from, rowBytes);
-                    putBack = true;
-                }
-            }
-        }
-        m_keptAside += putBack;
+        m_keptAside += pixels.putBack(parts, count, kept);
     }
 }
 

@@ -38,6 +38,7 @@ class QImage;
 
 namespace vb {
 class Error;
+class ResumeNext;
 }
 
 namespace engine {
@@ -655,6 +656,19 @@ private:
     void moveGroupLevel(int from, int to);
     void groupLevelsChanged(int header);
     void convertControlType(engine::ReportControl& control, qint32 newType, std::optional<QString>& pendingSourceDocument);
+    // Steps of SetControlProperty: what kind of write it is (false when it is
+    // refused), what follows the written value, and an object frame's
+    // picture read from its document.
+    struct ControlWriteKind {
+        bool rebuild = false; // the printed layout changes
+        bool forced = false;  // written even when the value is the one held
+        std::optional<QString> pendingSourceDocument; // image -> object frame
+    };
+    bool prepareControlWrite(engine::ReportControl& control, const QString& upper, const QVariant& oldValue,
+                             const QVariant& newValue, ControlWriteKind& kind, const vb::ResumeNext& goOn);
+    void followControlWrite(engine::ReportControl& control, const QString& upper, const QVariant& newValue,
+                            const ControlWriteKind& kind, const vb::ResumeNext& goOn);
+    void readSourceDocument(engine::ReportControl& control, const QVariant& newValue);
     // Writes the formatting at the start of the control's rich text; its plain text.
     QString takeOverRichTextFormat(engine::ReportControl& control);
     // Grows a shown band to hold its controls; true when it grew.

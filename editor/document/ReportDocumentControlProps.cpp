@@ -210,6 +210,89 @@ bool ReportDocument::refusesPictureFile(const QString& path, bool mayBeNoPicture
     return true;
 }
 
+bool ReportDocument::prepareControlWrite(engine::ReportControl& control, const QString& upper, const QVariant& oldValue,
+                                         const QVariant& newValue, ControlWriteKind& kind, const vb::ResumeNext& goOn)
+{
+    if (upper == QLatin1String("NAME")) {
+        bool ok = false;
+        goOn([&] { m_report->RenameControl(vb::CStr(oldValue), vb::CStr(newValue), ok); });
+        if (!ok) {
+            Q_EMIT ControlNameNotUnique();
+            return false;
+        }
+        m_selection.ControlRenamed(vb::CStr(oldValue), control.name());
+        Q_EMIT ControlRenamed(vb::CStr(oldValue), control.name());
+        kind.rebuild = true;
+    } else if (upper == QLatin1String("CONTROLTYPE")) {
+        goOn([&] { convertControlType(control, vb::CLng(newValue), kind.pendingSourceDocument); });
+    } else if (const auto row = controlRows().constFind(upper); row != controlRows().constEnd()) {
+        Q_EMIT ControlPropertyChanging(control.name(), upper, newValue);
+        kind.rebuild = *row;
+        if (upper == QLatin1String("BORDERCOLOR")) {
+            // A border colour shows only with a border.
+            goOn([&] {
+                if (vb::CLng(control.GetProperty(QStringLiteral("BorderStyle"))) == 0)
+                    SetControlProperty(&control, QStringLiteral("BorderStyle"), QVariant::fromValue<qint32>(1));
+            });
+        } else if (upper == QLatin1String("VALUESOURCE")) {
+            goOn([&] { m_report->SetProperty(QStringLiteral("NeedRefresh"), true); });
+        } else if (upper == QLatin1String("SOURCEDOCUMENT")) {
+            kind.forced = true;
+        }
+    } else {
+        kind.rebuild = printsOnly(upper);
+    }
+    return true;
+}
+
+// The document's picture is what the frame shows and what the engine keeps
+// with it.
+void ReportDocument::readSourceDocument(engine::ReportControl& control, const QVariant& newValue)
+{
+    const QString path = m_report->ResolvePath(vb::CStr(newValue));
+    if (path.isEmpty())
+        return;
+    // Read as every file a report names is: a regular file only, within the
+    // bound. The file's bytes are kept as they are; the image is decoded by
+    // the report's decoder, within its budget, no larger than the frame
+    // shows it.
+    QByteArray bytes;
+    engine::LoadFailure failure;
+    if (!engine::readNamedFile(path, engine::MaxReportFileBytes, bytes, failure))
+        return;
+    engine::ReportPicture picture;
+    if (m_report->pictureDecoder().decode(bytes, picture, control.pictureFit()) != engine::PictureDecoder::Result::Decoded
+        && !picture.isPlaceholder())
+        return;
+    control.setPicture(picture);
+    Q_EMIT ControlPictureChanged(control.name(), control.Image());
+    if (picture.isPlaceholder())
+        m_report->tellPicturesNotShown(1);
+}
+
+void ReportDocument::followControlWrite(engine::ReportControl& control, const QString& upper, const QVariant& newValue,
+                                        const ControlWriteKind& kind, const vb::ResumeNext& goOn)
+{
+    // A new place is all a view has to show again; an undo of a move puts
+    // back thousands of them.
+    if (upper == QLatin1String("LEFT") || upper == QLatin1String("TOP"))
+        goOn([&] { tellPlaced(control.name()); });
+    else
+        Q_EMIT ControlPropertyChanged(control.name());
+
+    if (isGeometry(upper)) {
+        goOn([&] { FitSectionToControls(control.sectionType(), false); });
+    } else if (upper == QLatin1String("CONTROLTYPE")) {
+        if (kind.pendingSourceDocument) {
+            SetControlProperty(&control, QStringLiteral("OLEType"), QVariant::fromValue<qint32>(0));
+            SetControlProperty(&control, QStringLiteral("SourceDocument"), *kind.pendingSourceDocument);
+        }
+        Q_EMIT ControlTypeChanged(control.name());
+    } else if (upper == QLatin1String("SOURCEDOCUMENT") && !m_undo.Suspended()) {
+        goOn([&] { readSourceDocument(control, newValue); });
+    }
+}
+
 ReportDocument::ControlWrite ReportDocument::SetControlProperty(engine::ReportControl* control, const QString& PropertyName,
                                                                QVariant NewValue)
 {
@@ -224,48 +307,17 @@ ReportDocument::ControlWrite ReportDocument::SetControlProperty(engine::ReportCo
     // replay puts back what was recorded.
     if (!m_undo.Suspended() && NewValue.typeId() == QMetaType::QString && namesLinkedFile(*control, upper))
         NewValue = m_report->StoredPath(NewValue.toString());
-    bool rebuild = false;
-    bool forced = false;
-    std::optional<QString> pendingSourceDocument; // image -> object frame
 
     // A picture that would only show the placeholder is refused before
     // anything is written or recorded; a replay puts back what was taken.
     if (!m_undo.Suspended()
         && refusesPictureFile(decodedPictureFile(*m_report, *control, upper, NewValue), upper == QLatin1String("SOURCEDOCUMENT")))
         return ControlWrite::Refused;
+    ControlWriteKind kind;
+    if (!prepareControlWrite(*control, upper, oldValue, NewValue, kind, goOn))
+        return ControlWrite::Refused;
 
-    if (upper == QLatin1String("NAME")) {
-        bool ok = false;
-        goOn([&] { m_report->RenameControl(vb::CStr(oldValue), vb::CStr(NewValue), ok); });
-        if (ok) {
-            m_selection.ControlRenamed(vb::CStr(oldValue), control->name());
-            Q_EMIT ControlRenamed(vb::CStr(oldValue), control->name());
-            rebuild = true;
-        } else {
-            Q_EMIT ControlNameNotUnique();
-            return ControlWrite::Refused;
-        }
-    } else if (upper == QLatin1String("CONTROLTYPE")) {
-        goOn([&] { convertControlType(*control, vb::CLng(NewValue), pendingSourceDocument); });
-    } else if (const auto row = controlRows().constFind(upper); row != controlRows().constEnd()) {
-        Q_EMIT ControlPropertyChanging(control->name(), upper, NewValue);
-        rebuild = *row;
-        if (upper == QLatin1String("BORDERCOLOR")) {
-            // A border colour shows only with a border.
-            goOn([&] {
-                if (vb::CLng(control->GetProperty(QStringLiteral("BorderStyle"))) == 0)
-                    SetControlProperty(control, QStringLiteral("BorderStyle"), QVariant::fromValue<qint32>(1));
-            });
-        } else if (upper == QLatin1String("VALUESOURCE")) {
-            goOn([&] { m_report->SetProperty(QStringLiteral("NeedRefresh"), true); });
-        } else if (upper == QLatin1String("SOURCEDOCUMENT")) {
-            forced = true;
-        }
-    } else {
-        rebuild = printsOnly(upper);
-    }
-
-    if (!forced && !valuesDiffer(NewValue, oldValue)) {
+    if (!kind.forced && !valuesDiffer(NewValue, oldValue)) {
         // Writing what bold already holds still makes the other agree: a
         // control bold by its weight alone is made not bold by "no".
         if (isBoldProperty(upper) && !m_undo.Suspended())
@@ -286,46 +338,8 @@ ReportDocument::ControlWrite ReportDocument::SetControlProperty(engine::ReportCo
         return ControlWrite::Refused;
     if (embedsFile && m_undo.Suspended() && control->picture().bytes() != heldPicture.bytes())
         goOn([&] { control->setPicture(heldPicture); });
-    // A new place is all a view has to show again; an undo of a move puts
-    // back thousands of them.
-    if (upper == QLatin1String("LEFT") || upper == QLatin1String("TOP"))
-        goOn([&] { tellPlaced(control->name()); });
-    else
-        Q_EMIT ControlPropertyChanged(control->name());
+    followControlWrite(*control, upper, NewValue, kind, goOn);
 
-    if (isGeometry(upper)) {
-        goOn([&] { FitSectionToControls(control->sectionType(), false); });
-    } else if (upper == QLatin1String("CONTROLTYPE")) {
-        if (pendingSourceDocument) {
-            SetControlProperty(control, QStringLiteral("OLEType"), QVariant::fromValue<qint32>(0));
-            SetControlProperty(control, QStringLiteral("SourceDocument"), *pendingSourceDocument);
-        }
-        Q_EMIT ControlTypeChanged(control->name());
-    } else if (upper == QLatin1String("SOURCEDOCUMENT") && !m_undo.Suspended()) {
-        // The document's picture is what the frame shows and what the
-        // engine keeps with it.
-        goOn([&] {
-            const QString path = m_report->ResolvePath(vb::CStr(NewValue));
-            if (path.isEmpty())
-                return;
-            // Read as every file a report names is: a regular file only,
-            // within the bound. The file's bytes are kept as they are; the
-            // image is decoded by the report's decoder, within its budget,
-            // no larger than the frame shows it.
-            QByteArray bytes;
-            engine::LoadFailure failure;
-            if (!engine::readNamedFile(path, engine::MaxReportFileBytes, bytes, failure))
-                return;
-            engine::ReportPicture picture;
-            if (m_report->pictureDecoder().decode(bytes, picture, control->pictureFit()) != engine::PictureDecoder::Result::Decoded
-                && !picture.isPlaceholder())
-                return;
-            control->setPicture(picture);
-            Q_EMIT ControlPictureChanged(control->name(), control->Image());
-            if (picture.isPlaceholder())
-                m_report->tellPicturesNotShown(1);
-        });
-    }
     // The same document read again into a frame that held no picture
     // replaces nothing.
     if (embedsFile && control->picture().bytes() != heldPicture.bytes()
@@ -340,7 +354,7 @@ ReportDocument::ControlWrite ReportDocument::SetControlProperty(engine::ReportCo
     if (isBoldProperty(upper) && !m_undo.Suspended())
         goOn([&] { followBold(*control, upper); });
     noteUpperControl(control->name(), upper);
-    if (rebuild)
+    if (kind.rebuild)
         previewRebuildNeeded();
     return ControlWrite::Written;
 }

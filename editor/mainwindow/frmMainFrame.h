@@ -468,6 +468,11 @@ private:
     void commandToggleLayout();
     void commandDockPanel(int edge);
     void commandPanes(int mode);
+    // The commands of ExecuteCommand, by key: those that take nothing but
+    // the main window, and those that take an argument; false for a key
+    // that names none of them.
+    bool runPlainCommand(const QString& key);
+    bool runCommandWithArgument(const QString& key, bool checked, frmReportEditor* editor);
     void commandPatterns(const QString& key, bool& handled, const QString& tag);
     void applyEditInPreviewFromRegistry();
     void showToolbars(bool build, const vb::ResumeNext& goOn);

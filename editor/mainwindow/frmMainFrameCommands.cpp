@@ -142,6 +142,93 @@ void frmMainFrame::ToolbarButtonClick(int index, ToolbarButton* button)
     UtilityGlobal::SetBusyPointer(this, false);
 }
 
+bool frmMainFrame::runPlainCommand(const QString& key)
+{
+    using Command = void (frmMainFrame::*)();
+    static const std::pair<const char*, Command> commands[] = {
+        {"NEW", &frmMainFrame::NewReport},
+        {"OPEN", &frmMainFrame::OpenReportDialog},
+        {"SAVE", &frmMainFrame::SaveActiveReport},
+        {"SAVEAS", &frmMainFrame::SaveActiveReportAs},
+        {"SAVEALL", &frmMainFrame::SaveAllChanged},
+        {"PREVIEW", &frmMainFrame::TogglePreview},
+        {"PRINT", &frmMainFrame::PrintReport},
+        {"EXPORT", &frmMainFrame::ExportReport},
+        {"SETUP", &frmMainFrame::PageSetup},
+        {"LAYOUT", &frmMainFrame::commandToggleLayout},
+        {"EDITPREVIEW", &frmMainFrame::ToggleEditInPreview},
+        {"CUT", &frmMainFrame::CutSelection},
+        {"COPY", &frmMainFrame::CopySelection},
+        {"PASTE", &frmMainFrame::PasteClipboard},
+        {"DELETE", &frmMainFrame::DeleteSelection},
+        {"UNDO", &frmMainFrame::Undo},
+        {"REDO", &frmMainFrame::Redo},
+        {"SHOWGRID", &frmMainFrame::ToggleGrid},
+        {"CLOSE", &frmMainFrame::CloseActiveReport},
+        {"CLOSEALL", &frmMainFrame::CloseAllReports},
+        {"SELECTALL", &frmMainFrame::SelectAll},
+        {"ALIGNTOGRID", &frmMainFrame::ToggleAlignToGrid},
+        {"VISIBLEINEDITOR", &frmMainFrame::commandToggleVisibleInEditor},
+        {"HELP_INFO", &frmMainFrame::ShowAboutBox},
+        {"HELP_CONTEXT", &frmMainFrame::RunWhatsThisMode},
+        {"HELP_START", &frmMainFrame::ShowHelp},
+    };
+    for (const auto& [name, command] : commands) {
+        if (key == QLatin1String(name)) {
+            (this->*command)();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool frmMainFrame::runCommandWithArgument(const QString& key, bool checked, frmReportEditor* editor)
+{
+    using interaction::ArrangeCommands;
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"TBALIGNLEFT", [&] { commandDockPanel(3); }},
+        {"TBALIGNRIGHT", [&] { commandDockPanel(4); }},
+        {"TBTOP", [&] { commandPanes(1); }},
+        {"TBBOTTOM", [&] { commandPanes(2); }},
+        {"TBBOTH", [&] { commandPanes(3); }},
+        {"TBNONE", [&] { commandPanes(0); }},
+        {"SEARCH", [&] { frmSearchReplace::ShowModal(activeEditor(), this); }},
+        {"FONTBOLD", [&] { commandFontStyle(key, checked); }},
+        {"FONTITALIC", [&] { commandFontStyle(key, checked); }},
+        {"FONTUNDERLINE", [&] { commandFontStyle(key, checked); }},
+        {"TEXTALIGNLEFT", [&] { commandTextAlignment(1, checked); }},
+        {"TEXTALIGNCENTER", [&] { commandTextAlignment(2, checked); }},
+        {"TEXTALIGNRIGHT", [&] { commandTextAlignment(3, checked); }},
+        {"TEXTALIGNJUSTIFY", [&] { commandTextAlignment(4, checked); }},
+        // Aligning and sizing the selected controls against the reference
+        // control of the active report window.
+        {"ALIGNLEFT", [&] { arrangeSelection(&ArrangeCommands::AlignControls, 0); }},
+        {"ALIGNRIGHT", [&] { arrangeSelection(&ArrangeCommands::AlignControls, 2); }},
+        {"ALIGNTOP", [&] { arrangeSelection(&ArrangeCommands::AlignControls, 1); }},
+        {"ALIGNBOTTOM", [&] { arrangeSelection(&ArrangeCommands::AlignControls, 3); }},
+        {"ALIGNGRID", [&] { arrangeSelection(&ArrangeCommands::AlignControls, 4); }},
+        {"GROUPADD", [&] {
+             if (editor)
+                 editor->Tools().Arrange().SetControlGroup(false);
+         }},
+        {"GROUPDEL", [&] {
+             if (editor)
+                 editor->Tools().Arrange().SetControlGroup(true);
+         }},
+        {"SIZEHEIGHT", [&] { arrangeSelection(&ArrangeCommands::SizeControls, 3); }},
+        {"SIZEWIDTH", [&] { arrangeSelection(&ArrangeCommands::SizeControls, 2); }},
+        {"SIZEBOTH", [&] { arrangeSelection(&ArrangeCommands::SizeControls, 4); }},
+        {"HELP_INTERNET", [] { QDesktopServices::openUrl(QUrl(WebAddress())); }},
+    };
+    for (const auto& [name, command] : commands) {
+        if (key == QLatin1String(name)) {
+            command();
+            return true;
+        }
+    }
+    return false;
+}
+
 void frmMainFrame::ExecuteCommand(const QString& Key, bool& Checked, bool& Cancel, QString& Tag)
 {
     Cancel = false;
@@ -163,81 +250,15 @@ void frmMainFrame::ExecuteCommand(const QString& Key, bool& Checked, bool& Cance
         // Moves made with the arrow keys are in the report before any command.
         if (editor)
             editor->Tools().Keyboard().CommitKeyMoves();
-        // Commands in the order the dispatcher tests them; the first key
-        // that matches runs.
-        const std::pair<const char*, std::function<void()>> commands[] = {
-            {"NEW", [&] { NewReport(); }},
-            {"OPEN", [&] { OpenReportDialog(); }},
-            {"SAVE", [&] { SaveActiveReport(); }},
-            {"SAVEAS", [&] { SaveActiveReportAs(); }},
-            {"SAVEALL", [&] { SaveAllChanged(); }},
-            {"PREVIEW", [&] { TogglePreview(); }},
-            {"PRINT", [&] { PrintReport(); }},
-            {"EXPORT", [&] { ExportReport(); }},
-            {"SETUP", [&] { PageSetup(); }},
-            {"LAYOUT", [&] { commandToggleLayout(); }},
-            {"EDITPREVIEW", [&] { ToggleEditInPreview(); }},
-            {"CUT", [&] { CutSelection(); }},
-            {"COPY", [&] { CopySelection(); }},
-            {"PASTE", [&] { PasteClipboard(); }},
-            {"DELETE", [&] { DeleteSelection(); }},
-            {"UNDO", [&] { Undo(); }},
-            {"REDO", [&] { Redo(); }},
-            {"SHOWGRID", [&] { ToggleGrid(); }},
-            {"TBALIGNLEFT", [&] { commandDockPanel(3); }},
-            {"TBALIGNRIGHT", [&] { commandDockPanel(4); }},
-            {"TBTOP", [&] { commandPanes(1); }},
-            {"TBBOTTOM", [&] { commandPanes(2); }},
-            {"TBBOTH", [&] { commandPanes(3); }},
-            {"TBNONE", [&] { commandPanes(0); }},
-            {"QUIT", [&] {
-                 Cancel = true;
-                 QuitEditor();
-             }},
-            {"CLOSE", [&] { CloseActiveReport(); }},
-            {"CLOSEALL", [&] { CloseAllReports(); }},
-            {"SEARCH", [&] { frmSearchReplace::ShowModal(activeEditor(), this); }},
-            {"SELECTALL", [&] { SelectAll(); }},
-            {"ALIGNTOGRID", [&] { ToggleAlignToGrid(); }},
-            {"FONTBOLD", [&] { commandFontStyle(Key, Checked); }},
-            {"FONTITALIC", [&] { commandFontStyle(Key, Checked); }},
-            {"FONTUNDERLINE", [&] { commandFontStyle(Key, Checked); }},
-            {"TEXTALIGNLEFT", [&] { commandTextAlignment(1, Checked); }},
-            {"TEXTALIGNCENTER", [&] { commandTextAlignment(2, Checked); }},
-            {"TEXTALIGNRIGHT", [&] { commandTextAlignment(3, Checked); }},
-            {"TEXTALIGNJUSTIFY", [&] { commandTextAlignment(4, Checked); }},
-            // Aligning and sizing the selected controls against the reference
-            // control of the active report window.
-            {"ALIGNLEFT", [&] { arrangeSelection(&interaction::ArrangeCommands::AlignControls, 0); }},
-            {"ALIGNRIGHT", [&] { arrangeSelection(&interaction::ArrangeCommands::AlignControls, 2); }},
-            {"ALIGNTOP", [&] { arrangeSelection(&interaction::ArrangeCommands::AlignControls, 1); }},
-            {"ALIGNBOTTOM", [&] { arrangeSelection(&interaction::ArrangeCommands::AlignControls, 3); }},
-            {"ALIGNGRID", [&] { arrangeSelection(&interaction::ArrangeCommands::AlignControls, 4); }},
-            {"GROUPADD", [&] {
-                 if (editor) {
-                     editor->Tools().Arrange().SetControlGroup(false);
-                 }
-             }},
-            {"GROUPDEL", [&] {
-                 if (editor) {
-                     editor->Tools().Arrange().SetControlGroup(true);
-                 }
-             }},
-            {"VISIBLEINEDITOR", [&] { commandToggleVisibleInEditor(); }},
-            {"SIZEHEIGHT", [&] { arrangeSelection(&interaction::ArrangeCommands::SizeControls, 3); }},
-            {"SIZEWIDTH", [&] { arrangeSelection(&interaction::ArrangeCommands::SizeControls, 2); }},
-            {"SIZEBOTH", [&] { arrangeSelection(&interaction::ArrangeCommands::SizeControls, 4); }},
-            {"HELP_INFO", [&] { ShowAboutBox(); }},
-            {"HELP_CONTEXT", [&] { RunWhatsThisMode(); }},
-            {"HELP_START", [&] { ShowHelp(); }},
-            {"HELP_INTERNET", [] { QDesktopServices::openUrl(QUrl(WebAddress())); }},
-        };
-        for (const auto& [key, command] : commands) {
-            if (Key == QLatin1String(key)) {
-                command();
-                return;
-            }
+        // Each key names one command; a key that names none may match a
+        // pattern.
+        if (Key == QLatin1String("QUIT")) {
+            Cancel = true;
+            QuitEditor();
+            return;
         }
+        if (runPlainCommand(Key) || runCommandWithArgument(Key, Checked, editor))
+            return;
         bool handled = false;
         commandPatterns(Key, handled, Tag);
     } catch (const std::exception&) {

@@ -124,6 +124,105 @@ PropertyCommitResult Refusal(const char* messageId, QStringList arguments, bool 
     return result;
 }
 
+// Each step of a commit below fills the value typed text becomes (and the
+// list entry it names, -1 for none), or ends the commit early with a
+// result: no change, or a refusal.
+using CommitStep = std::optional<PropertyCommitResult>;
+
+// A control's name must stay unique in its report; a change of case only
+// is the control's own name and always allowed.
+CommitStep NameValue(const TablProperty& record, const PropertyEdit& edit, ReportDocument* document, QVariant& value)
+{
+    const bool unique = RequireReport(document).IsUniqueName(edit.Text);
+    const bool ownName = edit.Text.compare(PropertyValueText(record.OldValue), Qt::CaseInsensitive) == 0;
+    if (!unique && !ownName)
+        return Refusal("idCtlNameNotUnique", {}, false);
+    value = edit.Text;
+    return std::nullopt;
+}
+
+CommitStep ColourValue(const PropertyEdit& edit, QVariant& value)
+{
+    if (!edit.Color)
+        throw vb::Error(5, QStringLiteral("No colour was given for a colour property"));
+    // -1 or a system colour the palette has no entry for would paint
+    // black wherever the colour is used.
+    if (!vb::isKnownColor(*edit.Color))
+        return Refusal("idNoColor", {foundation::TypedTextForMessage(edit.Text)}, true);
+    value = *edit.Color;
+    return std::nullopt;
+}
+
+CommitStep GroupFieldValue(const PropertyEdit& edit, ReportDocument* document, QVariant& value)
+{
+    const GroupFieldJudgement judged = JudgeGroupField(edit.Text, FieldsOf(RequireReport(document)));
+    switch (judged.Entry) {
+    case GroupFieldEntry::Keep:
+        return PropertyCommitResult();
+    case GroupFieldEntry::Refuse:
+        return Refusal("idNoGroupExpression", {foundation::TypedTextForMessage(edit.Text)}, true);
+    case GroupFieldEntry::Write:
+        break;
+    }
+    value = judged.Text;
+    return std::nullopt;
+}
+
+CommitStep TextValue(const TablProperty& record, const PropertyEdit& edit, ReportDocument* document, int selectionCount,
+                     QVariant& value)
+{
+    value = edit.Text;
+    if (record.IsCentimetres() && TakesNumbers(record)) {
+        const std::optional<QString> centimetres = CentimetresTyped(edit.Text);
+        if (!centimetres)
+            return Refusal("idNoCentimetres", {foundation::TypedTextForMessage(edit.Text)}, true);
+        value = *centimetres;
+    }
+    // A control's data that begins with "[" and ends with "]" is a
+    // reference, never a text to print: one name in brackets is a
+    // field, anything else (such as [Page] & " / " & [Pages]) an
+    // expression. It is stored as the expression editor stores it
+    // (a field by its bare name, anything else with "=").
+    const QString typed = edit.Text.trimmed();
+    if (selectionCount > 0 && record.Name == QLatin1String("VALUESOURCE") && record.FormatKind() == ValueFormat::Expressions
+        && typed.startsWith(QLatin1Char('[')) && typed.endsWith(QLatin1Char(']')))
+        value = expredit::storedValueSource(typed, FieldsOf(RequireReport(document)));
+    return std::nullopt;
+}
+
+// A font name is one the font boxes list, and a font size a whole number of
+// points, as in the toolbar's boxes. The size itself is written, not the
+// place of its entry in the list of sizes.
+CommitStep FontValue(PropertyKind kind, const PropertyEdit& edit, QVariant& value, qint32& listEntry)
+{
+    if (kind == PropertyKind::FontName) {
+        const std::optional<QString> name = shell::FontNameFromText(edit.Text);
+        if (!name)
+            return Refusal("idNoFontName",
+                           {foundation::TypedTextForMessage(edit.Text), QString::number(shell::MaxFontNameLength)}, true);
+        value = *name;
+        listEntry = -1;
+    } else if (kind == PropertyKind::FontSize) {
+        const std::optional<qint16> size = shell::FontSizeFromText(edit.Text);
+        if (!size)
+            return Refusal("idNoFontSize", {foundation::TypedTextForMessage(edit.Text)}, true);
+        value = *size;
+        listEntry = -1;
+    }
+    return std::nullopt;
+}
+
+// Letters or a number beyond every range would reach the report as 0 or as
+// nothing: refused, and the user's text stays to be put right.
+CommitStep CheckValue(TablProperty& record, const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QString && TakesNumbers(record) && !IsNumberText(value.toString()))
+        return Refusal("idNoNumber", {foundation::TypedTextForMessage(value.toString())}, true);
+    if (!record.CheckLimits(value))
+        return Refusal("idValueOutsideLimits", {PropertyValueText(record.MinValue), PropertyValueText(record.MaxValue)}, false);
+    return std::nullopt;
+}
+
 } // namespace
 
 GroupFieldJudgement JudgeGroupField(const QString& text, const QStringList& fields)
@@ -145,6 +244,47 @@ GroupFieldJudgement JudgeGroupField(const QString& text, const QStringList& fiel
     return {GroupFieldEntry::Refuse, QString()};
 }
 
+// Typed text in a list row names an entry, or it is refused as a word in a
+// number row is: the engine would fail on it.
+std::optional<PropertyCommitResult> TablProperties::ListValueOfEdit(TablProperty& record, const PropertyEdit& edit, QVariant& value,
+                                                                    qint32& listEntry)
+{
+    const PropertyKind kind = record.Kind();
+    if (listEntry == -1 && kind != PropertyKind::Combo && kind != PropertyKind::FontSize) {
+        // The entry shown typed again is no change.
+        if (edit.Text == PropertyValueText(record.OldValue))
+            return PropertyCommitResult();
+        std::vector<ValueListItem> items;
+        record.ReadList(items);
+        if (!items.empty()) {
+            listEntry = ListEntryNamed(items, edit.Text);
+            if (listEntry == -1)
+                return Refusal("idNoListEntry", {foundation::TypedTextForMessage(edit.Text)}, true);
+        }
+    }
+    value = listEntry == -1 ? QVariant(edit.Text) : QVariant(listEntry);
+    return std::nullopt;
+}
+
+std::optional<PropertyCommitResult> TablProperties::ValueOfEdit(TablProperty& record, const PropertyEdit& edit, QVariant& value,
+                                                                qint32& listEntry) const
+{
+    const PropertyKind kind = record.Kind();
+    if (record.Name == QLatin1String("NAME") && SelectionCount > 0)
+        return NameValue(record, edit, activeDocument(), value);
+    if (kind == PropertyKind::Colour)
+        return ColourValue(edit, value);
+    if (kind == PropertyKind::ConnectionType) {
+        value = InterfaceTypeName(edit.Text);
+        return std::nullopt;
+    }
+    if (record.IsList)
+        return ListValueOfEdit(record, edit, value, listEntry);
+    if (IsGroupField(record, SelectionCount, CurrentSection))
+        return GroupFieldValue(edit, activeDocument(), value);
+    return TextValue(record, edit, activeDocument(), SelectionCount, value);
+}
+
 PropertyCommitResult TablProperties::ChangeProperty(const PropertyEdit& edit)
 {
     using Outcome = PropertyCommitResult::Outcome;
@@ -156,107 +296,18 @@ PropertyCommitResult TablProperties::ChangeProperty(const PropertyEdit& edit)
         recordName = record->Name;
 
         QVariant v;
-        const PropertyKind kind = record->Kind();
         qint32 listEntry = edit.ListIndex;
-        if (record->Name == QLatin1String("NAME") && SelectionCount > 0) {
-            // A control's name must stay unique in its report; a change of
-            // case only is the control's own name and always allowed.
-            const bool unique = RequireReport(activeDocument()).IsUniqueName(edit.Text);
-            const bool ownName = edit.Text.compare(PropertyValueText(record->OldValue), Qt::CaseInsensitive) == 0;
-            if (!unique && !ownName)
-                return Refusal("idCtlNameNotUnique", {}, false);
-            v = edit.Text;
-        } else if (kind == PropertyKind::Colour) {
-            if (!edit.Color)
-                throw vb::Error(5, QStringLiteral("No colour was given for a colour property"));
-            // -1 or a system colour the palette has no entry for would paint
-            // black wherever the colour is used.
-            if (!vb::isKnownColor(*edit.Color))
-                return Refusal("idNoColor", {foundation::TypedTextForMessage(edit.Text)}, true);
-            v = *edit.Color;
-        } else if (kind == PropertyKind::ConnectionType) {
-            v = InterfaceTypeName(edit.Text);
-        } else if (record->IsList) {
-            // Typed text in a list row names an entry, or it is refused as
-            // a word in a number row is: the engine would fail on it.
-            if (listEntry == -1 && kind != PropertyKind::Combo && kind != PropertyKind::FontSize) {
-                // The entry shown typed again is no change.
-                if (edit.Text == PropertyValueText(record->OldValue))
-                    return {};
-                std::vector<ValueListItem> items;
-                record->ReadList(items);
-                if (!items.empty()) {
-                    listEntry = ListEntryNamed(items, edit.Text);
-                    if (listEntry == -1)
-                        return Refusal("idNoListEntry", {foundation::TypedTextForMessage(edit.Text)}, true);
-                }
-            }
-            v = listEntry == -1 ? QVariant(edit.Text) : QVariant(listEntry);
-        } else if (IsGroupField(*record, SelectionCount, CurrentSection)) {
-            const GroupFieldJudgement judged = JudgeGroupField(edit.Text, FieldsOf(RequireReport(activeDocument())));
-            switch (judged.Entry) {
-            case GroupFieldEntry::Keep:
-                return {};
-            case GroupFieldEntry::Refuse:
-                return Refusal("idNoGroupExpression", {foundation::TypedTextForMessage(edit.Text)}, true);
-            case GroupFieldEntry::Write:
-                break;
-            }
-            v = judged.Text;
-        } else {
-            v = edit.Text;
-            if (record->IsCentimetres() && TakesNumbers(*record)) {
-                const std::optional<QString> centimetres = CentimetresTyped(edit.Text);
-                if (!centimetres)
-                    return Refusal("idNoCentimetres", {foundation::TypedTextForMessage(edit.Text)}, true);
-                v = *centimetres;
-            }
-            // A control's data that begins with "[" and ends with "]" is a
-            // reference, never a text to print: one name in brackets is a
-            // field, anything else (such as [Page] & " / " & [Pages]) an
-            // expression. It is stored as the expression editor stores it
-            // (a field by its bare name, anything else with "=").
-            const QString typed = edit.Text.trimmed();
-            if (SelectionCount > 0 && record->Name == QLatin1String("VALUESOURCE")
-                && record->FormatKind() == ValueFormat::Expressions
-                && typed.startsWith(QLatin1Char('[')) && typed.endsWith(QLatin1Char(']')))
-                v = expredit::storedValueSource(typed, FieldsOf(RequireReport(activeDocument())));
-        }
-
+        if (CommitStep ended = ValueOfEdit(*record, edit, v, listEntry))
+            return std::move(*ended);
         // A list position never equals its shown text, so choosing an entry
         // again writes it again; only typed text can match.
         if (PropertyValueText(v) == PropertyValueText(record->OldValue))
             return {};
+        if (CommitStep ended = FontValue(record->Kind(), edit, v, listEntry))
+            return std::move(*ended);
+        if (CommitStep ended = CheckValue(*record, v))
+            return std::move(*ended);
 
-        // A font name is one the font boxes list, as in the toolbar's box.
-        if (kind == PropertyKind::FontName) {
-            const std::optional<QString> name = shell::FontNameFromText(edit.Text);
-            if (!name)
-                return Refusal("idNoFontName",
-                               {foundation::TypedTextForMessage(edit.Text), QString::number(shell::MaxFontNameLength)}, true);
-            v = *name;
-            listEntry = -1;
-        }
-
-        // A font size is a whole number of points, as in the toolbar's box.
-        if (kind == PropertyKind::FontSize) {
-            const std::optional<qint16> size = shell::FontSizeFromText(edit.Text);
-            if (!size)
-                return Refusal("idNoFontSize", {foundation::TypedTextForMessage(edit.Text)}, true);
-            // The size itself is written, not the place of its entry in the
-            // list of sizes.
-            v = *size;
-            listEntry = -1;
-        }
-
-        // Letters or a number beyond every range would reach the report as
-        // 0 or as nothing: refused, and the user's text stays to be put right.
-        if (v.typeId() == QMetaType::QString && TakesNumbers(*record) && !IsNumberText(v.toString()))
-            return Refusal("idNoNumber", {foundation::TypedTextForMessage(v.toString())}, true);
-
-        if (!record->CheckLimits(v))
-            return Refusal("idValueOutsideLimits",
-                           {PropertyValueText(record->MinValue), PropertyValueText(record->MaxValue)}, false);
         if (!record->IsList || listEntry == -1)
             record->SetNewValue(v);
         else

@@ -276,6 +276,13 @@ private:
     void announceFields();
     void announceGroups(int band);
 
+    // Steps of ChangeProperty: the value typed text becomes for the record
+    // (in a list row, the entry it names); a result ends the commit early.
+    std::optional<PropertyCommitResult> ValueOfEdit(TablProperty& record, const PropertyEdit& edit, QVariant& value,
+                                                    qint32& listEntry) const;
+    static std::optional<PropertyCommitResult> ListValueOfEdit(TablProperty& record, const PropertyEdit& edit, QVariant& value,
+                                                               qint32& listEntry);
+
     ReportWindowInterface* activeEditor() const;
     // The active window's document; none without an active window.
     ReportDocument* activeDocument() const;

@@ -58,6 +58,123 @@ bool levelWithoutField(const TablProperties& set, TablProperty& record)
         && foundation::ValueSourceOfShown(record.FormattedValue()).isEmpty();
 }
 
+const qint32 GrayText = qint32(vb::vbGrayText);
+
+// The grid's colours: the user's options, else the system's.
+struct GridColours {
+    qint32 back;
+    qint32 fore;
+    qint32 groupBack;
+    qint32 groupFore;
+};
+
+GridColours gridColours(const EditorOptions* options)
+{
+    if (!options)
+        return {qint32(vb::vbWindowBackground), qint32(vb::vbWindowText), qint32(vb::vbButtonFace), qint32(vb::vbButtonText)};
+    return {options->PropertyBackColor, options->PropertyForeColor, options->PropertyGroupBackColor, options->PropertyGroupForeColor};
+}
+
+void paintCell(FlexGrid& grid, int row, int col, qint32 back, qint32 fore)
+{
+    grid.SetRow(row);
+    grid.SetCol(col);
+    grid.SetCellBackColor(back);
+    grid.SetCellForeColor(fore);
+}
+
+void grayCell(FlexGrid& grid, int row, int col)
+{
+    grid.SetRow(row);
+    grid.SetCol(col);
+    grid.SetCellForeColor(GrayText);
+}
+
+// The value column of a property's row, as the property's kind shows it.
+void writeValue(FlexGrid& grid, ColorControl& strip, const TablProperties& set, TablProperty& record, int r, const QString& gap)
+{
+    const PropertyKind kind = record.Kind();
+    const ValueFormat format = record.FormatKind();
+    if (kind == PropertyKind::Code) {
+        // A code value never shows in the clear, not even in a hidden
+        // column; its editor reads it from the record.
+        grid.SetTextMatrix(r, 3, QString(10, QLatin1Char('*')));
+    } else if (kind == PropertyKind::Colour && record.IntValue == -1) {
+        // Controls that disagree: no colour (a blank value would read
+        // as black) and no square.
+        grid.SetTextMatrix(r, 3, QString());
+    } else if (kind == PropertyKind::Colour) {
+        if (!vb::isNull(record.Value()))
+            strip.SetColor(r + 1, qint32(record.Value().toLongLong()));
+        grid.SetTextMatrix(r, 3, gap + ColorInput::FormatColor(qint32(record.Value().toLongLong())));
+    } else if (kind == PropertyKind::TreeView && (format == ValueFormat::RichText || format == ValueFormat::JavaScript)) {
+        grid.SetTextMatrix(r, 13, record.FormattedValue());
+        grid.SetTextMatrix(r, 3, format == ValueFormat::RichText ? richTextShown() : QStringLiteral("(Javascript)"));
+        grayCell(grid, r, 3);
+    } else if (levelWithoutField(set, record)) {
+        grid.SetTextMatrix(r, 3, foundation::ShownValueSource(QString()));
+    } else {
+        grid.SetTextMatrix(r, 3, record.FormattedValue());
+    }
+}
+
+// One row's texts: the group, then a category's description or a
+// property's caption, value and the hidden columns.
+void writeRow(FlexGrid& grid, ColorControl& strip, const TablProperties& set, const PropertyGridRow& row, int r,
+              const QString& gap, const GridColours& colours)
+{
+    TablProperty& record = *row.Record;
+    paintCell(grid, r, 1, colours.groupBack, colours.groupFore);
+    grid.SetTextMatrix(r, 1, Indent + record.Group);
+    if (row.Category) {
+        grid.SetTextMatrix(r, 2, QString());
+        grid.SetTextMatrix(r, 5, record.Group);
+        grid.SetTextMatrix(r, 6, record.GroupDesc);
+        grid.SetTextMatrix(r, 7, QStringLiteral("GROUP"));
+        return;
+    }
+    grid.SetTextMatrix(r, 2, record.Caption);
+    writeValue(grid, strip, set, record, r, gap);
+    grid.SetTextMatrix(r, 5, record.Name);
+    grid.SetTextMatrix(r, 12, QString::number(record.HelpID));
+    grid.SetTextMatrix(r, 4, record.ReadOnly ? QStringLiteral("RO") : QStringLiteral("RW"));
+}
+
+// Row heights, category pictures and captions: the rows of a closed
+// category have no height.
+void shapeRows(FlexGrid& grid, const std::vector<PropertyGridRow>& gridRows, const QString& expanded, const GridColours& colours,
+               const QPixmap& openPicture, const QPixmap& closedPicture)
+{
+    const int standard = standardRowHeight(grid);
+    int height = standard;
+    for (int i = 0; i < int(gridRows.size()); ++i) {
+        const PropertyGridRow& row = gridRows[size_t(i)];
+        if (!row.Category) {
+            grid.SetRowHeight(i, height);
+            if (row.Record->ReadOnly)
+                for (int col : {3, 2})
+                    grayCell(grid, i, col);
+            continue;
+        }
+        grid.SetRow(i);
+        grid.SetCol(1);
+        grid.SetCellForeColor(colours.back);
+        grid.SetRowHeight(i, standard);
+        const bool open = TablProperties::CategoryExpanded(expanded, row.Record->Group);
+        grid.SetCellPicture(open ? openPicture : closedPicture);
+        // On the category's own row, not in the middle of its block.
+        grid.SetCellPictureAlignment(0);
+        grid.SetTextMatrix(i, 13, open ? QStringLiteral("EXPAND") : QString());
+        height = open ? standard : 0;
+        for (int col : {2, 3}) {
+            paintCell(grid, i, col, colours.groupBack, colours.groupFore);
+            grid.SetCellFontBold(true);
+            grid.SetTextMatrix(i, col, row.Record->GroupDesc);
+        }
+        grid.SetMergeRow(i, true);
+    }
+}
+
 } // namespace
 
 void PropertyGridView::FillPropertyGrid(const TablProperties& set)
@@ -65,12 +182,7 @@ void PropertyGridView::FillPropertyGrid(const TablProperties& set)
     closeColorListForOtherTarget(true);
     FlexGrid* grid = &m_grid;
     const Application* app = ServingApplication(m_model.Session());
-    const EditorOptions* options = app ? &app->Options() : nullptr;
-    const qint32 backColor = options ? options->PropertyBackColor : qint32(vb::vbWindowBackground);
-    const qint32 foreColor = options ? options->PropertyForeColor : qint32(vb::vbWindowText);
-    const qint32 groupBack = options ? options->PropertyGroupBackColor : qint32(vb::vbButtonFace);
-    const qint32 groupFore = options ? options->PropertyGroupForeColor : qint32(vb::vbButtonText);
-    const qint32 grayText = qint32(vb::vbGrayText);
+    const GridColours colours = gridColours(app ? &app->Options() : nullptr);
 
     QString expanded; // unreadable: every category closed
     vb::ResumeNext(QStringLiteral("Properties.FillPropertyGrid"))([&] { expanded = TablProperties::ExpandedCategories(set.CurrentType()); });
@@ -84,8 +196,8 @@ void PropertyGridView::FillPropertyGrid(const TablProperties& set)
     } redrawOn{grid};
     grid->Clear();
     grid->SetCols(PropertyGridColumns);
-    grid->SetBackColor(backColor);
-    grid->SetForeColor(foreColor);
+    grid->SetBackColor(colours.back);
+    grid->SetForeColor(colours.fore);
 
     const std::vector<PropertyGridRow> gridRows = set.GridRows();
     const int rows = int(gridRows.size());
@@ -95,90 +207,11 @@ void PropertyGridView::FillPropertyGrid(const TablProperties& set)
     m_strip.Reset();
 
     const QString gap = colorGap(*grid);
-    const auto paint = [&](int row, int col, qint32 back, qint32 fore) {
-        grid->SetRow(row);
-        grid->SetCol(col);
-        grid->SetCellBackColor(back);
-        grid->SetCellForeColor(fore);
-    };
-
-    for (int r = 0; r < rows; ++r) {
-        const PropertyGridRow& row = gridRows[size_t(r)];
-        TablProperty& record = *row.Record;
-        paint(r, 1, groupBack, groupFore);
-        grid->SetTextMatrix(r, 1, Indent + record.Group);
-        if (row.Category) {
-            grid->SetTextMatrix(r, 2, QString());
-            grid->SetTextMatrix(r, 5, record.Group);
-            grid->SetTextMatrix(r, 6, record.GroupDesc);
-            grid->SetTextMatrix(r, 7, QStringLiteral("GROUP"));
-            continue;
-        }
-        grid->SetTextMatrix(r, 2, record.Caption);
-        const PropertyKind kind = record.Kind();
-        const ValueFormat format = record.FormatKind();
-        if (kind == PropertyKind::Code) {
-            // A code value never shows in the clear, not even in a hidden
-            // column; its editor reads it from the record.
-            grid->SetTextMatrix(r, 3, QString(10, QLatin1Char('*')));
-        } else if (kind == PropertyKind::Colour && record.IntValue == -1) {
-            // Controls that disagree: no colour (a blank value would read
-            // as black) and no square.
-            grid->SetTextMatrix(r, 3, QString());
-        } else if (kind == PropertyKind::Colour) {
-            if (!vb::isNull(record.Value()))
-                m_strip.SetColor(r + 1, qint32(record.Value().toLongLong()));
-            grid->SetTextMatrix(r, 3, gap + ColorInput::FormatColor(qint32(record.Value().toLongLong())));
-        } else if (kind == PropertyKind::TreeView && (format == ValueFormat::RichText || format == ValueFormat::JavaScript)) {
-            grid->SetTextMatrix(r, 13, record.FormattedValue());
-            grid->SetTextMatrix(r, 3, format == ValueFormat::RichText ? richTextShown() : QStringLiteral("(Javascript)"));
-            grid->SetRow(r);
-            grid->SetCol(3);
-            grid->SetCellForeColor(grayText);
-        } else if (levelWithoutField(set, record)) {
-            grid->SetTextMatrix(r, 3, foundation::ShownValueSource(QString()));
-        } else {
-            grid->SetTextMatrix(r, 3, record.FormattedValue());
-        }
-        grid->SetTextMatrix(r, 5, record.Name);
-        grid->SetTextMatrix(r, 12, QString::number(record.HelpID));
-        grid->SetTextMatrix(r, 4, record.ReadOnly ? QStringLiteral("RO") : QStringLiteral("RW"));
-    }
+    for (int r = 0; r < rows; ++r)
+        writeRow(*grid, m_strip, set, gridRows[size_t(r)], r, gap, colours);
 
     const int current = grid->Rows() > 0 ? grid->Row() : 0;
-    const int standard = standardRowHeight(*grid);
-    const QPixmap openPicture = CategoryPicture(true);
-    const QPixmap closedPicture = CategoryPicture(false);
-    int height = standard;
-    for (int i = 0; i < rows; ++i) {
-        const PropertyGridRow& row = gridRows[size_t(i)];
-        if (row.Category) {
-            grid->SetRow(i);
-            grid->SetCol(1);
-            grid->SetCellForeColor(backColor);
-            grid->SetRowHeight(i, standard);
-            const bool open = TablProperties::CategoryExpanded(expanded, row.Record->Group);
-            grid->SetCellPicture(open ? openPicture : closedPicture);
-            // On the category's own row, not in the middle of its block.
-            grid->SetCellPictureAlignment(0);
-            grid->SetTextMatrix(i, 13, open ? QStringLiteral("EXPAND") : QString());
-            height = open ? standard : 0;
-            for (int col : {2, 3}) {
-                paint(i, col, groupBack, groupFore);
-                grid->SetCellFontBold(true);
-                grid->SetTextMatrix(i, col, row.Record->GroupDesc);
-            }
-            grid->SetMergeRow(i, true);
-        } else {
-            grid->SetRowHeight(i, height);
-            if (row.Record->ReadOnly)
-                for (int col : {3, 2}) {
-                    grid->SetRow(i);
-                    grid->SetCol(col);
-                    grid->SetCellForeColor(grayText);
-                }
-        }
-    }
+    shapeRows(*grid, gridRows, expanded, colours, CategoryPicture(true), CategoryPicture(false));
     grid->SetMergeCol(1, true);
 
     if (grid->Rows() > 0) {
@@ -190,4 +223,3 @@ void PropertyGridView::FillPropertyGrid(const TablProperties& set)
     grid->SetRedraw(true);
     grid->Refresh();
 }
-

@@ -22,6 +22,7 @@ class QWidget;
 class ReportWindowApi;
 namespace vb {
 class Error;
+class ResumeNext;
 }
 
 // What a modal Start tells its client when the editor was closed.
@@ -262,6 +263,12 @@ private:
     // the reports that opened with pictures not shown in another.
     void tellOpenFailures();
     static QString openFailureText(const QList<OpenFailure>& failures);
+    // Steps of StartSteps: the main window made and the splash shown at the
+    // first start; the file opened (what failed, for an automation
+    // client); the side panel's pages the user chose.
+    void startMainWindow(bool NoSplash, const vb::ResumeNext& goOn);
+    std::optional<OpenFailure> openStartFile(QString& FileName, bool OpenAsTemplate, bool ShowPreview, bool automation);
+    void showStartPanelPages();
     QList<OpenFailure> m_openFailures;
     // Reports that opened with pictures shown as placeholders, and how many.
     struct PicturesNotShown {

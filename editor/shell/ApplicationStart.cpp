@@ -194,6 +194,65 @@ void Application::Start(int Modal, QString& FileName, bool NoSplash, bool OpenAs
     }
 }
 
+void Application::startMainWindow(bool NoSplash, const vb::ResumeNext& goOn)
+{
+    m_initialised = true;
+    if (!MainWindow()) {
+        if (!s_mainWindowFactory)
+            throw vb::Error(91, QStringLiteral("The editor has no main window."));
+        m_mainWindow = s_mainWindowFactory();
+        m_mainWindowWidget = m_mainWindow ? m_mainWindow->Window() : nullptr;
+        if (!m_mainWindowWidget)
+            throw vb::Error(91, QStringLiteral("The editor's main window could not be loaded."));
+    }
+    m_mainWindowWidget->setEnabled(false);
+    if (!NoSplash) {
+        // A window of its own that stays on top: owned by the disabled
+        // main window it would be disabled too and ignore its click.
+        m_splash = new frmSplash;
+        m_splash->show();
+        m_splash->raise();
+        UtilityGlobal::SetBusyPointer(m_splash, true);
+        QCoreApplication::processEvents();
+    }
+    m_running = true;
+    m_initialised = true;
+    SetupMainWindow();
+    goOn([this] { m_mainWindow->UpdateRecentFilesMenu(); });
+    QCoreApplication::processEvents();
+}
+
+std::optional<Application::OpenFailure> Application::openStartFile(QString& FileName, bool OpenAsTemplate, bool ShowPreview,
+                                                                   bool automation)
+{
+    if (FileName.isEmpty()) {
+        if (OpenAsTemplate)
+            NewReportWindow();
+        // An empty last entry still ends the batch of the entries before it.
+        endPendingBatch();
+        return std::nullopt;
+    }
+    {
+        Restore raising{m_raiseOpenFailures, std::exchange(m_raiseOpenFailures, automation)};
+        OpenReport(FileName, OpenAsTemplate, ShowPreview, nullptr);
+    }
+    m_startFileName = FileName;
+    return automation ? m_lastOpenFailure : std::nullopt;
+}
+
+void Application::showStartPanelPages()
+{
+    const qint16 pages = UtilityGlobal::ReadRegistryInteger(UtilityGlobal::HKEY_CURRENT_USER,
+                                                            foundation::EditorRegistryKey() + QStringLiteral("\\OpenAuto"),
+                                                            QStringLiteral("Properties"), 9, true);
+    if (MainWindow()) {
+        bool add = true;
+        bool force = false;
+        bool replace = false;
+        m_mainWindow->SetPanelPages(pages, add, force, replace);
+    }
+}
+
 void Application::StartSteps(int Modal, QString& FileName, bool NoSplash, bool OpenAsTemplate, bool ShowPreview)
 {
     const vb::ResumeNext goOn(QStringLiteral("Application.StartSteps"));
@@ -215,32 +274,8 @@ void Application::StartSteps(int Modal, QString& FileName, bool NoSplash, bool O
     m_startReportSaved = false;
     m_startFileName = FileName;
 
-    if (!m_initialised) {
-        m_initialised = true;
-        if (!MainWindow()) {
-            if (!s_mainWindowFactory)
-                throw vb::Error(91, QStringLiteral("The editor has no main window."));
-            m_mainWindow = s_mainWindowFactory();
-            m_mainWindowWidget = m_mainWindow ? m_mainWindow->Window() : nullptr;
-            if (!m_mainWindowWidget)
-                throw vb::Error(91, QStringLiteral("The editor's main window could not be loaded."));
-        }
-        m_mainWindowWidget->setEnabled(false);
-        if (!NoSplash) {
-            // A window of its own that stays on top: owned by the disabled
-            // main window it would be disabled too and ignore its click.
-            m_splash = new frmSplash;
-            m_splash->show();
-            m_splash->raise();
-            UtilityGlobal::SetBusyPointer(m_splash, true);
-            QCoreApplication::processEvents();
-        }
-        m_running = true;
-        m_initialised = true;
-        SetupMainWindow();
-        goOn([this] { m_mainWindow->UpdateRecentFilesMenu(); });
-        QCoreApplication::processEvents();
-    }
+    if (!m_initialised)
+        startMainWindow(NoSplash, goOn);
     m_running = true;
 
     m_mainWindowWidget->show();
@@ -250,31 +285,8 @@ void Application::StartSteps(int Modal, QString& FileName, bool NoSplash, bool O
     // editor is enabled; a client learns of it from the error this Start
     // raises then.
     Restore deferring{m_deferOpenFailures, std::exchange(m_deferOpenFailures, true)};
-    std::optional<OpenFailure> failed;
-    if (!FileName.isEmpty()) {
-        {
-            Restore raising{m_raiseOpenFailures, std::exchange(m_raiseOpenFailures, automation)};
-            OpenReport(FileName, OpenAsTemplate, ShowPreview, nullptr);
-        }
-        if (automation)
-            failed = m_lastOpenFailure;
-        m_startFileName = FileName;
-    } else {
-        if (OpenAsTemplate)
-            NewReportWindow();
-        // An empty last entry still ends the batch of the entries before it.
-        endPendingBatch();
-    }
-
-    const qint16 pages = UtilityGlobal::ReadRegistryInteger(UtilityGlobal::HKEY_CURRENT_USER,
-                                                            foundation::EditorRegistryKey() + QStringLiteral("\\OpenAuto"),
-                                                            QStringLiteral("Properties"), 9, true);
-    if (MainWindow()) {
-        bool add = true;
-        bool force = false;
-        bool replace = false;
-        m_mainWindow->SetPanelPages(pages, add, force, replace);
-    }
+    const std::optional<OpenFailure> failed = openStartFile(FileName, OpenAsTemplate, ShowPreview, automation);
+    showStartPanelPages();
 
     if (!NoSplash)
         CloseSplash();
