@@ -313,5 +313,3 @@ QComboBox* frmMainFrame::cboFontSize()
 {
     return m_cboFontSize;
 }
-
-

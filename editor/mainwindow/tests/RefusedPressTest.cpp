@@ -24,37 +24,68 @@
 
 namespace {
 
+// Each box is a modal window while it is open: the release of the press
+// inside which it opened comes while it stands and goes nowhere, as the
+// user lets the button go before clicking OK.
+class ModalBoxes final : public UtilityGlobal::RecordingDialogProvider {
+public:
+    QWindow* pressedIn = nullptr;
+    QPoint pressedAt;
+    bool releaseTaken = false;
+
+    int messageBox(const QString& prompt, int buttons, const QString& title) override
+    {
+        standInTheWay();
+        return RecordingDialogProvider::messageBox(prompt, buttons, title);
+    }
+    void showMessage(const UtilityGlobal::MessageRequest& request) override
+    {
+        standInTheWay();
+        RecordingDialogProvider::showMessage(request);
+    }
+
+private:
+    void standInTheWay()
+    {
+        QWidget box;
+        box.setWindowModality(Qt::ApplicationModal);
+        box.setGeometry(0, 0, 40, 40);
+        box.show();
+        QCoreApplication::processEvents();
+        if (pressedIn && !releaseTaken) {
+            QTest::mouseRelease(pressedIn, Qt::LeftButton, {}, pressedAt);
+            releaseTaken = true;
+        }
+        box.close();
+        QCoreApplication::processEvents();
+    }
+};
+
 class RefusedPressTest : public DesignWindowFixture {
 protected:
     int boxes() const
     {
-        return int(m_dialogs.callsOf(QStringLiteral("MessageBox")).size() + m_dialogs.callsOf(QStringLiteral("ShowMessage")).size());
+        return int(m_boxes.callsOf(QStringLiteral("MessageBox")).size() + m_boxes.callsOf(QStringLiteral("ShowMessage")).size());
     }
     // A press of the left button at a point of the main window; its release
-    // follows unless a box opened inside the press, which takes it.
+    // follows, while a box opened inside the press stands if one did.
     void pressAsUserDoes(QPoint at)
     {
         QWindow* window = m_main->windowHandle();
         QTest::mouseMove(window, at + QPoint(1, 0));
         QTest::mouseMove(window, at);
-        const int before = boxes();
+        m_boxes.pressedIn = window;
+        m_boxes.pressedAt = at;
+        m_boxes.releaseTaken = false;
         QTest::mousePress(window, Qt::LeftButton, {}, at);
         QCoreApplication::processEvents();
-        if (boxes() == before) {
+        if (!m_boxes.releaseTaken)
             QTest::mouseRelease(window, Qt::LeftButton, {}, at);
-        } else {
-            // The box stands in the way of the release; the button is up
-            // afterwards all the same.
-            QWidget box;
-            box.setGeometry(0, 0, 40, 40);
-            box.show();
-            QTest::mouseRelease(box.windowHandle(), Qt::LeftButton, {}, QPoint(10, 10));
-            box.close();
-            // The main window is active again once the box is gone.
-            m_main->activateWindow();
-            (void)QTest::qWaitForWindowActive(m_main.get());
-        }
+        m_boxes.pressedIn = nullptr;
         QCoreApplication::processEvents();
+        // The main window is active again once the box is gone.
+        m_main->activateWindow();
+        (void)QTest::qWaitForWindowActive(m_main.get());
     }
     QList<int> selected() const
     {
@@ -81,7 +112,10 @@ protected:
         const Node* node = tree()->SelectedItem();
         return node ? node->Key() : QString();
     }
-    QLineEdit* textBox() const { return qobject_cast<QLineEdit*>(m_main->PropertyGrid()->txtProperty()); }
+    QLineEdit* textBox() const { return m_main->PropertyGrid()->txtProperty(); }
+
+    ModalBoxes m_boxes;
+    UtilityGlobal::ScopedDialogProvider m_scopedBoxes{&m_boxes};
 };
 
 // Every way a press can take the user elsewhere, with a text the grid
@@ -168,7 +202,7 @@ TEST_F(RefusedPressTest, ARefusedValueStopsThePressWhereverItLands)
         QCoreApplication::processEvents();
         const QString treeBefore = treeSelection();
         const bool couldUndo = m_editor->Document().CanUndo();
-        m_dialogs.calls.clear();
+        m_boxes.calls.clear();
 
         pressAsUserDoes(way.at());
         settle();
@@ -185,7 +219,7 @@ TEST_F(RefusedPressTest, ARefusedValueStopsThePressWhereverItLands)
         EXPECT_FALSE(m_editor->Tools().Gestures().RubberBandActive());
         EXPECT_EQ(m_editor->TablCtl(title)->ControlLeft(), left);
         EXPECT_EQ(m_editor->Document().CanUndo(), couldUndo);
-        EXPECT_EQ(errorBoxes(), QStringList());
+        EXPECT_EQ(m_boxes.callsOf(QStringLiteral("ShowError")).size(), 0u);
 
         // Esc gives the text up; the window is as before.
         if (box->isVisible())
