@@ -35,6 +35,7 @@
 #include "editor/interaction/WindowSteps.h"
 #include "editor/interaction/DropHandler.h"
 #include "editor/interaction/HandlerFilter.h"
+#include "editor/interaction/PressGate.h"
 #include "editor/interaction/InPlaceEditor.h"
 #include "editor/interaction/InsertTool.h"
 #include "editor/interaction/KeyboardController.h"
@@ -173,13 +174,18 @@ GestureController::GestureController(DesignerTools& tools, DesignerWindow& windo
     // A press anywhere in the window (a control, a band, the grey area, a
     // ruler) first ends an open grid edit, committed to what it was editing
     // or refused, before the press can change the selection: the editor's
-    // own focus loss comes only after the press.
-    qApp->installEventFilter(new HandlerFilter(m_tools.Context(), [this](QObject* watched, QEvent* event) {
-        if (event->type() == QEvent::MouseButtonPress && !m_window.IsUnloaded() && watched->isWidgetType() &&
-            m_window.ReportWindow()->isAncestorOf(static_cast<QWidget*>(watched)))
-            commitGridEdit(*static_cast<QMouseEvent*>(event));
-        return false;
-    }));
+    // own focus loss comes only after the press. A refused value stops the
+    // press, as it stops a command: the box says why, the text stays to be
+    // put right, and what the press would begin is not begun.
+    qApp->installEventFilter(new PressGate(
+        m_tools.Context(),
+        [this](const QWidget* widget) { return !m_window.IsUnloaded() && m_window.ReportWindow()->isAncestorOf(widget); },
+        [this](const QMouseEvent&) {
+            // A ruler strip whose release a box took ends before anything
+            // else; so does a gesture on the bands (see pointerEvent).
+            m_tools.Rulers().EndOpenStrip();
+            return commitGridEdit();
+        }));
 }
 
 bool GestureController::LeftButtonDown() const
@@ -192,21 +198,16 @@ qint16 GestureController::ControlUnderMouse() const
     return m_pointer.controlUnderMouse;
 }
 
-void GestureController::commitGridEdit(const QMouseEvent& press)
+bool GestureController::commitGridEdit()
 {
-    // A press passes every widget from the one under the pointer up to the
-    // window; it is one press for all of them.
-    const PressMark mark{press.timestamp(), press.globalPosition()};
-    if (m_committedPress == mark)
-        return;
-    m_committedPress = mark;
     m_gridEditFailure.reset();
     try {
-        m_window.Services().Views().Grid.CommitPropertyEdit();
+        return m_window.Services().Views().Grid.FinishPropertyEdit();
     } catch (const std::exception&) {
         const vb::Error error = vb::caughtError(std::current_exception());
         vb::logError(error.number(), error.description(), QStringLiteral("ReportEditor.MouseDown"));
         m_gridEditFailure = error;
+        return true;
     }
 }
 

@@ -81,7 +81,8 @@ private:
     void TablCtl_MouseEvent(int kind, int Index, int Button, int Shift, float X, float Y);
     // Every press in the window first ends an open grid edit, once however
     // many widgets the press passes; a press on a band shows a failure.
-    void commitGridEdit(const QMouseEvent& press);
+    // False when the edit's value was refused: the press stops.
+    bool commitGridEdit();
     void showGridEditFailure();
     void picSurface_MouseDown(int Button, int Shift, QPoint pixels);
     // Mouse events of the design surfaces, seen before their widgets.
@@ -123,13 +124,7 @@ private:
     DesignerWindow& m_window;
     PointerState& m_pointer;
     int m_toolboxIndex = 0; // the active tool's control kind; 0 the pointer
-    // The press whose grid edit was ended last, and that end's failure.
-    struct PressMark {
-        quint64 timestamp = 0;
-        QPointF globalPos;
-        bool operator==(const PressMark&) const = default;
-    };
-    std::optional<PressMark> m_committedPress;
+    // The failure of the last press's end of a grid edit.
     std::optional<vb::Error> m_gridEditFailure;
     QPoint m_pointerPos;
     qint32 m_handleBits = 0;

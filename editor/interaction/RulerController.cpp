@@ -134,6 +134,7 @@ void RulerController::rlrReport_MouseDown(int Button, int Shift, float X, float)
             bar->move(vb::twipsToPixels(x), bar->y());
             showBar(bar);
         }
+        m_stripOpen = true;
     });
 }
 
@@ -154,6 +155,7 @@ void RulerController::rlrReport_MouseUp(int Button, int Shift, float X, float)
     if (!isStripButton(Button, Shift))
         return;
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.rlrReport_MouseUp"));
+    m_stripOpen = false;
     const qint32 x = rulerSurfaceX(X);
     for (int i = 0; i < 4; ++i)
         m_window.picResizeVert(i)->hide();
@@ -181,6 +183,7 @@ void RulerController::rlrSection_MouseDown(int Index, int Button, int Shift, flo
             bar->move(bar->x(), vb::twipsToPixels(y));
             showBar(bar);
         }
+        m_stripOpen = true;
     });
 }
 
@@ -200,6 +203,7 @@ void RulerController::rlrSection_MouseUp(int Index, int Button, int Shift, float
     if (!isStripButton(Button, Shift))
         return;
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.rlrSection_MouseUp"));
+    m_stripOpen = false;
     const qint32 y = rulerSurfaceY(Index, Y);
     for (int i = 0; i < 4; ++i)
         m_window.picResizeHorz(i)->hide();
@@ -208,6 +212,17 @@ void RulerController::rlrSection_MouseUp(int Index, int Button, int Shift, float
     closeStrip(m_rulerSelectionRect.Top, m_rulerSelectionRect.Bottom);
     const QPoint reference = firstMetCorner(m_window, m_window.IsLayoutView(), m_rulerSelectionRect, false, QPoint(0, y));
     m_tools.Selection().SelectInRectangle(m_rulerSelectionRect, reference.x(), reference.y(), true);
+}
+
+void RulerController::EndOpenStrip()
+{
+    if (!std::exchange(m_stripOpen, false))
+        return;
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.EndOpenStrip"));
+    for (int i = 0; i < 4; ++i) {
+        goOn([&] { m_window.picResizeVert(i)->hide(); });
+        goOn([&] { m_window.picResizeHorz(i)->hide(); });
+    }
 }
 
 // --- Marks and places -----------------------------------------------------------------

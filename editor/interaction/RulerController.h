@@ -23,6 +23,10 @@ public:
     void rlrSection_MouseMove(int Index, int Button, int Shift, float X, float Y);
     void rlrSection_MouseUp(int Index, int Button, int Shift, float X, float Y);
 
+    // A strip whose release never came (a box opened inside its press took
+    // it) ends without selecting: its guide bars go.
+    void EndOpenStrip();
+
     void ClearRulers();
     // Marks the selection's extent, shifted by the deltas (twips).
     void MarkSelectionOnRulers(qint32 DeltaX, qint32 DeltaY);
@@ -37,6 +41,7 @@ private:
     DesignerTools& m_tools;
     DesignerWindow& m_window;
     TablRect m_rulerSelectionRect;
+    bool m_stripOpen = false; // pressed, not yet released
 };
 
 } // namespace interaction

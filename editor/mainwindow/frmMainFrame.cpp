@@ -15,6 +15,7 @@
 #include "common/vb/Colors.h"
 #include "common/vb/Units.h"
 #include "editor/design/DesignTimer.h"
+#include "editor/interaction/PressGate.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
 #include "editor/mainwindow/MainFrameStructure.h"
 #include "editor/session/EditorSession.h"
@@ -27,6 +28,7 @@
 #include "editor/resources/icons/ImageStrips.h"
 #include "editor/sidepanel/GroupPageHost.h"
 #include "editor/sidepanel/SidePanel.h"
+#include "editor/sidepanel/StructureControl.h"
 #include "editor/sidepanel/StructureSelection.h"
 
 #include <QCoreApplication>
@@ -192,6 +194,20 @@ void frmMainFrame::createControls()
     addDockWidget(Qt::LeftDockWidgetArea, m_picInfo);
     m_sidePanel->tlbGroups()->SetPicture([](int index) { return ImageStrips::Icon(ImageStrips::Strip::Groups, index); });
     m_sidePanel->tlbObjects()->SetPicture([](int index) { return ImageStrips::Icon(ImageStrips::Strip::Objects, index); });
+    // A press on a report's tab or in the structure tree first ends an open
+    // grid edit, as a press in a report window does: a refused value stops
+    // the press, the box says why and the text stays to be put right.
+    qApp->installEventFilter(new interaction::PressGate(
+        this,
+        [this](const QWidget* widget) {
+            const auto within = [widget](const QWidget* area) { return area && (area == widget || area->isAncestorOf(widget)); };
+            return !m_unloaded && (within(m_tbsReports) || within(m_sidePanel->stcControls()));
+        },
+        [this](const QMouseEvent&) {
+            bool goOn = true;
+            vb::ResumeNext(QStringLiteral("frmMainFrame.MouseDown"))([&] { goOn = m_propertyGrid->FinishPropertyEdit(); });
+            return goOn;
+        }));
 
     auto timer = std::make_unique<QtDesignTimer>();
     SetHourglassTimer(std::move(timer));
@@ -297,4 +313,3 @@ QComboBox* frmMainFrame::cboFontSize()
 {
     return m_cboFontSize;
 }
-

@@ -30,6 +30,14 @@ constexpr int KeyEscape = UtilityGlobal::vkEscape;
 // The width of the box that tells a refusal with a heading.
 constexpr int RefusalWidthCm = 10;
 
+// A press elsewhere that a refused value stopped gives the keyboard back
+// to the editor before its focus loss is handled: the editor was not left.
+bool focusIsBack(const QWidget* editor)
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == editor || editor->isAncestorOf(focus));
+}
+
 } // namespace
 
 PropertyEdit PropertyGridView::editedValue(const QWidget* editor) const
@@ -213,6 +221,8 @@ void PropertyGridView::textBoxLostFocus()
 {
     if (m_telling)
         return; // the box telling a refusal took the focus; its teller goes on
+    if (focusIsBack(m_txtProperty))
+        return;
     StoreTabState();
     if (m_propertyEditDirty && !commit(m_txtProperty)) {
         UtilityGlobal::SetFocusTo(m_txtProperty);
@@ -229,6 +239,8 @@ void PropertyGridView::comboLostFocus()
 {
     if (m_telling)
         return; // the box telling a refusal took the focus; its teller goes on
+    if (focusIsBack(m_cboProperty))
+        return;
     StoreTabState();
     if (m_propertyEditDirty && !commit(m_cboProperty)) {
         UtilityGlobal::SetFocusTo(m_cboProperty);
@@ -242,6 +254,8 @@ void PropertyGridView::colorLostFocus()
 {
     if (m_telling)
         return; // the box telling a refusal took the focus; its teller goes on
+    if (focusIsBack(m_cliProperty))
+        return;
     StoreTabState();
     if (m_colorDropDownOpening)
         return;

@@ -10,6 +10,7 @@
 #include "editor/foundation/UiTexts.h"
 #include "editor/sidepanel/StructureWindow.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QIcon>
 #include <QResizeEvent>
@@ -141,8 +142,14 @@ void StructureControl::Show(QWidget* ParentHWnd, QWidget* AlignToControl, bool b
     }
     if (ParentHWnd)
         step([&] { sizeDropDown(tree); });
-    if (swapped)
+    if (swapped) {
+        // The rebuilt tree takes the place of the one shown, the keyboard
+        // included.
+        const QWidget* focus = QApplication::focusWidget();
+        if (focus && (focus == other || other->isAncestorOf(focus)))
+            tree->setFocus();
         other->hide();
+    }
     if (ParentHWnd)
         step([&] { placeDropDown(tree, AlignToControl, bAlignRight, lLeftCorr); });
     show();

@@ -26,12 +26,13 @@ struct DesignerHost : RecordingHost {
         if (failing.contains(QLatin1String(member)))
             throw vb::Error(5, QStringLiteral("%1 failed").arg(QLatin1String(member)));
     }
-    int commits = 0;      // grid edits committed
+    int commits = 0;      // grid edits ended by a press
     int toolboxAsks = 0;  // times the toolbox was asked for
-    void CommitPropertyEdit() override
+    bool FinishPropertyEdit() override
     {
         ++commits;
-        failIfAsked("CommitPropertyEdit");
+        failIfAsked("FinishPropertyEdit");
+        return true;
     }
     void SetPositionReadout(const QString& p, const QString& s) override
     {

@@ -41,7 +41,7 @@ TEST(PressErrors, AtMostOneBoxPerPressAndThePressGoesOn)
     };
     const Case cases[] = {
         {"a right press whose commit and menu fail",
-         {"CommitPropertyEdit", "PopupEditMenu"},
+         {"FinishPropertyEdit", "PopupEditMenu"},
          [](Press& f) {
              f.move(f.middle(f.a));
              f.press(f.middle(f.a), Qt::NoModifier, Qt::RightButton);
@@ -52,17 +52,17 @@ TEST(PressErrors, AtMostOneBoxPerPressAndThePressGoesOn)
              EXPECT_EQ(f.host.count("PopupEditMenu"), 1);
              EXPECT_TRUE(f.selected().isEmpty());
          }},
-        {"a press on a control whose commit fails", {"CommitPropertyEdit"},
+        {"a press on a control whose commit fails", {"FinishPropertyEdit"},
          [](Press& f) { f.click(f.middle(f.a)); }, 1,
          [](Press& f) { EXPECT_EQ(f.selected(), QList<int>{f.a}); }},
-        {"a press on a control whose commit and toolbox fail", {"CommitPropertyEdit", "InsertControlType"},
+        {"a press on a control whose commit and toolbox fail", {"FinishPropertyEdit", "InsertControlType"},
          [](Press& f) { f.click(f.middle(f.a)); }, 1,
          [](Press& f) {
              EXPECT_EQ(f.selected(), QList<int>{f.a});
              EXPECT_EQ(f.editor->LastSelectedControl(), f.a);
              EXPECT_EQ(f.editor->SelectedSection(), 12);
          }},
-        {"a press on the empty band whose commit and toolbox fail", {"CommitPropertyEdit", "InsertControlType"},
+        {"a press on the empty band whose commit and toolbox fail", {"FinishPropertyEdit", "InsertControlType"},
          [](Press& f) {
              f.editor->Tools().Selection().SelectControls(false, f.b);
              f.move(f.at(12, 6000, 1000));
@@ -75,7 +75,7 @@ TEST(PressErrors, AtMostOneBoxPerPressAndThePressGoesOn)
              EXPECT_TRUE(f.selected().isEmpty());
              EXPECT_EQ(f.editor->SelectedSection(), 12);
          }},
-        {"a Shift press on a control whose commit and toolbox fail", {"CommitPropertyEdit", "InsertControlType"},
+        {"a Shift press on a control whose commit and toolbox fail", {"FinishPropertyEdit", "InsertControlType"},
          [](Press& f) {
              f.editor->Tools().Selection().SelectControls(false, f.b);
              f.click(f.middle(f.a), Qt::ShiftModifier);
@@ -85,7 +85,7 @@ TEST(PressErrors, AtMostOneBoxPerPressAndThePressGoesOn)
              EXPECT_EQ(f.selected(), (QList<int>{f.a, f.b}));
              EXPECT_EQ(f.editor->LastSelectedControl(), f.a);
          }},
-        {"two presses, each with a failure", {"CommitPropertyEdit"},
+        {"two presses, each with a failure", {"FinishPropertyEdit"},
          [](Press& f) {
              f.click(f.middle(f.a));
              f.click(f.middle(f.b));
@@ -96,7 +96,7 @@ TEST(PressErrors, AtMostOneBoxPerPressAndThePressGoesOn)
         {"failures inside the selection operations are not shown", {"GetPanelPages"},
          [](Press& f) { f.click(f.middle(f.a)); }, 0,
          [](Press& f) { EXPECT_EQ(f.selected(), QList<int>{f.a}); }},
-        {"a press on the free area reports nothing", {"CommitPropertyEdit", "RefreshProperties"},
+        {"a press on the free area reports nothing", {"FinishPropertyEdit", "RefreshProperties"},
          [](Press& f) {
              f.editor->Tools().Selection().SelectControls(false, f.a);
              f.click(f.at(24, 6000, 2500));

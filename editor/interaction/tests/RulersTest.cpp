@@ -206,6 +206,26 @@ TEST(RulerStrips, GuideBarsInBothViews)
     }
 }
 
+// A box that opens inside a ruler's press takes its release: the next press
+// in the window ends that strip, which selects nothing, and no guide bar
+// stays behind.
+TEST(RulerStrips, AStripWhoseReleaseNeverCameEndsAtTheNextPress)
+{
+    for (const bool top : {true, false}) {
+        Rulers f;
+        frmReportEditor& e = *f.editor;
+        const std::string name = top ? "the top ruler" : "a band ruler";
+        e.Tools().Selection().SelectControls(false, f.footer);
+        Ruler* ruler = top ? e.rlrReport() : e.rlrSection(12);
+        QTest::mousePress(ruler, Qt::LeftButton, Qt::NoModifier, top ? f.onTop(3000) : f.onSide(12, 12, 300));
+        ASSERT_FALSE(f.visibleBars().isEmpty()) << name;
+        // The release went to the box; the user presses on the footer's control.
+        f.click(f.on(f.footer, 500, 150));
+        EXPECT_TRUE(f.visibleBars().isEmpty()) << name;
+        EXPECT_EQ(f.selected(), QList<int>{f.footer}) << name;
+    }
+}
+
 // --- Marks ---------------------------------------------------------------------------------
 
 TEST(RulerMarks, EachBandRulerShowsItsOwnControls)

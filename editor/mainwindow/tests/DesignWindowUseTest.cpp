@@ -1134,9 +1134,10 @@ TEST_F(DesignWindowUseTest, ShiftIsUpAfterADialogTookItsRelease)
 }
 
 // A click on the design window or on the structure tree while a grid
-// editor is open: the edit goes to what it was editing (or is refused with
-// its message), the editor closes and the keyboard goes where the click
-// went, whichever editor was open and wherever the click landed.
+// editor is open: the edit goes to what it was editing, the editor closes
+// and the keyboard goes where the click went, whichever editor was open and
+// wherever the click landed; a refused value is told once and stops the
+// click, its text waiting in the editor.
 TEST_F(DesignWindowUseTest, AClickOnTheDesignWindowEndsTheGridEditAndTakesTheKeyboard)
 {
     showPages(32);
@@ -1212,13 +1213,25 @@ TEST_F(DesignWindowUseTest, AClickOnTheDesignWindowEndsTheGridEditAndTakesTheKey
             clickInWindow(way.at());
             settle();
             QWidget* focus = QApplication::focusWidget();
-            EXPECT_TRUE(way.keyboardThere(focus)) << (focus ? focus->objectName().toStdString() : "no focus");
-            EXPECT_FALSE(m_main->PropertyGrid()->txtProperty()->isVisible());
-            EXPECT_FALSE(m_main->PropertyGrid()->cboProperty()->isVisible());
-            EXPECT_FALSE(m_main->PropertyGrid()->cliProperty()->isVisible());
+            if (edit.refused) {
+                // The refusal stops the click: the text waits in its
+                // editor, which keeps the keyboard, to be put right.
+                QWidget* combo = m_main->PropertyGrid()->cboProperty();
+                EXPECT_TRUE(combo->isVisible());
+                EXPECT_EQ(m_main->PropertyGrid()->cboProperty()->Text(), QLatin1String(edit.typed));
+                EXPECT_TRUE(focus && (focus == combo || combo->isAncestorOf(focus)))
+                    << (focus ? focus->objectName().toStdString() : "no focus");
+            } else {
+                EXPECT_TRUE(way.keyboardThere(focus)) << (focus ? focus->objectName().toStdString() : "no focus");
+                EXPECT_FALSE(m_main->PropertyGrid()->txtProperty()->isVisible());
+                EXPECT_FALSE(m_main->PropertyGrid()->cboProperty()->isVisible());
+                EXPECT_FALSE(m_main->PropertyGrid()->cliProperty()->isVisible());
+            }
             EXPECT_EQ(values(edit.property).join(QStringLiteral(", ")).toStdString(), expected.join(QStringLiteral(", ")).toStdString())
                 << "the edit went to what it was editing, and there alone";
             EXPECT_EQ(m_dialogs.calls.size() - shown, edit.refused ? 1u : 0u) << "a refusal is told once";
+            if (edit.refused && focus)
+                QTest::keyClick(focus, Qt::Key_Escape);
             if (!edit.refused)
                 m_editor->Document().RunUndoAction(UndoActionUndo);
             settle();

@@ -321,9 +321,9 @@ public:
 // grid or on the design surface, is left as the text box is: an entry's
 // name is written; any other text is refused once with the list's message
 // and either waits in its editor, which keeps the keyboard, to be put right
-// (a click on another row's name), or is given up as another row's editor
-// or the surface takes over. Never is a text left shown over a row that
-// the report does not hold.
+// (a click on another row's name or on the surface, which the refusal
+// stops), or is given up as another row's editor takes over. Never is a
+// text left shown over a row that the report does not hold.
 TEST_F(GridEditorsTest, AListEditorLeftByAClickWritesAnEntryOrKeepsNoStaleText)
 {
     const QString row = QStringLiteral("VISIBLE");
@@ -349,7 +349,7 @@ TEST_F(GridEditorsTest, AListEditorLeftByAClickWritesAnEntryOrKeepsNoStaleText)
     } targets[] = {
         {"another row's name", [&] { clickTextRow(2); }, true},
         {"another row's value", [&] { clickTextRow(3); }, false, true},
-        {"the design surface", [&] { clickInWindow(inBand(*m_editor, 24, QPoint(600, 8))); }, false},
+        {"the design surface", [&] { clickInWindow(inBand(*m_editor, 24, QPoint(600, 8))); }, true},
     };
     for (const Target& target : targets) {
         for (const bool entry : {true, false}) {

@@ -1,0 +1,235 @@
+// A value the grid refuses ends alike wherever the user presses next: the
+// box says why once, the text stays in its editor to be put right, and the
+// press does nothing else: no selection changes, no other report comes to
+// the front, no ruler strip or gesture is left begun. The box opens inside
+// the press and takes its release, as a modal box does.
+
+#include "DesignWindowFixture.h"
+
+#include "common/controls/TabStrip.h"
+#include "common/controls/TreeView.h"
+#include "common/controls/zcToolbar.h"
+#include "common/engine/Report.h"
+#include "common/engine/ReportControl.h"
+#include "editor/design/Ruler.h"
+#include "editor/design/SectionControl.h"
+#include "editor/interaction/GestureController.h"
+#include "editor/propertygrid/PropertyGridView.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+// Each box is a modal window while it is open: the release of the press
+// inside which it opened comes while it stands and goes nowhere, as the
+// user lets the button go before clicking OK.
+class ModalBoxes final : public UtilityGlobal::RecordingDialogProvider {
+public:
+    QWindow* pressedIn = nullptr;
+    QPoint pressedAt;
+    bool releaseTaken = false;
+
+    int messageBox(const QString& prompt, int buttons, const QString& title) override
+    {
+        standInTheWay();
+        return RecordingDialogProvider::messageBox(prompt, buttons, title);
+    }
+    void showMessage(const UtilityGlobal::MessageRequest& request) override
+    {
+        standInTheWay();
+        RecordingDialogProvider::showMessage(request);
+    }
+
+private:
+    void standInTheWay()
+    {
+        QWidget box;
+        box.setWindowModality(Qt::ApplicationModal);
+        box.setGeometry(0, 0, 40, 40);
+        box.show();
+        QCoreApplication::processEvents();
+        if (pressedIn && !releaseTaken) {
+            QTest::mouseRelease(pressedIn, Qt::LeftButton, {}, pressedAt);
+            releaseTaken = true;
+        }
+        box.close();
+        QCoreApplication::processEvents();
+    }
+};
+
+class RefusedPressTest : public DesignWindowFixture {
+protected:
+    int boxes() const
+    {
+        return int(m_boxes.callsOf(QStringLiteral("MessageBox")).size() + m_boxes.callsOf(QStringLiteral("ShowMessage")).size());
+    }
+    // A press of the left button at a point of the main window; its release
+    // follows, while a box opened inside the press stands if one did.
+    void pressAsUserDoes(QPoint at)
+    {
+        QWindow* window = m_main->windowHandle();
+        QTest::mouseMove(window, at + QPoint(1, 0));
+        QTest::mouseMove(window, at);
+        m_boxes.pressedIn = window;
+        m_boxes.pressedAt = at;
+        m_boxes.releaseTaken = false;
+        QTest::mousePress(window, Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+        if (!m_boxes.releaseTaken)
+            QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+        m_boxes.pressedIn = nullptr;
+        QCoreApplication::processEvents();
+        // The main window is active again once the box is gone.
+        m_main->activateWindow();
+        (void)QTest::qWaitForWindowActive(m_main.get());
+    }
+    QList<int> selected() const
+    {
+        QList<int> indices;
+        for (int i = 1; i <= m_editor->TablCtlUBound(); ++i)
+            if (const TablControl* c = m_editor->TablCtl(i); c && c->Selected())
+                indices << i;
+        return indices;
+    }
+    // The guide bars a ruler press shows.
+    QStringList guidesShown() const
+    {
+        QStringList shown;
+        for (int i = 0; i < 4; ++i) {
+            if (m_editor->picResizeVert(i)->isVisible())
+                shown << QStringLiteral("vertical %1").arg(i);
+            if (m_editor->picResizeHorz(i)->isVisible())
+                shown << QStringLiteral("horizontal %1").arg(i);
+        }
+        return shown;
+    }
+    QString treeSelection() const
+    {
+        const Node* node = tree()->SelectedItem();
+        return node ? node->Key() : QString();
+    }
+    QLineEdit* textBox() const { return m_main->PropertyGrid()->txtProperty(); }
+
+    ModalBoxes m_boxes;
+    UtilityGlobal::ScopedDialogProvider m_scopedBoxes{&m_boxes};
+};
+
+// Every way a press can take the user elsewhere, with a text the grid
+// refuses in its editor.
+TEST_F(RefusedPressTest, ARefusedValueStopsThePressWhereverItLands)
+{
+    // A second report, so that a tab leads elsewhere; then the sample again.
+    TheApplication().NewReportWindow();
+    settle();
+    frmReportEditor* other = m_main->ActiveReportEditor();
+    ASSERT_TRUE(other && other != m_editor);
+    ASSERT_EQ(m_main->tbsReports()->Tabs().Count(), 2);
+    const auto tabOf = [this](frmReportEditor* editor) {
+        for (int i = 0; i < m_main->tbsReports()->Tabs().Count(); ++i)
+            if (m_main->tbsReports()->Tabs().Item(i + 1).Key() == QStringLiteral("R%1").arg(editor->Document().Report()->ReportID()))
+                return i;
+        return -1;
+    };
+    const auto tabPoint = [this](int tab) { return m_main->tbsReports()->mapTo(m_main.get(), m_main->tbsReports()->tabRect(tab).center()); };
+    pressAsUserDoes(tabPoint(tabOf(m_editor)));
+    settle();
+    ASSERT_EQ(m_main->ActiveReportEditor(), m_editor);
+    showStructureAndProperties();
+
+    const int title = indexOf(*m_editor, QStringLiteral("Titel"));
+    const int logo = indexOf(*m_editor, QStringLiteral("Logo"));
+    ASSERT_GT(title, 0);
+    ASSERT_GT(logo, 0);
+    const int band = m_editor->TablCtl(title)->SectionType();
+
+    const struct {
+        const char* way;
+        std::function<QPoint()> at;
+    } ways[] = {
+        {"another control", [&] { return middleOf(*m_editor, logo); }},
+        {"the empty part of a band",
+         [&] {
+             QWidget* area = m_editor->TablSectionCtrl(band)->SectionArea();
+             return area->mapTo(m_main.get(), QPoint(area->width() - 4, area->height() - 4));
+         }},
+        {"a band's bar",
+         [&] {
+             QWidget* bar = m_editor->TablSectionCtrl(band)->HeaderSurface();
+             return bar->mapTo(m_main.get(), QPoint(200, bar->height() / 2));
+         }},
+        {"the grey area",
+         [&] {
+             QWidget* surface = m_editor->TablSectionCtrl(24)->parentWidget();
+             return surface->mapTo(m_main.get(), QPoint(40, m_editor->TablSectionCtrl(24)->geometry().bottom() + 12));
+         }},
+        {"the top ruler",
+         [&] {
+             Ruler* ruler = m_editor->rlrReport();
+             return ruler->mapTo(m_main.get(), QPoint(ruler->width() / 3, ruler->height() / 2));
+         }},
+        {"a band's ruler",
+         [&] {
+             Ruler* ruler = m_editor->rlrSection(band);
+             return ruler->mapTo(m_main.get(), QPoint(ruler->width() / 2, ruler->height() / 2));
+         }},
+        {"the structure tree",
+         [&] {
+             Node* node = tree()->Nodes().Find(QStringLiteral("Logo"));
+             node->EnsureVisible();
+             return tree()->viewport()->mapTo(m_main.get(), tree()->visualItemRect(node).center());
+         }},
+        {"another report's tab", [&] { return tabPoint(tabOf(other)); }},
+        {"a toolbar button",
+         [&] {
+             ToolbarButton& bold = m_main->tlbMain(1)->Buttons().Item(QStringLiteral("FONTBOLD"));
+             return centreOf(bold.Widget());
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        clickControl(title);
+        ASSERT_EQ(selected(), QList<int>{title});
+        const auto left = m_editor->TablCtl(title)->ControlLeft();
+        ASSERT_TRUE(clickGridValue(QStringLiteral("LEFT")));
+        QLineEdit* box = textBox();
+        ASSERT_TRUE(box && box->isVisible());
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QStringLiteral("qq"));
+        QCoreApplication::processEvents();
+        const QString treeBefore = treeSelection();
+        const bool couldUndo = m_editor->Document().CanUndo();
+        m_boxes.calls.clear();
+
+        pressAsUserDoes(way.at());
+        settle();
+
+        EXPECT_EQ(boxes(), 1) << "the refusal is told once";
+        EXPECT_TRUE(box->isVisible()) << "the editor stays open";
+        EXPECT_EQ(box->text(), QStringLiteral("qq")) << "the text stays to be put right";
+        EXPECT_EQ(QApplication::focusWidget(), box) << "the keyboard is back in the editor";
+        EXPECT_EQ(m_main->ActiveReportEditor(), m_editor) << "no other report comes to the front";
+        EXPECT_EQ(selected(), QList<int>{title}) << "the selection stays";
+        EXPECT_EQ(treeSelection(), treeBefore);
+        EXPECT_EQ(guidesShown(), QStringList()) << "no ruler strip is begun";
+        EXPECT_FALSE(m_editor->Tools().Gestures().LeftButtonDown()) << "no gesture is begun";
+        EXPECT_FALSE(m_editor->Tools().Gestures().RubberBandActive());
+        EXPECT_EQ(m_editor->TablCtl(title)->ControlLeft(), left);
+        EXPECT_EQ(m_editor->Document().CanUndo(), couldUndo);
+        EXPECT_EQ(m_boxes.callsOf(QStringLiteral("ShowError")).size(), 0u);
+
+        // Esc gives the text up; the window is as before.
+        if (box->isVisible())
+            QTest::keyClick(box, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        if (m_main->ActiveReportEditor() != m_editor) {
+            pressAsUserDoes(tabPoint(tabOf(m_editor)));
+            settle();
+        }
+    }
+}
+
+} // namespace
