@@ -71,12 +71,14 @@ int ReportControls::indexOf(const ReportControl* control) const
 void ReportControls::append(ReportControl* control)
 {
     m_items.push_back(control);
+    ++m_orderStamp;
     m_byName.insert(nameKey(control->name()), control);
 }
 
 void ReportControls::insert(int position, ReportControl* control)
 {
     m_items.insert(m_items.begin() + std::clamp(position, 0, Count()), control);
+    ++m_orderStamp;
     m_byName.insert(nameKey(control->name()), control);
 }
 
@@ -88,12 +90,14 @@ void ReportControls::removeAt(int index)
     m_byName.remove(key);
     released(key);
     m_items.erase(m_items.begin() + index);
+    ++m_orderStamp;
 }
 
 void ReportControls::removeAll(const std::unordered_set<const ReportControl*>& gone)
 {
     if (gone.empty())
         return;
+    ++m_orderStamp;
     std::erase_if(m_items, [&](ReportControl* control) {
         if (!gone.contains(control))
             return false;
@@ -115,6 +119,7 @@ void ReportControls::rename(ReportControl* control, const QString& oldName)
 void ReportControls::clear()
 {
     m_items.clear();
+    ++m_orderStamp;
     m_byName.clear();
     m_numbering.clear();
 }
@@ -161,6 +166,7 @@ void ReportControls::assign(std::vector<ReportControl*> items)
 {
     clear();
     m_items = std::move(items);
+    ++m_orderStamp;
     for (ReportControl* control : m_items)
         m_byName.insert(nameKey(control->name()), control);
 }

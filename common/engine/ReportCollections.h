@@ -28,6 +28,10 @@ public:
     auto begin() const { return m_items.begin(); }
     auto end() const { return m_items.end(); }
     const std::vector<ReportControl*>& items() const { return m_items; }
+    // Changes whenever a control comes, goes or takes another place in the
+    // drawing order: a view that shows the controls in that order sees
+    // whether the order it follows is still the report's.
+    quint64 orderStamp() const { return m_orderStamp; }
     // The prefix followed by the lowest number (1, 2, ...) no control's
     // name has.
     QString firstFreeName(const QString& prefix) const;
@@ -45,12 +49,17 @@ private:
     void clear();
     void assign(std::vector<ReportControl*> items);
     // The same controls in another order; the names stay indexed.
-    void reorder(std::vector<ReportControl*> items) { m_items = std::move(items); }
+    void reorder(std::vector<ReportControl*> items)
+    {
+        m_items = std::move(items);
+        ++m_orderStamp;
+    }
 
     // A name left the index: its number becomes a candidate again.
     void released(const QString& key);
 
     std::vector<ReportControl*> m_items;
+    quint64 m_orderStamp = 0;
     QHash<QString, ReportControl*> m_byName; // lower-case name
     // Per lower-case prefix asked for: every number below `next` is taken
     // or in `freed`, so a new name is found without trying them all again.

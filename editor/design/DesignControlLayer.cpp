@@ -5,6 +5,9 @@
 #include "editor/design/TablControl.h"
 #include "editor/design/TablControlTypes.h"
 
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
 #include "common/vb/Units.h"
 
 #include <QChildEvent>
@@ -15,6 +18,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -126,14 +131,15 @@ DesignControlLayer::DesignControlLayer(QWidget* container) : QWidget(container)
 DesignControlLayer::~DesignControlLayer()
 {
     // The controls on a container go with it.
-    const std::vector<TablControl*> controls = stack();
-    m_stack.clear();
-    m_holes = 0;
-    for (TablControl* control : controls) {
-        control->m_stackSlot = -1;
-        control->m_layer = nullptr;
-        control->m_container = nullptr;
-        delete control;
+    const std::vector<Entry> controls = std::exchange(m_controls, {});
+    m_live = 0;
+    for (const Entry& entry : controls) {
+        if (!entry.control)
+            continue;
+        entry.control->m_stackSlot = -1;
+        entry.control->m_layer = nullptr;
+        entry.control->m_container = nullptr;
+        delete entry.control;
     }
     if (lastLayer().layer == this)
         lastLayer() = LastLayer();
@@ -141,154 +147,150 @@ DesignControlLayer::~DesignControlLayer()
         container->setProperty(LayerProperty, QVariant());
 }
 
-// --- The stack -------------------------------------------------------------------
+// --- The controls ----------------------------------------------------------------
 
 void DesignControlLayer::add(TablControl* control)
 {
     m_hitsValid = false;
     // The container's mouse events reach the controls on it before any
     // other filter of the container takes them for the container's own.
-    if (m_stack.size() == m_holes)
+    if (m_live == 0)
         parentWidget()->installEventFilter(this);
-    control->m_stackSlot = int(m_stack.size());
-    m_stack.push_back(control);
+    control->m_stackSlot = int(m_controls.size());
+    m_controls.push_back({control, nullptr, ++m_arrivals});
+    ++m_live;
+    m_sorted = false;
 }
 
 void DesignControlLayer::remove(TablControl* control)
 {
     const int slot = control->m_stackSlot;
-    if (slot < 0 || size_t(slot) >= m_stack.size() || m_stack[size_t(slot)] != control)
+    if (slot < 0 || size_t(slot) >= m_controls.size() || m_controls[size_t(slot)].control != control)
         return;
     control->m_stackSlot = -1;
     m_hitsValid = false;
     if (m_mouseOwner == control)
         m_mouseOwner = nullptr;
-    // The slot stays empty until many are: a container that goes removes
-    // its thousands of controls one by one.
-    if (size_t(slot) + 1 == m_stack.size()) {
-        m_stack.pop_back();
+    // Its place is given up with the next read: a container that goes
+    // removes its thousands of controls one by one.
+    m_controls[size_t(slot)].control = nullptr;
+    --m_live;
+    m_gone = true;
+}
+
+void DesignControlLayer::link(TablControl* control, const engine::ReportControl* source)
+{
+    const int slot = control->m_stackSlot;
+    if (slot < 0 || size_t(slot) >= m_controls.size() || m_controls[size_t(slot)].control != control)
+        return;
+    m_controls[size_t(slot)].source = source;
+    if (source && source->Parent())
+        m_order = source->Parent()->Controls();
+    m_sorted = false;
+    m_hitsValid = false;
+}
+
+bool DesignControlLayer::inOrder() const
+{
+    return m_sorted && !m_gone && (!m_order || m_order->orderStamp() == m_orderStamp);
+}
+
+void DesignControlLayer::follow() const
+{
+    if (inOrder())
+        return;
+    m_hitsValid = false;
+    std::vector<Entry> controls;
+    controls.reserve(m_live);
+    const bool reorder = !m_sorted || (m_order && m_order->orderStamp() != m_orderStamp);
+    if (!reorder) {
+        // Only controls went: the others keep their order.
+        for (const Entry& entry : m_controls)
+            if (entry.control)
+                controls.push_back(entry);
     } else {
-        m_stack[size_t(slot)] = nullptr;
-        ++m_holes;
+        // The linked controls as the report orders them: its list is walked
+        // once, each control looked up among those of this layer.
+        std::unordered_map<const engine::ReportControl*, size_t> linked;
+        linked.reserve(m_live);
+        for (size_t slot = 0; slot < m_controls.size(); ++slot)
+            if (m_controls[slot].control && m_controls[slot].source)
+                linked.emplace(m_controls[slot].source, slot);
+        std::vector<bool> placed(m_controls.size(), false);
+        if (m_order && !linked.empty()) {
+            for (const engine::ReportControl* source : m_order->items()) {
+                const auto found = linked.find(source);
+                if (found == linked.end())
+                    continue;
+                controls.push_back(m_controls[found->second]);
+                placed[found->second] = true;
+                if (controls.size() == linked.size())
+                    break;
+            }
+        }
+        // Those that show no control of the report in front, as they came.
+        const size_t unlinked = controls.size();
+        for (size_t slot = 0; slot < m_controls.size(); ++slot)
+            if (m_controls[slot].control && !placed[slot])
+                controls.push_back(m_controls[slot]);
+        std::sort(controls.begin() + std::ptrdiff_t(unlinked), controls.end(),
+                  [](const Entry& a, const Entry& b) { return a.arrival < b.arrival; });
     }
-    while (!m_stack.empty() && !m_stack.back()) {
-        m_stack.pop_back();
-        --m_holes;
-    }
-    compact();
+    m_controls = std::move(controls);
+    if (reorder)
+        repaintMoved();
+    for (size_t slot = 0; slot < m_controls.size(); ++slot)
+        m_controls[slot].control->m_stackSlot = int(slot);
+    m_sorted = true;
+    m_gone = false;
+    m_orderStamp = m_order ? m_order->orderStamp() : 0;
 }
 
-void DesignControlLayer::compact()
+void DesignControlLayer::repaintMoved() const
 {
-    if (m_holes < 64 || m_holes * 2 < m_stack.size())
-        return;
-    size_t to = 0;
-    for (TablControl* control : m_stack) {
-        if (!control)
-            continue;
-        control->m_stackSlot = int(to);
-        m_stack[to++] = control;
-    }
-    m_stack.resize(to);
-    m_holes = 0;
-}
-
-void DesignControlLayer::raise(TablControl* control)
-{
-    if (isFront(control))
-        return;
-    const QPointer<TablControl> owner = m_mouseOwner;
-    remove(control);
-    add(control);
-    m_mouseOwner = owner;
-}
-
-void DesignControlLayer::lower(TablControl* control)
-{
-    placeUnder(control, nullptr);
-}
-
-void DesignControlLayer::placeUnder(TablControl* control, const TablControl* above)
-{
-    const QPointer<TablControl> owner = m_mouseOwner;
-    remove(control);
-    m_mouseOwner = owner;
-    m_hitsValid = false;
-    size_t at = 0;
-    if (above && above->m_stackSlot >= 0 && size_t(above->m_stackSlot) < m_stack.size() &&
-        m_stack[size_t(above->m_stackSlot)] == above)
-        at = size_t(above->m_stackSlot);
-    m_stack.insert(m_stack.begin() + std::ptrdiff_t(at), control);
-    for (size_t slot = at; slot < m_stack.size(); ++slot)
-        if (TablControl* each = m_stack[slot])
-            each->m_stackSlot = int(slot);
-}
-
-void DesignControlLayer::arrange(const std::vector<TablControl*>& order)
-{
-    m_hitsValid = false;
-    std::vector<TablControl*> named;
-    named.reserve(order.size());
-    for (TablControl* control : order) {
-        const int slot = control ? control->m_stackSlot : -1;
-        // Each control of this layer once.
-        if (slot < 0 || size_t(slot) >= m_stack.size() || m_stack[size_t(slot)] != control)
-            continue;
-        m_stack[size_t(slot)] = nullptr;
-        named.push_back(control);
-    }
-    std::vector<TablControl*> stack;
-    stack.reserve(m_stack.size() - m_holes);
-    for (TablControl* control : m_stack)
-        if (control)
-            stack.push_back(control);
-    stack.insert(stack.end(), named.begin(), named.end());
-    m_stack = std::move(stack);
-    m_holes = 0;
-    std::vector<int> was;
-    was.reserve(m_stack.size());
-    for (size_t slot = 0; slot < m_stack.size(); ++slot) {
-        was.push_back(m_stack[slot]->m_stackSlot);
-        m_stack[slot]->m_stackSlot = int(slot);
-    }
     // Two overlapping controls that changed their order repaint where they
     // overlap: the longest run of controls that kept their order among
-    // themselves stays as painted, each other control repaints (for the
-    // controls put back among many, those few).
-    std::vector<size_t> tails;               // slots ending the runs of each length
-    std::vector<size_t> previous(was.size()); // the slot before each in its run
-    for (size_t slot = 0; slot < was.size(); ++slot) {
-        const auto at = std::lower_bound(tails.begin(), tails.end(), was[slot],
-                                         [&was](size_t tail, int value) { return was[tail] < value; });
+    // themselves (by their former places) stays as painted, each other
+    // control repaints (for the controls put back among many, those few).
+    const size_t count = m_controls.size();
+    const auto was = [this](size_t slot) { return m_controls[slot].control->m_stackSlot; };
+    std::vector<size_t> tails;            // slots ending the runs of each length
+    std::vector<size_t> previous(count); // the slot before each in its run
+    for (size_t slot = 0; slot < count; ++slot) {
+        const auto at = std::lower_bound(tails.begin(), tails.end(), was(slot),
+                                         [&was](size_t tail, int value) { return was(tail) < value; });
         previous[slot] = at == tails.begin() ? SIZE_MAX : *(at - 1);
         if (at == tails.end())
             tails.push_back(slot);
         else
             *at = slot;
     }
-    std::vector<bool> kept(was.size(), false);
+    std::vector<bool> kept(count, false);
     for (size_t slot = tails.empty() ? SIZE_MAX : tails.back(); slot != SIZE_MAX; slot = previous[slot])
         kept[slot] = true;
-    for (size_t slot = 0; slot < m_stack.size(); ++slot)
+    auto* self = const_cast<DesignControlLayer*>(this);
+    for (size_t slot = 0; slot < count; ++slot)
         if (!kept[slot])
-            invalidate(m_stack[slot]->m_shownRect);
+            self->invalidate(m_controls[slot].control->m_shownRect);
 }
 
-bool DesignControlLayer::isFront(const TablControl* control) const
+void DesignControlLayer::orderChanged()
 {
-    return !m_stack.empty() && m_stack.back() == control;
+    follow();
 }
 
 TablControl* DesignControlLayer::controlAt(const QPoint& pos, const TablControl* below) const
 {
-    qsizetype i = qsizetype(m_stack.size()) - 1;
+    follow();
+    qsizetype i = qsizetype(m_controls.size()) - 1;
     if (below) {
-        if (below->m_stackSlot < 0 || size_t(below->m_stackSlot) >= m_stack.size() || m_stack[size_t(below->m_stackSlot)] != below)
+        if (below->m_stackSlot < 0 || size_t(below->m_stackSlot) >= m_controls.size() ||
+            m_controls[size_t(below->m_stackSlot)].control != below)
             return nullptr;
         i = below->m_stackSlot - 1;
     }
     for (; i >= 0; --i) {
-        TablControl* control = m_stack[size_t(i)];
+        TablControl* control = m_controls[size_t(i)].control;
         if (control && !control->isHidden() && control->geometry().contains(pos))
             return control;
     }
@@ -303,6 +305,7 @@ const std::vector<DesignControlLayer::Hit>& DesignControlLayer::hitTest(const QP
     // control's, the surface's), each of which wants to know what lies
     // under the pointer; the controls change only after them. An event
     // without a time is asked again.
+    follow();
     if (m_hitsValid && timestamp != 0 && pos == m_hitPos && timestamp == m_hitTimestamp)
         return m_hits;
     ++m_hitTests;
@@ -522,8 +525,10 @@ void DesignControlLayer::paintEvent(QPaintEvent* event)
     CaptionLayouts::beginPass();
     QPainter painter(this);
     const QPainter::RenderHints hints = painter.renderHints();
-    // Back to front, as the controls are stacked.
-    for (TablControl* control : m_stack) {
+    // Back to front, as the report draws them.
+    follow();
+    for (const Entry& entry : m_controls) {
+        TablControl* control = entry.control;
         if (!control || control->isHidden())
             continue;
         const QRect place = control->geometry();

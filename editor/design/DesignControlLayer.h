@@ -2,8 +2,8 @@
 // Stacks, paints and hands the mouse to the design controls (TablControl)
 // of one container, above the bands of that container.
 //
-// The controls are no widgets: the layer keeps them in their stacking
-// order, paints them in one pass, back to front, where they changed (each
+// The controls are no widgets: the layer paints them in one pass, back to
+// front in the report's drawing order, where they changed (each
 // control tells the layer the rectangles it was and is shown in), and finds
 // the control under a point front to back. Neither painting nor input walks
 // the controls recursively, so a container holds any number of them on one
@@ -36,6 +36,11 @@
 class QMouseEvent;
 class TablControl;
 
+namespace engine {
+class ReportControl;
+class ReportControls;
+} // namespace engine
+
 class DesignControlLayer : public QWidget {
     Q_OBJECT
 public:
@@ -52,27 +57,25 @@ public:
     // Rectangles asked for since the last paint, for inspection.
     int pendingRectangles() const { return m_pendingCount; }
 
-    // --- The stack, back to front ------------------------------------------
+    // --- The controls, in the report's drawing order -----------------------
     void add(TablControl* control);
     void remove(TablControl* control);
-    void raise(TablControl* control);
-    void lower(TablControl* control);
-    void placeUnder(TablControl* control, const TablControl* above);
-    bool isFront(const TablControl* control) const;
-    // Stacks the controls of `order` that lie on this layer in that order,
-    // in front of those it does not name, in one pass: one by one, each
-    // control put under another renumbers all above it. Those whose place
-    // among the others changed are repainted.
-    void arrange(const std::vector<TablControl*>& order);
-    // How many slots the stack has (at least as many as controls).
-    size_t slotCount() const { return m_stack.size(); }
+    // The report control `control` shows: its place in the report's drawing
+    // order is its place among the controls of this layer. Controls that
+    // show none (a control being made) lie in front, in the order they came.
+    void link(TablControl* control, const engine::ReportControl* source);
+    // The report's drawing order changed: the controls that took another
+    // place among the others are repainted at once. (The layer reads the
+    // order anew whenever the report's changed, also without being told.)
+    void orderChanged();
     // Calls visit(control) for each control, back to front.
     template <typename Visit>
     void forEach(Visit&& visit) const
     {
-        for (TablControl* control : m_stack)
-            if (control)
-                visit(control);
+        follow();
+        for (const Entry& entry : m_controls)
+            if (entry.control)
+                visit(entry.control);
     }
     // The controls, back to front.
     std::vector<TablControl*> stack() const
@@ -119,8 +122,18 @@ private:
     ~DesignControlLayer() override;
     // The part of the layer the window can show, in the layer's pixels.
     QRect visibleArea() const;
-    // Drops the slots of controls that went once they are many.
-    void compact();
+    // One control on the layer and the report control it shows.
+    struct Entry {
+        TablControl* control; // nullptr once it went, until the next read
+        const engine::ReportControl* source;
+        quint64 arrival;
+    };
+    // Brings the controls into the report's drawing order when it or the
+    // controls changed since the last read; those that took another place
+    // among the others are repainted.
+    void follow() const;
+    void repaintMoved() const;
+    bool inOrder() const;
     void placeAboveBands();
     // The widget the pointer would reach at pos (pixels of the container)
     // without the cover: a band's part, or the container itself.
@@ -130,14 +143,21 @@ private:
 
     QRect m_pendingBounds;
     int m_pendingCount = 0;
-    std::vector<TablControl*> m_stack; // back to front; nullptr where a control went
+    // Back to front as the report's order stood at m_orderStamp, unless
+    // m_sorted is false (a control came) or m_gone (one went).
+    mutable std::vector<Entry> m_controls;
+    QPointer<engine::ReportControls> m_order; // the report's drawing order
+    mutable quint64 m_orderStamp = 0;
+    mutable bool m_sorted = true;
+    mutable bool m_gone = false;
+    size_t m_live = 0;
+    quint64 m_arrivals = 0;
     // The last hit test, for the event it was made for.
     std::vector<Hit> m_hits;
     QPoint m_hitPos;
     quint64 m_hitTimestamp = 0;
-    bool m_hitsValid = false;
+    mutable bool m_hitsValid = false;
     quint64 m_hitTests = 0;
-    size_t m_holes = 0;
     QPointer<TablControl> m_mouseOwner; // the control a press gave the mouse to
     QPointer<QWidget> m_belowOwner;      // the widget below the cover a press went to
     QWidget* m_cover = nullptr;         // lies over the control under the pointer

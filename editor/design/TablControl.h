@@ -93,12 +93,6 @@ public:
     void setIndex(int index) { m_Index = index; }
     QWidget* Container() const { return m_container; }
     void setContainer(QWidget* container);
-    // 0 to the front, 1 to the back.
-    void ZOrder(int position);
-    void raise() { ZOrder(0); }
-    void lower() { ZOrder(1); }
-    // Right below another control of the same container.
-    void stackUnder(TablControl* above);
 
     // --- Place on the container, in its pixels --------------------------------
     // Shown or hidden on the container; a control is made hidden.
@@ -337,7 +331,7 @@ private:
     QWidget* m_container = nullptr;
     QRect m_geometry;
     bool m_hidden = true;
-    // The control's slot in its layer's stack.
+    // The control's place in its layer's list.
     int m_stackSlot = -1;
 
     // Extender.

@@ -103,26 +103,6 @@ void TablControl::setContainer(QWidget* container)
     placeOnLayer();
 }
 
-void TablControl::ZOrder(int position)
-{
-    // A control already in front (every control as it is loaded) stays.
-    if (!m_layer || (position == 0 && m_layer->isFront(this)))
-        return;
-    if (position == 0)
-        m_layer->raise(this);
-    else
-        m_layer->lower(this);
-    m_layer->invalidate(m_shownRect);
-}
-
-void TablControl::stackUnder(TablControl* above)
-{
-    if (!m_layer || !above || above == this || above->m_layer != m_layer)
-        return;
-    m_layer->placeUnder(this, above);
-    m_layer->invalidate(m_shownRect);
-}
-
 // --- The report control inside the extender ---------------------------------
 
 double TablControl::ControlLeft() const { return m_ExtLeft + m_HandleMargin; }

@@ -14,6 +14,7 @@
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
 #include "editor/design/Ruler.h"
+#include "editor/design/DesignControlLayer.h"
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
 #include "editor/designer/DesignSurface.h"
@@ -273,7 +274,9 @@ TablControl* frmReportEditor::CreateDesignControl(engine::ReportControl* oContro
         // the editor stays hidden however it comes (open, paste, undo).
         control->ApplyProperties(oControl, band ? vb::CLng(band->ExternalTopOfSection()) : 0);
         control->ShowSelection();
-        control->ZOrder(0);
+        // It lies among the others where the report draws it.
+        if (DesignControlLayer* layer = DesignControlLayer::existing(control->Container()))
+            layer->link(control, oControl);
     } catch (const vb::Error& error) {
         shell::ShowRuntimeError(error.number(), error.description(), error.source());
     }

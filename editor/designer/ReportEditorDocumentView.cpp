@@ -13,6 +13,7 @@
 
 #include <QLocale>
 #include <utility>
+#include "editor/design/DesignControlLayer.h"
 #include "editor/design/SectionControl.h"
 #include "editor/designer/ReportEditorHost.h"
 #include "editor/interaction/DesignerTools.h"
@@ -141,14 +142,13 @@ void frmReportEditor::GroupLevelChanged(int /*header*/, const QString& sPropName
         ReorgSections(-1);
 }
 
-// The design controls lie above the bands, stacked as the report draws them.
+// The design controls lie above the bands, stacked as the report draws them:
+// those that changed places repaint.
 void frmReportEditor::DrawingOrderChanged()
 {
-    if (!m_document.Report())
-        return;
-    for (const engine::ReportControl* control : *m_document.Report()->Controls())
-        if (TablControl* design = designControlOf(*control))
-            design->raise();
+    for (QWidget* surface : {static_cast<QWidget*>(m_picReport), static_cast<QWidget*>(m_picPage)})
+        if (DesignControlLayer* layer = DesignControlLayer::existing(surface))
+            layer->orderChanged();
 }
 
 void frmReportEditor::GroupLevelMoved(int /*to*/)

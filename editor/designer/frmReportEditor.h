@@ -390,15 +390,6 @@ private:
     // The element index of control's design control; 0 when none shows it.
     int linkedDesignIndex(const engine::ReportControl& control) const;
     // The design control that shows the named control (nullptr: none).
-    // The place of a control just added in the drawing order (its size
-    // when it is not there), and where the last one was found.
-    size_t placeInOrder(const std::vector<engine::ReportControl*>& order, const engine::ReportControl& control);
-    size_t m_lastAddedPlace = 0;
-    // A replay brings controls back one by one: they are stacked as the
-    // report draws them once, at its end.
-    bool m_replayRunning = false;
-    bool m_restackPending = false;
-    void stackAsDrawn();
     TablControl* designControlOf(const QString& name);
     // The design control linked to control; none for a stale link.
     TablControl* designControlOf(const engine::ReportControl& control);

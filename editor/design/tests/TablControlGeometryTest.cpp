@@ -336,7 +336,6 @@ TEST(TablControlGeometry, ClicksPassThroughTransparentParts)
     front->setBackStyle(0);
     back->show();
     front->show();
-    front->ZOrder(0);
     container.show();
 
     const QPoint middle(100, 50);

@@ -173,7 +173,7 @@ TEST(SurfacePaint, TheSurfaceShowsEveryControlAsItPaintsAlone)
     for (size_t i = 0; i < made.size(); ++i)
         f.control(made[i])->setSelected(i % 2 == 1);
     f.control(made[12])->setControlPlace(f.control(made[9])->ControlLeft() + 300, f.control(made[9])->ControlTop() + 150);
-    f.control(made[10])->raise();
+    f.editor->Document().ReorderControls({f.control(made[10])->Tag()}, true);
     QApplication::processEvents();
     const QImage after = surface->grab().toImage();
     const QImage expectedAfter = eachControlAlone(surface);
