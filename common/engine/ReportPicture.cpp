@@ -576,6 +576,24 @@ PictureDecoder::Refused PictureDecoder::refusalOf(const QByteArray& bytes)
     return {};
 }
 
+PictureDecoder::Refused PictureDecoder::refusalOfDecoded(const QByteArray& bytes)
+{
+    if (const Refused refused = refusalOf(bytes); refused.why != Refusal::None)
+        return refused;
+    PictureDecoder decoder;
+    ReportPicture picture;
+    switch (decoder.decode(bytes, picture)) {
+    case Result::Unreadable:
+        return {Refusal::NotAPicture, {}};
+    case Result::Placeholder:
+        return {Refusal::TooLarge, picture.pixelSize()};
+    case Result::Decoded:
+    case Result::Cancelled:
+        break;
+    }
+    return {};
+}
+
 bool PictureDecoder::isDrawing(const QByteArray& bytes)
 {
     return isDrawingFormat(formatOf(bytes));

@@ -168,6 +168,12 @@ public:
     static bool refusesUndecoded(const QByteArray& bytes);
     // Why: a drawing is judged by its elements before Qt reads even its size.
     static Refused refusalOf(const QByteArray& bytes);
+    // What a page will answer for a picture file's bytes: refusalOf, and
+    // past the header the picture decoded whole within the same bounds, so
+    // that a file cut short or damaged after its header is no picture here
+    // as it is when printed. Once for each file chosen; nothing decoded is
+    // kept.
+    static Refused refusalOfDecoded(const QByteArray& bytes);
     // Whether the bytes are a drawing (SVG): one is drawn by readWhole,
     // within its bound of work, never by a platform's conversion.
     static bool isDrawing(const QByteArray& bytes);

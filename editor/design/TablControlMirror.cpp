@@ -193,6 +193,7 @@ void TablControl::applyPropertiesSteps(const engine::ReportControl* control, qin
         break;
     case ControlTypeObjectFrame:
         setSizeMode(vb::CLng(read(control, "sizemode")));
+        goOn([&] { setSourceDoc(vb::CStr(read(control, "sourcedocument"))); });
         goOn([&] { setImage(control->Image()); });
         goOn([&] { setFlipHorizontal(vb::CBool(read(control, "fliphorizontal"))); });
         goOn([&] { setFlipVertical(vb::CBool(read(control, "flipvertical"))); });

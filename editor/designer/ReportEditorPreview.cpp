@@ -195,7 +195,7 @@ void frmReportEditor::OnError(qint32 Number, const QString& Description)
     }
     // The user stopped the work: no error, the status bar says it stopped.
     if (Number == engine::errCancelled) {
-        goOn([&] { shell::ShowStatusText(foundation::ResText(QStringLiteral("idMsgCancelled"))); });
+        goOn([&] { shell::ShowPassingStatusText(foundation::ResText(QStringLiteral("idMsgCancelled"))); });
         return;
     }
     if (m_isOpening)

@@ -632,10 +632,11 @@ private:
     // Whether the picture file `path` (resolved) is refused before anything
     // is written, told when so: every way a picture file is set (the
     // report's picture, an image control's, an object frame's document)
-    // asks this one question. A file that cannot be read is left to the
-    // write, which takes nothing from it; an object frame's document may be
-    // no picture (it shows the file itself).
-    bool refusesPictureFile(const QString& path, bool mayBeNoPicture = false);
+    // asks this one question, the one a page answers when it draws the
+    // picture: a frame shows nothing of a file that holds no picture. A
+    // file that cannot be read is left to the write, which takes nothing
+    // from it.
+    bool refusesPictureFile(const QString& path);
     QStringList m_replayPlaced;
 
     // The control names in drawing order (first drawn first).

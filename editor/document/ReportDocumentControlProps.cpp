@@ -37,16 +37,13 @@ using engine::ControlTypeObjectFrame;
 using engine::ControlTypeRichText;
 using engine::ControlTypeTextBox;
 
-// The picture file a write would decode into the control: the chosen file
-// of an embedded picture ("PictureType" 0) or an object frame's document.
-// Empty for any other write.
-QString decodedPictureFile(const engine::Report& report, const engine::ReportControl& control, const QString& upper,
-                           const QVariant& value)
+// The picture file a write would have the control show: the chosen file
+// of a picture, embedded or linked (a linked one is read when printed), or
+// an object frame's document. Empty for any other write.
+QString shownPictureFile(const engine::Report& report, const QString& upper, const QVariant& value)
 {
     QString named;
     if (upper == QLatin1String("PICTURE")) {
-        if (vb::CLng(control.GetProperty(QStringLiteral("PictureType"))) != 0)
-            return QString();
         named = engine::linkedPictureFile(vb::CStr(value));
     } else if (upper == QLatin1String("SOURCEDOCUMENT")) {
         named = vb::CStr(value);
@@ -194,15 +191,14 @@ ReportDocument::ControlWrites ReportDocument::SetControlProps(const QString& sPr
     return writes;
 }
 
-bool ReportDocument::refusesPictureFile(const QString& path, bool mayBeNoPicture)
+bool ReportDocument::refusesPictureFile(const QString& path)
 {
     QByteArray bytes;
     engine::LoadFailure failure;
     if (path.isEmpty() || !engine::readNamedFile(path, engine::MaxReportFileBytes, bytes, failure))
         return false;
-    const engine::PictureDecoder::Refused refused = engine::PictureDecoder::refusalOf(bytes);
-    if (refused.why == engine::PictureDecoder::Refusal::None
-        || (mayBeNoPicture && refused.why == engine::PictureDecoder::Refusal::NotAPicture))
+    const engine::PictureDecoder::Refused refused = engine::PictureDecoder::refusalOfDecoded(bytes);
+    if (refused.why == engine::PictureDecoder::Refusal::None)
         return false;
     if (!(m_pictureRefusalOnce && m_pictureRefusalTold))
         Q_EMIT PictureFileRefused(path, refused);
@@ -311,7 +307,7 @@ ReportDocument::ControlWrite ReportDocument::SetControlProperty(engine::ReportCo
     // A picture that would only show the placeholder is refused before
     // anything is written or recorded; a replay puts back what was taken.
     if (!m_undo.Suspended()
-        && refusesPictureFile(decodedPictureFile(*m_report, *control, upper, NewValue), upper == QLatin1String("SOURCEDOCUMENT")))
+        && refusesPictureFile(shownPictureFile(*m_report, upper, NewValue)))
         return ControlWrite::Refused;
     ControlWriteKind kind;
     if (!prepareControlWrite(*control, upper, oldValue, NewValue, kind, goOn))

@@ -112,6 +112,10 @@ engine::ReportControl* ReportDocument::DropControl(const DroppedControl& drop, c
 {
     if (!m_report || drop.band < 0 || !drop.type || !RoomForControls(1))
         return nullptr;
+    // A dropped document is checked as a chosen one: a frame that would
+    // show nothing of it is not made.
+    if (drop.type == engine::ControlTypeObjectFrame && refusesPictureFile(drop.path))
+        return nullptr;
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.DropControl"));
     const Operation operation(*this);
     engine::ReportControl* control = nullptr;

@@ -99,6 +99,7 @@ frmMainFrame::frmMainFrame(EditorSession& session, TablProperties& properties, Q
                 if (shown == m_statusSelection)
                     return;
                 m_statusSelection = std::move(shown);
+                DropPassingStatusText();
                 ShowSelectionStatus();
             });
             goOn([this] { UpdateCommandState(); });

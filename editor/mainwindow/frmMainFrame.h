@@ -124,6 +124,10 @@ public:
     QString StatusText() const;
     void SetStatusText(const QString& text);
     void RestoreStatusText();
+    // A text of work just ended: it goes at the user's next step (another
+    // selection or report, a command), as no later text may replace it.
+    void ShowPassingStatusText(const QString& text);
+    void DropPassingStatusText();
     QString PreviousStatusText() const { return m_previousStatusText; }
     // True begins a busy phase, False ends one; the busy pointer shows only
     // when the outermost phase lasts 500 ms.
@@ -544,6 +548,7 @@ private:
     int m_panelAlign = 3;
     int m_panelWidth = 4400;
     QString m_previousStatusText;
+    QString m_passingStatusText;
     // The text the last selection put in the status bar.
     QString m_selectionStatusText;
     // The selection the status text last named (shownSelection).
@@ -579,6 +584,10 @@ private:
     bool m_editMenuPending = false;
     bool m_editPending = false;
     void listenToActiveDocument(frmReportEditor* editor);
+    // A command that let events through (a message box, a progress window)
+    // may end with another report active than the one it began on: what it
+    // set for its own report gives way to the one now active, once.
+    void followActiveReportChangedSince(const ReportWindowInterface* before);
     // The commands follow what no document tells: an in-place editor that
     // takes or leaves the keyboard, a preview that comes or goes. Once per
     // turn, and not at all when an update came since.

@@ -87,6 +87,15 @@ void frmMainFrame::listenToActiveDocument(frmReportEditor* editor)
     });
 }
 
+void frmMainFrame::followActiveReportChangedSince(const ReportWindowInterface* before)
+{
+    if (m_unloaded || m_session.ActiveWindow() == before)
+        return;
+    const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.ActiveReportChanged"));
+    goOn([&] { mainwindow::UpdatePreviewModeUi(*m_reportHost, m_session); });
+    goOn([&] { UpdateCommandState(); });
+}
+
 void frmMainFrame::ReportEdited(frmReportEditor* editor, const ReportChange& change)
 {
     if (m_unloaded || editor != activeEditor() || change.isEmpty())
@@ -110,6 +119,12 @@ void frmMainFrame::followEdits()
     // The grid and the commands follow the property model, which hears the
     // document itself.
     goOn([&] { editor->Tools().Arrange().ShowPositionAndSize(); });
+    // A status text that names the selected control (its picture file, its
+    // text) names what it holds now.
+    goOn([&] {
+        if (StatusText() == m_selectionStatusText)
+            ShowSelectionStatus();
+    });
     // Undo and redo and their keys follow at once, not at the next
     // selection change.
     goOn([&] { UpdateEditMenu(); });

@@ -80,9 +80,11 @@ void frmMainFrame::MenuItemClick(MenuItem* item)
     bool checked = item->Checked();
     QString tag = item->Tag();
     bool cancel = false;
+    const ReportWindowInterface* activeBefore = m_session.ActiveWindow();
     // The item may go during the command (the language switch rebuilds the
     // menu); only the copies above are used from here on.
     ExecuteCommand(key, checked, cancel, tag);
+    followActiveReportChangedSince(activeBefore);
     if (cancel) {
         // A command that did not run (a refused value in the grid) leaves
         // a check the click set: the commands show the report's state again.
@@ -110,6 +112,7 @@ void frmMainFrame::ToolbarButtonClick(int index, ToolbarButton* button)
     const QString key = button->Key().toUpper();
     const bool checked = button->Value() == 1;
     bool cancel = false;
+    const ReportWindowInterface* activeBefore = m_session.ActiveWindow();
     if (matches(key, "CONTROLTYPE_*")) {
         goOn([&] { SetInsertControlType(int(std::lround(vb::Val(button->Tag())))); });
     } else if (key == QLatin1String("BACKCOLOR") || key == QLatin1String("FORECOLOR") || key == QLatin1String("BORDERCOLOR")) {
@@ -122,6 +125,7 @@ void frmMainFrame::ToolbarButtonClick(int index, ToolbarButton* button)
             ExecuteCommand(key, isChecked, cancel, tag);
         });
     }
+    followActiveReportChangedSince(activeBefore);
     if (cancel) {
         // The window is closing, or the command did not run (a refused
         // value in the grid): a cancelled close gives the toolbar back, and
@@ -236,6 +240,7 @@ void frmMainFrame::ExecuteCommand(const QString& Key, bool& Checked, bool& Cance
     emit BeforeCommand(Key, Tag, intercept);
     if (intercept)
         return;
+    DropPassingStatusText();
     try {
         // A value still being typed in the grid goes to the selection it was
         // typed for before a command changes the report or the selection:

@@ -87,6 +87,10 @@ void frmMainFrame::LoadStartupControls()
                                  [self] {
                                      if (self)
                                          self->RestoreStatusText();
+                                 },
+                                 [self](const QString& text) {
+                                     if (self)
+                                         self->ShowPassingStatusText(text);
                                  }});
 }
 

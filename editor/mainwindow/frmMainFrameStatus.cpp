@@ -68,6 +68,19 @@ void frmMainFrame::RestoreStatusText()
     SetStatusText(previous);
 }
 
+void frmMainFrame::ShowPassingStatusText(const QString& text)
+{
+    SetStatusText(text);
+    m_passingStatusText = StatusText();
+}
+
+void frmMainFrame::DropPassingStatusText()
+{
+    if (!m_passingStatusText.isEmpty() && StatusText() == m_passingStatusText)
+        SetStatusText(QString());
+    m_passingStatusText.clear();
+}
+
 QString frmMainFrame::shownSelection() const
 {
     frmReportEditor* editor = activeEditor();

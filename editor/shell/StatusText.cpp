@@ -23,6 +23,14 @@ void ShowStatusText(const QString& text)
         hooks().show(text);
 }
 
+void ShowPassingStatusText(const QString& text)
+{
+    if (hooks().passing)
+        hooks().passing(text);
+    else
+        ShowStatusText(text);
+}
+
 void RestoreStatusText()
 {
     if (hooks().restore)

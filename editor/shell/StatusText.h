@@ -11,12 +11,16 @@ namespace shell {
 struct StatusTextHooks {
     std::function<void(const QString&)> show; // shows a text, remembering the one it replaces
     std::function<void()> restore;            // brings the remembered text back
+    std::function<void(const QString&)> passing; // shows a text that goes at the user's next step
 };
 
 // Installs hooks; returns the previous ones.
 StatusTextHooks SetStatusTextHooks(StatusTextHooks hooks);
 
 void ShowStatusText(const QString& text);
+// A text that tells of work just ended (it was cancelled): it stays until
+// the user's next step, a selection, another report or a command.
+void ShowPassingStatusText(const QString& text);
 void RestoreStatusText();
 
 } // namespace shell

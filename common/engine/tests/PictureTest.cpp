@@ -924,9 +924,11 @@ TEST(PictureBombs, AJpegOfHundredsOfScansIsNotDecoded)
 } // namespace
 
 // Whether a picture file is taken (the editor's check) and what the print
-// says of it answer the same question: a file the check takes prints its
-// picture without a word; one it refuses is named at print for the same
-// reason (no picture, too complex, beyond the memory for pictures).
+// says of it answer the same question, for every way a report shows a file:
+// a file the check takes prints its picture without a word; one it refuses
+// is named at print for the same reason (no picture, too complex, beyond the
+// memory for pictures). A file whose header passes but whose data does not
+// decode is no picture to both.
 TEST(PictureFiles, TheCheckAndThePrintAgree)
 {
     const auto encoded = [](const char* format, QSize size) {
@@ -944,6 +946,9 @@ TEST(PictureFiles, TheCheckAndThePrintAgree)
         ~Budget() { PictureDecoder::setPixelBudget(0); }
     } budget;
     using Why = PictureDecoder::Refusal;
+    const QByteArray png = encoded("PNG", QSize(40, 30));
+    const QByteArray cutShort = png.left(png.size() - 20);
+    ASSERT_GT(cutShort.size(), 60) << "its header whole";
     const struct {
         const char* what;
         const char* file;
@@ -951,7 +956,7 @@ TEST(PictureFiles, TheCheckAndThePrintAgree)
         Why why;
         const char* told; // what the print says, "" nothing
     } cases[] = {
-        {"a png", "a.png", encoded("PNG", QSize(40, 30)), Why::None, ""},
+        {"a png", "a.png", png, Why::None, ""},
         {"a jpeg", "a.jpg", encoded("JPEG", QSize(40, 30)), Why::None, ""},
         {"a drawing", "a.svg", testsupport::svgOfRectangles(60, 20), Why::None, ""},
         {"a png beyond the budget", "b.png", encoded("PNG", QSize(200, 100)), Why::TooLarge, "beyond the memory"},
@@ -960,35 +965,53 @@ TEST(PictureFiles, TheCheckAndThePrintAgree)
         {"a text named .png", "notapic.png", QByteArray("This is a text, no picture.\n"), Why::NotAPicture,
          "holds no picture"},
         {"an empty file", "leer.png", QByteArray(), Why::NotAPicture, "holds no picture"},
+        {"a png cut short after its header", "kurz.png", cutShort, Why::NotAPicture, "holds no picture"},
+    };
+    // Each way a report shows a picture file that is read when printed.
+    const struct {
+        const char* what;
+        const char* xml; // %1 the file
+    } owners[] = {
+        {"the report's picture",
+         R"(<report name="Bild" picture="%1" picturetype="1" picturesizemode="1" picturepages="0">)"
+         R"(<section sectiontype="12" height="1000"/></report>)"},
+        {"a linked image",
+         R"(<report name="Bild"><section sectiontype="0" height="1000"/>)"
+         R"(<control name="BildA" sectiontype="0" controltype="103" left="0" top="0" width="1000" height="800" )"
+         R"(sizemode="1" picturetype="1" picture="%1"/></report>)"},
+        {"an object frame's document",
+         R"(<report name="Bild"><section sectiontype="0" height="1000"/>)"
+         R"(<control name="Anlage" sectiontype="0" controltype="114" left="0" top="0" width="1000" height="800" )"
+         R"(sizemode="1" oletype="0" sourcedocument="%1"/></report>)"},
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(PictureDecoder::refusalOf(c.bytes).why, c.why);
         const QString path = dir.filePath(QLatin1String(c.file));
         ASSERT_TRUE(testsupport::writeFile(path, c.bytes));
-        const QString xml = QStringLiteral(R"(<report name="Bild" picture="%1" picturetype="1" picturesizemode="1" )"
-                                           R"(picturepages="0"><section sectiontype="12" height="1000"/></report>)")
-                                .arg(path.toHtmlEscaped());
-        const QString file = dir.filePath("bild.tlp");
-        ASSERT_TRUE(testsupport::writeFile(file, xml.toUtf8()));
-        Report* report = ReportEngine::instance()->OpenReport(file);
-        ASSERT_TRUE(report);
-        {
-            ReportRenderer renderer(*report);
-            QString error;
-            ASSERT_TRUE(renderer.layout(error)) << error.toStdString();
-            int drawn = 0;
-            for (const DrawItem& item : renderer.page(1).items)
-                drawn += item.kind == DrawItem::Kind::Picture ? 1 : 0;
-            EXPECT_EQ(drawn, c.why == Why::None || c.why == Why::TooLarge || c.why == Why::TooManyElements ? 1 : 0)
-                << "the picture or its placeholder";
-            const QString told = renderer.errors().join('\n');
-            if (*c.told)
-                EXPECT_TRUE(told.contains(QLatin1String(c.told))) << told.toStdString();
-            else
-                EXPECT_TRUE(told.isEmpty()) << told.toStdString();
+        EXPECT_EQ(PictureDecoder::refusalOfDecoded(c.bytes).why, c.why) << c.what;
+        for (const auto& owner : owners) {
+            SCOPED_TRACE(std::string(c.what) + ", " + owner.what);
+            const QString xml = QString::fromLatin1(owner.xml).arg(path.toHtmlEscaped());
+            const QString file = dir.filePath("bild.tlp");
+            ASSERT_TRUE(testsupport::writeFile(file, xml.toUtf8()));
+            Report* report = ReportEngine::instance()->OpenReport(file);
+            ASSERT_TRUE(report);
+            {
+                ReportRenderer renderer(*report);
+                QString error;
+                ASSERT_TRUE(renderer.layout(error)) << error.toStdString();
+                int drawn = 0;
+                for (const DrawItem& item : renderer.page(1).items)
+                    drawn += item.kind == DrawItem::Kind::Picture ? 1 : 0;
+                EXPECT_EQ(drawn, c.why == Why::None || c.why == Why::TooLarge || c.why == Why::TooManyElements ? 1 : 0)
+                    << "the picture or its placeholder";
+                const QString told = renderer.errors().join('\n');
+                if (*c.told)
+                    EXPECT_TRUE(told.contains(QLatin1String(c.told))) << told.toStdString();
+                else
+                    EXPECT_TRUE(told.isEmpty()) << told.toStdString();
+            }
+            ReportEngine::instance()->CloseReport(report);
         }
-        ReportEngine::instance()->CloseReport(report);
     }
 }

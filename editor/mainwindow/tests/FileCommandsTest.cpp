@@ -6,12 +6,15 @@
 #include "editor/session/EditorSession.h"
 
 #include "editor/designer/DesignSurface.h"
+#include "editor/designer/frmReportEditor.h"
+#include "editor/design/SectionControl.h"
 
 #include "common/controls/CommonDialog.h"
 #include "common/controls/cZCMenuBar.h"
 #include "common/controls/zcCombo.h"
 #include "common/controls/zcResize.h"
 #include "common/controls/zcToolbar.h"
+#include "common/controls/TabStrip.h"
 #include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportControl.h"
@@ -40,6 +43,8 @@
 #include <QSet>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 #include <cerrno>
 #include <csignal>
@@ -385,6 +390,77 @@ TEST_F(FileCommandsTest, ACancelledPreviewShowsNoErrorBox)
         EXPECT_TRUE(m_dialogs.callsOf(QStringLiteral("MessageBox")).empty()) << "an error box for the user's cancel";
         EXPECT_EQ(m_main->StatusText(), QString::fromUtf8(c.status));
         m_main->TogglePreview();
+    }
+}
+
+// The line that says a preview was cancelled tells of that moment: the
+// user's next step (another report's tab, a click into a band, a command)
+// shows its own text, and the cancel's line goes with it.
+TEST_F(FileCommandsTest, TheCancelsStatusLineGoesAtTheUsersNextStep)
+{
+    frmReportEditor* sample = openSample();
+    ASSERT_TRUE(sample);
+    const QString file = m_dir.filePath(QStringLiteral("endless.tlp"));
+    {
+        engine::Report* made = engine::ReportEngine::instance()->OpenReport();
+        made->SetProperty(QStringLiteral("Connection"), QStringLiteral("sample.sqlite"));
+        made->SetProperty(QStringLiteral("RecordSource"),
+                          QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT count(*) AS total FROM n"));
+        made->AddControl(engine::SectionDetail, engine::ControlTypeTextBox, QStringLiteral("Total"))
+            ->SetProperty(QStringLiteral("ValueSource"), QStringLiteral("total"));
+        ASSERT_TRUE(made->Save(file));
+        made->SetChanged(false);
+        engine::ReportEngine::instance()->CloseReport(made);
+    }
+    const QString cancelled = foundation::ResText(QStringLiteral("idMsgCancelled"));
+    ASSERT_FALSE(cancelled.isEmpty());
+    TabStrip* tabs = m_main->tbsReports();
+    const auto clickTabOf = [&](frmReportEditor* editor) {
+        const int index = int(windows().indexOf(editor));
+        ASSERT_GE(index, 0);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+        settle();
+    };
+    const struct {
+        const char* step;
+        std::function<void(frmReportEditor&)> take;
+    } cases[] = {
+        {"another report's tab", [&](frmReportEditor&) { clickTabOf(sample); }},
+        {"a click into a band",
+         [&](frmReportEditor& editor) {
+             QWidget* area = editor.TablSectionCtrl(engine::SectionDetail)->SectionArea();
+             clickInWindow(area->mapTo(m_main.get(), QPoint(area->width() - 4, area->height() / 2)));
+             settle();
+         }},
+        {"a command",
+         [&](frmReportEditor&) {
+             ToolbarButton& button = m_main->tlbMain(0)->Buttons().Item(QStringLiteral("EDITPREVIEW"));
+             ASSERT_TRUE(button.Widget() && button.Widget()->isVisible());
+             clickInWindow(button.Widget()->mapTo(m_main.get(), button.Widget()->rect().center()));
+             settle();
+         }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        // A window of its own each time, so each preview reads anew.
+        QString name = m_dir.filePath(QStringLiteral("endless%1.tlp").arg(++n));
+        ASSERT_TRUE(QFile::copy(file, name));
+        ASSERT_TRUE(m_app->OpenReport(name, false, false));
+        settle();
+        frmReportEditor* endless = m_main->ActiveReportEditor();
+        ASSERT_TRUE(endless && endless->ReportFileName() == name);
+        const testsupport::WhenShown escape([] { return testsupport::shownTopLevel<QProgressDialog>(nullptr, true); },
+                                            [](QWidget* window) { QTest::keyClick(window, Qt::Key_Escape); });
+        m_main->TogglePreview();
+        ASSERT_TRUE(escape.seen()) << "no progress window";
+        m_main->TogglePreview();
+        settle();
+        ASSERT_EQ(m_main->StatusText(), cancelled);
+
+        c.take(*endless);
+
+        EXPECT_NE(m_main->StatusText(), cancelled) << "the cancel's line stayed";
     }
 }
 

@@ -12,6 +12,7 @@
 #include "common/controls/zcCombo.h"
 #include "common/controls/zcToolbar.h"
 #include "common/controls/zcXPButton.h"
+#include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
@@ -437,8 +438,9 @@ TEST_F(GridEditorsTest, AListEditorLeftByAClickWritesAnEntryOrKeepsNoStaleText)
 // set aside for pictures, a file that is no picture): one box names the
 // file and why, in the user's language, and no runtime error; the control
 // or the report (its own picture) keeps its picture and value, the report
-// stays unchanged and there is nothing to undo. An object frame's document
-// may be no picture.
+// stays unchanged and there is nothing to undo. The same for a picture
+// embedded or linked and an object frame's document: each would show
+// nothing of such a file when printed.
 TEST_F(GridEditorsTest, ARefusedPictureFileChosenThroughThePickerLeavesTheReportUnchanged)
 {
     const QString drawing = m_dir.filePath(QStringLiteral("rechtecke.svg"));
@@ -449,22 +451,41 @@ TEST_F(GridEditorsTest, ARefusedPictureFileChosenThroughThePickerLeavesTheReport
     const QString empty = m_dir.filePath(QStringLiteral("leer.png"));
     ASSERT_TRUE(testsupport::writeFile(text, QByteArray("This is a text, no picture.\n")));
     ASSERT_TRUE(testsupport::writeFile(empty, QByteArray()));
+    // A picture whose header is whole and whose data ends early.
+    const QString cut = m_dir.filePath(QStringLiteral("kurz.png"));
+    QImage whole(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x)
+            whole.setPixel(x, y, qRgb(x * 4, y * 5, (x * y) % 256));
+    const QByteArray png = testsupport::imageFile(whole, "PNG");
+    ASSERT_TRUE(testsupport::writeFile(cut, png.left(png.size() / 2)));
+    constexpr int Embedded = 0, Linked = 1;
     const struct {
         const char* control; // "" the report
         const char* row;
         QString file;
         const char* german;
         const char* english;
+        int pictureType; // of an image control
     } cases[] = {
-        {"Logo", "PICTURE", drawing, "Elemente", "elements"},
-        {"Logo", "PICTURE", large, "Speicher", "memory"},
-        {"Logo", "PICTURE", text, "kein Bild", "no picture"},
-        {"Logo", "PICTURE", empty, "kein Bild", "no picture"},
-        {"Anlage", "SOURCEDOCUMENT", drawing, "Elemente", "elements"},
-        {"Anlage", "SOURCEDOCUMENT", large, "Speicher", "memory"},
-        {"", "PICTURE", drawing, "Elemente", "elements"},
-        {"", "PICTURE", large, "Speicher", "memory"},
-        {"", "PICTURE", text, "kein Bild", "no picture"},
+        {"Logo", "PICTURE", drawing, "Elemente", "elements", Embedded},
+        {"Logo", "PICTURE", large, "Speicher", "memory", Embedded},
+        {"Logo", "PICTURE", text, "kein Bild", "no picture", Embedded},
+        {"Logo", "PICTURE", empty, "kein Bild", "no picture", Embedded},
+        {"Logo", "PICTURE", cut, "kein Bild", "no picture", Embedded},
+        {"Logo", "PICTURE", drawing, "Elemente", "elements", Linked},
+        {"Logo", "PICTURE", large, "Speicher", "memory", Linked},
+        {"Logo", "PICTURE", text, "kein Bild", "no picture", Linked},
+        {"Logo", "PICTURE", cut, "kein Bild", "no picture", Linked},
+        {"Anlage", "SOURCEDOCUMENT", drawing, "Elemente", "elements", Embedded},
+        {"Anlage", "SOURCEDOCUMENT", large, "Speicher", "memory", Embedded},
+        {"Anlage", "SOURCEDOCUMENT", text, "kein Bild", "no picture", Embedded},
+        {"Anlage", "SOURCEDOCUMENT", empty, "kein Bild", "no picture", Embedded},
+        {"Anlage", "SOURCEDOCUMENT", cut, "kein Bild", "no picture", Embedded},
+        {"", "PICTURE", drawing, "Elemente", "elements", Embedded},
+        {"", "PICTURE", large, "Speicher", "memory", Embedded},
+        {"", "PICTURE", text, "kein Bild", "no picture", Embedded},
+        {"", "PICTURE", cut, "kein Bild", "no picture", Embedded},
     };
     EXPECT_FALSE(m_editor->Document().Changed());
     for (int language : {German, English}) {
@@ -475,6 +496,8 @@ TEST_F(GridEditorsTest, ARefusedPictureFileChosenThroughThePickerLeavesTheReport
             engine::ReportControl* control = *c.control ? report()->Controls()->Item(QLatin1String(c.control)) : nullptr;
             if (*c.control) {
                 ASSERT_TRUE(control);
+                if (control->controlType() == engine::ControlTypeImage)
+                    control->SetProperty(QStringLiteral("PictureType"), c.pictureType);
                 clickControl(indexOf(QLatin1String(c.control)));
             } else {
                 clickBelowBands();
@@ -515,6 +538,33 @@ TEST_F(GridEditorsTest, ARefusedPictureFileChosenThroughThePickerLeavesTheReport
             settle();
             EXPECT_EQ(gridValue(QLatin1String(c.row)), shown);
         }
+    }
+}
+
+// The status line names the picture file of the selected image and the
+// document of the selected object frame; a file chosen through the grid's
+// "..." is named at once, not only once the control is selected again.
+TEST_F(GridEditorsTest, TheStatusLineNamesAChosenPictureFileAtOnce)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    for (const char* name : {"Logo", "Anlage"}) {
+        SCOPED_TRACE(name);
+        const QString chosen = m_dir.filePath(QStringLiteral("neu_%1.png").arg(QLatin1String(name)));
+        ASSERT_TRUE(testsupport::writeFile(chosen, testsupport::imageFile(image, "PNG")));
+        clickControl(indexOf(QLatin1String(name)));
+        const char* row = QLatin1String(name) == QLatin1String("Logo") ? "PICTURE" : "SOURCEDOCUMENT";
+        ASSERT_TRUE(clickGridValue(QLatin1String(row)));
+        QWidget* dots = m_main->PropertyGrid()->cmdDialog();
+        ASSERT_TRUE(dots->isVisible());
+        m_dialogs.answer(chosen);
+        press(dots);
+        settle();
+        const QString taken = vb::CStr(report()->Controls()->Item(QLatin1String(name))->GetProperty(QLatin1String(row)));
+        ASSERT_TRUE(taken.contains(QFileInfo(chosen).fileName())) << taken.toStdString();
+        EXPECT_TRUE(m_main->StatusText().contains(QFileInfo(chosen).fileName())) << m_main->StatusText().toStdString();
+        m_main->PropertyGrid()->HidePropertyEditors(true);
+        settle();
     }
 }
 

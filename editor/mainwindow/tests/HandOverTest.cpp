@@ -12,8 +12,11 @@
 #include "common/utility/UtilityDialogs.h"
 #include "common/testsupport/RecordingDialogProvider.h"
 #include "common/utility/UtilityWindows.h"
+#include "common/controls/cZCMenuBar.h"
+#include "common/controls/zcToolbar.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -29,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <utility>
 
 namespace {
 
@@ -579,6 +583,78 @@ TEST_F(HandOverTest, AHugeHandOverAddsOneCutLineToTheLog)
         EXPECT_LE(line.size(), EditorLog::MaxLineText + 64) << line.left(80).toStdString();
     EXPECT_TRUE(log.contains("more characters cut]"));
     EXPECT_LT(grown, 4 * (EditorLog::MaxLineText + 64));
+}
+
+// A box the user leaves up while starting the program a second time: what
+// the user does then runs while the box waits.
+class BoxLeftUp : public UtilityGlobal::RecordingDialogProvider {
+public:
+    std::function<void()> whileUp;
+    int shown = 0;
+    void showMessage(const UtilityGlobal::MessageRequest& request) override
+    {
+        RecordingDialogProvider::showMessage(request);
+        up();
+    }
+    int messageBox(const QString& prompt, int buttons, const QString& title) override
+    {
+        const int answer = RecordingDialogProvider::messageBox(prompt, buttons, title);
+        up();
+        return answer;
+    }
+
+private:
+    void up()
+    {
+        ++shown;
+        if (auto work = std::exchange(whileUp, {}))
+            work();
+    }
+};
+
+// A report handed over while a command's box is up becomes active behind
+// the box; once the box is closed the toolbar and the menu show that
+// report's view (its design), not what the command set for the report it
+// began on.
+TEST_F(HandOverTest, AReportHandedOverWhileACommandsBoxIsUpHasTheToolbarFollowIt)
+{
+    // Its preview tells that its data cannot be read.
+    QDir(m_dir.path()).mkdir(QStringLiteral("ohne"));
+    const QString a = m_dir.filePath(QStringLiteral("ohne/a.tlp"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TABULON_EXAMPLES_DIR "/sample.tlp"), a));
+    const QString b = sample(QStringLiteral("b.tlp"));
+    const auto caughtUp = [this] {
+        return QTest::qWaitFor([this] { return !m_main->timOpenReport()->isActive() && !m_main->timChangeForm()->isActive(); },
+                               testsupport::PatienceMs);
+    };
+    handOver(a);
+    ASSERT_TRUE(QTest::qWaitFor([this, &a] { return windowOf(a) && m_main->ActiveReportEditor() == windowOf(a); },
+                                testsupport::PatienceMs));
+    ASSERT_TRUE(caughtUp());
+    QApplication::processEvents();
+
+    BoxLeftUp box;
+    UtilityGlobal::ScopedDialogProvider scoped(&box);
+    box.whileUp = [&] {
+        handOver(b);
+        EXPECT_TRUE(QTest::qWaitFor([this, &b] { return windowOf(b) && m_main->ActiveReportEditor() == windowOf(b); },
+                                    testsupport::PatienceMs));
+        EXPECT_TRUE(caughtUp());
+        QApplication::processEvents();
+    };
+    ToolbarButton& preview = m_main->tlbMain(0)->Buttons().Item(QStringLiteral("PREVIEW"));
+    ASSERT_TRUE(preview.Widget() && preview.Widget()->isVisible());
+    ASSERT_EQ(preview.Value(), 2);
+    clickInWindow(preview.Widget()->mapTo(m_main.get(), preview.Widget()->rect().center()));
+    ASSERT_TRUE(caughtUp());
+    QApplication::processEvents();
+
+    ASSERT_GE(box.shown, 1) << "the preview told of no fault";
+    ASSERT_TRUE(windowOf(b));
+    EXPECT_EQ(m_main->ActiveReportEditor(), windowOf(b));
+    EXPECT_FALSE(windowOf(b)->PreviewVisible());
+    EXPECT_EQ(preview.Value(), 2) << "the button shows the preview of a report in its design";
+    EXPECT_FALSE(m_main->mnuMain()->Item(QStringLiteral("FILE|PREVIEW")).Checked());
 }
 
 // The menus follow the window that becomes active, whichever way it came:

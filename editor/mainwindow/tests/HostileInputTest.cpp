@@ -21,6 +21,7 @@
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QTest>
+#include <QUrl>
 
 #include <iostream>
 #include <memory>
@@ -244,6 +245,61 @@ TEST_F(HostileInputTest, APictureBombDroppedOnABandIsNeverDecoded)
         const auto messages = m_dialogs.callsOf(QStringLiteral("MessageBox"));
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_TRUE(messages.front().args.value(0).toString().contains(bomb.refusal)) << messages.front().args.value(0).toString().toStdString();
+    }
+}
+
+// A single file dropped on a band becomes an object frame that shows it,
+// checked as a document chosen through the grid is: a file the frame would
+// show nothing of (no picture, a picture cut short) makes nothing, and one
+// box names the file.
+TEST_F(HostileInputTest, ADroppedDocumentIsCheckedAsAChosenOne)
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 4, y * 5, (x * y) % 256));
+    const QByteArray png = testsupport::imageFile(image, "PNG");
+    const struct {
+        const char* what;
+        const char* file;
+        QByteArray bytes;
+        bool made;
+    } cases[] = {
+        {"a picture", "bild.png", png, true},
+        {"a text", "notiz.txt", QByteArray("This is a text, no picture.\n"), false},
+        {"a picture cut short", "kurz.png", png.left(png.size() / 2), false},
+    };
+    const int band = engine::SectionDetail;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = m_dir.filePath(QLatin1String(c.file));
+        ASSERT_TRUE(testsupport::writeFile(path, c.bytes));
+        QMimeData offered;
+        offered.setUrls({QUrl::fromLocalFile(path)});
+        QWidget* area = m_editor->TablSectionCtrl(band)->SectionArea();
+        const QPoint at(40, 3);
+        const int controlsBefore = m_editor->Document().Report()->Controls()->Count();
+        const bool changedBefore = m_editor->Document().Report()->Changed();
+        m_dialogs.calls.clear();
+        QDragEnterEvent enter(at, Qt::CopyAction, &offered, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(area, &enter);
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, &offered, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(area, &dropped);
+        QCoreApplication::processEvents();
+        settle();
+        QStringList boxes;
+        for (const auto& call : m_dialogs.calls)
+            if (call.kind == QLatin1String("ShowMessage") || call.kind == QLatin1String("MessageBox"))
+                boxes << call.args.value(call.kind == QLatin1String("ShowMessage") ? 1 : 0).toString();
+        if (c.made) {
+            ASSERT_EQ(m_editor->Document().Report()->Controls()->Count(), controlsBefore + 1);
+            EXPECT_EQ(boxes, QStringList());
+            continue;
+        }
+        EXPECT_EQ(m_editor->Document().Report()->Controls()->Count(), controlsBefore) << "a frame that shows nothing";
+        EXPECT_EQ(m_editor->Document().Report()->Changed(), changedBefore);
+        ASSERT_EQ(boxes.size(), 1) << boxes.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(boxes.front().contains(QLatin1String(c.file))) << boxes.front().toStdString();
     }
 }
 
