@@ -192,7 +192,7 @@ struct Items {
     [[gnu::always_inline]] bool operator==(const Items&) const = default;
 
     // The design-time state of a freshly created control.
-    static Items designDefaults();
+    static const Items& designDefaults();
 };
 
 } // namespace TablControlItems

@@ -149,7 +149,7 @@ namespace {
 // control names none.
 QFont fontOf(const engine::ReportControl* control)
 {
-    QFont font = Items::designDefaults().text.font;
+    QFont font = TablControlItems::Items::designDefaults().text.font;
     const QString name = vb::CStr(read(control, "fontname"));
     QString family = name;
     if (name.trimmed().isEmpty()) {
@@ -331,7 +331,9 @@ qint16 TablControl::Shape() const
 }
 QFont TablControl::Font() const
 {
-    if (m_engine && typeCarriesFont(m_engine->controlType())) {
+    // The label draws the engine control's font, but a check box's glyph
+    // in a symbol font of its own.
+    if (m_engine && typeIsCheck(m_look.type)) {
         try {
             return fontOf(m_engine);
         } catch (const vb::Error&) {
