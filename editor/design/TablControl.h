@@ -139,10 +139,12 @@ public:
     QImage Image() const { return m_Items.picture.image; }
     void setImage(const QImage& image);
 
-    qint32 SectionType(qint32 sectionTop = 0) const;
+    // The band: the engine control's, or the control's own without one.
+    qint32 SectionType(qint32 = 0) const { return sectionType(); }
     void setSectionType(qint32 sectionTop, qint32 value);
 
-    qint32 ControlType() const { return m_engine ? qint32(m_engine->controlType()) : m_look.type; }
+    // The type drawn: the engine control's, taken at its every announcement.
+    qint32 ControlType() const { return m_look.type; }
     void setControlType(qint32 value);
     qint32 BorderStyle() const;
     void setBorderStyle(qint32 value);

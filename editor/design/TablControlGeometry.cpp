@@ -214,7 +214,6 @@ void TablControl::setControlExtent(double value, bool horizontal)
         setHeight(ToLong(handle.height() + size));
 }
 
-qint32 TablControl::SectionType(qint32) const { return sectionType(); }
 
 void TablControl::setSectionType(qint32 sectionTop, qint32 value)
 {
