@@ -25,6 +25,7 @@
 #include "editor/design/MovableControl.h"
 #include "editor/design/TablControlItems.h"
 
+#include "common/engine/ReportControl.h"
 #include "common/vb/Variant.h"
 
 #include <QImage>
@@ -43,10 +44,6 @@ class QPaintDevice;
 class QPainter;
 class QWidget;
 class DesignSelection;
-
-namespace engine {
-class ReportControl;
-}
 
 // Left, top, right, bottom in twips, each a whole number.
 struct TablRect {
@@ -123,70 +120,85 @@ public:
     void render(QPaintDevice* device, const QPoint& offset = QPoint()) const;
 
     // --- Model and properties ---------------------------------------------
+    // A control that shows an engine control answers from it: what it
+    // draws is derived from the engine control's values each time that
+    // control announces a change (ApplyProperties), and the lets below
+    // leave it alone. One without an engine control (the template, one read
+    // from its settings or made alone) holds its own values and takes them
+    // through the lets.
+    const engine::ReportControl* EngineControl() const { return m_engine; }
     bool HideContent() const { return m_HideContent; }
     void setHideContent(bool value);
     // The picture imgPicture shows; set stores the engine's picture and redraws.
     QImage Image() const { return m_Items.picture.image; }
     void setImage(const QImage& image);
 
-    qint32 SectionType(qint32 sectionTop = 0) const;
+    // The band: the engine control's, or the control's own without one.
+    qint32 SectionType(qint32 = 0) const { return sectionType(); }
     void setSectionType(qint32 sectionTop, qint32 value);
 
-    qint32 ControlType() const { return m_ControlType; }
+    // The type drawn: the engine control's, taken at its every announcement.
+    qint32 ControlType() const { return m_look.type; }
     void setControlType(qint32 value);
-    qint32 BorderStyle() const { return m_BorderStyle; }
+    qint32 BorderStyle() const;
     void setBorderStyle(qint32 value);
-    qint32 BackStyle() const { return m_BackStyle; }
+    qint32 BackStyle() const;
     void setBackStyle(qint32 value);
-    qint32 SpecialEffect() const { return m_SpecialEffect; }
+    qint32 SpecialEffect() const;
     void setSpecialEffect(qint32 value);
-    qint16 BorderWidth() const { return m_BorderWidth; }
+    qint16 BorderWidth() const;
     void setBorderWidth(qint16 value);
-    qint32 ForeColor() const { return m_ForeColor; }
+    qint32 ForeColor() const;
     void setForeColor(qint32 value);
-    bool FlipHorizontal() const { return m_FlipHorizontal; }
+    bool FlipHorizontal() const;
     void setFlipHorizontal(bool value);
-    bool FlipVertical() const { return m_FlipVertical; }
+    bool FlipVertical() const;
     void setFlipVertical(bool value);
-    qint32 PictureAlignment() const { return m_PictureAlignment; }
+    qint32 PictureAlignment() const;
     void setPictureAlignment(qint32 value);
-    qint32 BackColor() const { return m_BackColor; }
+    qint32 BackColor() const;
     void setBackColor(qint32 value);
-    qint32 BorderColor() const { return m_BorderColor; }
+    qint32 BorderColor() const;
     void setBorderColor(qint32 value);
-    qint32 Alignment() const { return m_Alignment; }
+    qint32 Alignment() const;
     void setAlignment(qint32 value);
+    // The text the label shows.
     QString Text() const { return m_Items.text.caption; }
+    // On a control that shows an engine control: a text typed for it, shown
+    // until the engine control announces its own.
     void setText(const QString& value);
-    QString Picture() const { return m_Picture; }
+    QString Picture() const;
     // Ignored unless the file exists; the old path stays.
     void setPicture(const QString& value);
-    qint32 SizeMode() const { return m_SizeMode; }
+    qint32 SizeMode() const;
     void setSizeMode(qint32 value);
-    qint16 Shape() const { return qint16(m_Items.border.shape); }
+    qint16 Shape() const;
     void setShape(qint16 value);
-    QString SourceDoc() const { return m_SourceDoc; }
+    // The document the designer found for an object frame; the control's
+    // own, not the engine's.
+    QString SourceDoc() const;
     void setSourceDoc(const QString& value);
     // The text's font.
-    QFont Font() const { return m_Items.text.font; }
+    QFont Font() const;
     void setFont(const QFont& font);
-    QString FontName() const { return m_Items.text.font.family(); }
+    QString FontName() const { return Font().family(); }
     void setFontName(const QString& value);
-    bool FontBold() const { return m_Items.text.font.bold(); }
+    bool FontBold() const { return Font().bold(); }
     void setFontBold(bool value);
-    bool FontItalic() const { return m_Items.text.font.italic(); }
+    bool FontItalic() const { return Font().italic(); }
     void setFontItalic(bool value);
-    bool FontUnderline() const { return m_Items.text.font.underline(); }
+    bool FontUnderline() const { return Font().underline(); }
     void setFontUnderline(bool value);
     vb::Currency FontSize() const;
     void setFontSize(vb::Currency value);
-    bool SlantUp() const { return m_SlantUp; }
+    // The direction the line is drawn in, a drag turning it over included.
+    bool SlantUp() const { return m_look.slantUp; }
     void setSlantUp(bool value);
     qint32 MarkPointBorder() const { return m_MarkPointBorder; }
     void setMarkPointBorder(qint32 value);
     qint32 MarkPointBack() const { return m_MarkPointBack; }
     void setMarkPointBack(qint32 value);
-    QString CheckedChar() const { return m_CheckedChar; }
+    QString CheckedChar() const;
 
     // --- Geometry and selection --------------------------------------------
     // The selection is the document's: a control without one (the
@@ -242,22 +254,24 @@ public:
     QRect SavedRect() const { return m_SavedRect; }
     double HandleMargin() const { return m_HandleMargin; }
     double SectionTop() const { return m_SectionTop; }
-    double EngineTop() const { return m_EngineTop; }
+    // The engine control's top within its band (0 without one).
+    double EngineTop() const;
 
     // --- Outlines: what movControl reads while the control is dragged -------
-    qint32 OutlineSectionType() const override { return m_SectionType; }
-    qint32 OutlineControlType() const override { return m_ControlType; }
+    qint32 OutlineSectionType() const override { return sectionType(); }
+    qint32 OutlineControlType() const override { return m_look.type; }
     float OutlineLeft() const override { return float(ControlLeft()); }
     float OutlineTop() const override { return float(ControlTop()); }
     float OutlineWidth() const override { return float(ControlWidth()); }
     float OutlineHeight() const override { return float(ControlHeight()); }
-    bool OutlineSlantUp() const override { return m_SlantUp; }
+    bool OutlineSlantUp() const override { return m_look.slantUp; }
 
     // How a point in the control's own twips hits it (HitResult).
     int HitTestPoint(double x, double y) const;
 
-    // --- Engine mirror ------------------------------------------------------
-    // Loads the whole state from the engine control and redraws once. addTop
+    // --- Engine control ------------------------------------------------------
+    // Shows the engine control from now on: takes what it draws from it
+    // again and redraws once. addTop
     // is the band's top in the container, -1 to keep the current one. A
     // failing step raises RuntimeError and ends the load.
     void ApplyProperties(const engine::ReportControl* control, qint32 addTop);
@@ -325,6 +339,27 @@ private:
     void LayoutPicture(int inset);
     void showBarcodeSample(const engine::ReportControl* control);
     void applyPropertiesSteps(const engine::ReportControl* control, qint32 addTop);
+    // Derives what the control draws from the engine control's values, from
+    // the design defaults up, so nothing an earlier state drew stays.
+    void takeLook(const engine::ReportControl* control);
+    // Shows the items of a control type.
+    void takeType(qint32 value);
+    // The control's band: the engine control's, or its own without one.
+    qint32 sectionType() const { return m_engine ? qint32(m_engine->sectionType()) : (m_own ? m_own->sectionType : 0); }
+    // The values of a control without an engine control, made at its first let.
+    struct OwnValues {
+        QString picture;
+        QString sourceDoc;
+        qint32 sectionType = 0;
+        qint32 alignment = 0;
+        qint32 borderStyle = 0;
+        qint32 foreColor = 0;
+        qint32 backColor = 0;
+        qint32 borderColor = 0;
+    };
+    OwnValues& own();
+    // A let of a control that shows an engine control changes nothing.
+    bool letsOwn() const { return !m_engine; }
     DesignControlListener* listener() const { return m_listenerLifetime ? m_listener : nullptr; }
 
     // Place on the container.
@@ -344,21 +379,15 @@ private:
     QString m_Tag;
     int m_Index = 0;
 
-    // State.
-    qint32 m_ControlType = 0;
-    qint32 m_SectionType = 0;
-    qint32 m_Alignment = 0;
-    qint32 m_BorderStyle = 0;
-    qint32 m_BackStyle = 0;
-    qint32 m_SpecialEffect = 0;
-    qint32 m_SizeMode = 0;
-    qint32 m_PictureAlignment = 0;
-    qint32 m_ForeColor = 0;
-    qint32 m_BackColor = 0;
-    qint32 m_BorderColor = 0;
+    // What the control is linked to and shows; none for the template and
+    // a control alone.
+    const engine::ReportControl* m_engine = nullptr;
+    std::unique_ptr<OwnValues> m_own;
+    // What the redraw, the hit test and painting read beside the items,
+    // derived with them from the control's values.
+    TablControlItems::Look m_look;
     qint32 m_MarkPointBack = 0;
     qint32 m_MarkPointBorder = 0;
-    qint16 m_BorderWidth = 0;
     QImage m_Image;
     // What the barcode sample in m_Image was drawn for (type, colour); empty
     // when m_Image is not a sample the engine drew.
@@ -377,12 +406,7 @@ private:
     std::optional<PictureCopyKey> m_PictureCopiedFrom;
     double m_HandleMargin = 0;
     double m_SectionTop = 0;
-    double m_EngineTop = 0;
     QRect m_SavedRect;
-    QString m_Picture;
-    QString m_SourceDoc;
-    QString m_CheckedChar;
-    bool m_SlantUp = false;
     bool m_SuspendDraw = false;
     bool m_repaintHeld = false; // a load from the engine control repaints once at its end
     DesignSelection* m_Selection = nullptr;
@@ -396,8 +420,6 @@ private:
     QPointer<QObject> m_listenerLifetime;
     bool m_HandlesShown = false; // whether the grab handles show the control selected
     bool m_HandlesHidden = false; // an in-place edit covers the control
-    bool m_FlipHorizontal = false;
-    bool m_FlipVertical = false;
     bool m_HideContent = false;
 
     TablControlItems::Items m_Items;

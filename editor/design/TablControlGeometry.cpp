@@ -111,17 +111,17 @@ double TablControl::RelativeTop() const { return ControlTop() - m_SectionTop; }
 
 double TablControl::ControlWidth() const
 {
-    return m_ControlType == ControlTypePageBreak ? m_ExtWidth : m_ExtWidth - m_Items.handles[1].rect.width();
+    return m_look.type == ControlTypePageBreak ? m_ExtWidth : m_ExtWidth - m_Items.handles[1].rect.width();
 }
 
 double TablControl::ControlHeight() const
 {
-    return m_ControlType == ControlTypePageBreak ? m_ExtHeight : m_ExtHeight - m_Items.handles[1].rect.height();
+    return m_look.type == ControlTypePageBreak ? m_ExtHeight : m_ExtHeight - m_Items.handles[1].rect.height();
 }
 
 void TablControl::setControlLeft(double value)
 {
-    const qint32 x = (value < m_HandleMargin || m_ControlType == ControlTypePageBreak) ? 0 : ToLong(value);
+    const qint32 x = (value < m_HandleMargin || m_look.type == ControlTypePageBreak) ? 0 : ToLong(value);
     setLeft(ToLong(x - m_HandleMargin));
 }
 
@@ -136,14 +136,14 @@ void TablControl::setControlPlace(double left, double top)
 
 std::pair<double, double> TablControl::placeFor(double left, double top) const
 {
-    const qint32 x = (left < m_HandleMargin || m_ControlType == ControlTypePageBreak) ? 0 : ToLong(left);
+    const qint32 x = (left < m_HandleMargin || m_look.type == ControlTypePageBreak) ? 0 : ToLong(left);
     const auto extTopOf = [this](double value) {
         const qint32 y = value < m_HandleMargin ? 0 : ToLong(value);
         return double(ToLong(y - m_HandleMargin));
     };
     double extTop = extTopOf(top);
     // As setControlTopInternal: above its band the control goes to the band's top.
-    if (extTop + m_HandleMargin - m_SectionTop < 0 && m_SectionType >= 0)
+    if (extTop + m_HandleMargin - m_SectionTop < 0 && sectionType() >= 0)
         extTop = extTopOf(m_SectionTop);
     return {double(ToLong(x - m_HandleMargin)) + m_HandleMargin, extTop + m_HandleMargin - m_SectionTop};
 }
@@ -154,7 +154,7 @@ void TablControl::setControlTopInternal(double value, bool clampToBand)
     setTop(ToLong(y - m_HandleMargin));
     // Above its band the control goes to the band's top; once only, since a
     // band top inside the handle margin cannot be reached exactly.
-    if (clampToBand && RelativeTop() < 0 && m_SectionType >= 0)
+    if (clampToBand && RelativeTop() < 0 && sectionType() >= 0)
         setControlTopInternal(m_SectionTop, false);
 }
 
@@ -166,7 +166,7 @@ void TablControl::setControlHeight(double value) { setControlExtent(value, false
 double TablControl::extentFor(double value, bool horizontal) const
 {
     const qint32 size = std::max(0, ToLong(value));
-    if (m_ControlType != ControlTypePageBreak)
+    if (m_look.type != ControlTypePageBreak)
         return size;
     // A page break's extent is all of its extender.
     const QSize handle = m_Items.handles[1].rect.size();
@@ -177,13 +177,13 @@ void TablControl::setControlExtent(double value, bool horizontal)
 {
     qint32 size = ToLong(value);
     if (size < 0) {
-        if (m_ControlType == ControlTypeLine) {
+        if (m_look.type == ControlTypeLine) {
             // Dragged past its other end: the line turns over.
             if (horizontal)
                 setLeft(m_ExtLeft + size);
             else
                 setTop(m_ExtTop + size);
-            setSlantUp(!m_SlantUp);
+            setSlantUp(!m_look.slantUp);
         }
         size = 0;
     }
@@ -194,16 +194,17 @@ void TablControl::setControlExtent(double value, bool horizontal)
         setHeight(ToLong(handle.height() + size));
 }
 
-qint32 TablControl::SectionType(qint32) const { return m_SectionType; }
 
 void TablControl::setSectionType(qint32 sectionTop, qint32 value)
 {
     if (m_SectionTop != sectionTop) {
         // The control follows its band and keeps its place within it.
         m_SectionTop = sectionTop;
-        setControlTop(sectionTop + m_EngineTop);
+        setControlTop(sectionTop + EngineTop());
     }
-    m_SectionType = value;
+    // The band of one that shows an engine control is the engine control's.
+    if (letsOwn())
+        own().sectionType = value;
 }
 
 TablRect TablControl::GetControlRect() const
@@ -278,14 +279,14 @@ void TablControl::ShowSelection(bool redraw)
         return;
     m_HandlesShown = value;
     auto& handles = m_Items.handles;
-    if (m_ControlType == ControlTypeLine) {
+    if (m_look.type == ControlTypeLine) {
         for (auto& handle : handles)
             handle.visible = false;
-        if (m_SlantUp)
+        if (m_look.slantUp)
             handles[2].visible = handles[5].visible = value;
         else
             handles[0].visible = handles[7].visible = value;
-    } else if (m_ControlType == ControlTypePageBreak) {
+    } else if (m_look.type == ControlTypePageBreak) {
         m_Items.pageBreak.setColours(value ? m_MarkPointBorder : TablControlItems::Black,
                                      value ? m_MarkPointBack : TablControlItems::Black);
     } else {

@@ -20,11 +20,11 @@ int TablControl::HitTestPoint(double x, double y) const
     constexpr int edge = 8 * vb::TwipsPerPixel;
     if (x < edge || y < edge || x > m_ExtWidth - edge || y > m_ExtHeight - edge) {
         result = HitEdge;
-    } else if (m_BackStyle == 0) {
+    } else if (m_look.backStyle == 0) {
         auto inside = [x, y](const QRect& r) {
             return x >= r.left() && x <= r.left() + r.width() && y >= r.top() && y <= r.top() + r.height();
         };
-        switch (m_ControlType) {
+        switch (m_look.type) {
         case ControlTypeLabel:
         case ControlTypeTextBox: result = inside(m_Items.text.rect) ? HitControl : HitTransparent; break;
         case ControlTypeRectangle:

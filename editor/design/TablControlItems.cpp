@@ -25,7 +25,7 @@ Items makeDesignDefaults()
 
 } // namespace
 
-Items Items::designDefaults()
+const Items& Items::designDefaults()
 {
     // Made once: each control starts from a copy, which shares the font
     // until the control sets its own.

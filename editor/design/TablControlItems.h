@@ -25,6 +25,12 @@ enum ShapeKind : int {
 // Horizontal alignment of the label.
 enum LabelAlignment : int { AlignLeft = 0, AlignRight = 1, AlignCenter = 2 };
 
+// Whether a caption reads as a number.
+bool captionIsNumber(const QString& caption);
+// The label's alignment for a control's Alignment value and caption;
+// otherwise for a value outside the known ones.
+int labelAlignment(qint32 alignment, const QString& caption, int otherwise);
+
 // Colours are OLE colours of 32 bits: an RGB value or a system colour index.
 using Colour = qint32;
 constexpr Colour DarkGrey = 0x00808080;
@@ -153,6 +159,24 @@ private:
     bool m_visible = false;
 };
 
+// What the redraw lays the items out by, and what the hit test and painting
+// read beside them: derived from the control's values with the items, never
+// from its place.
+struct Look {
+    QString checkedChar;   // a check box's glyph code; empty for other types
+    qint32 type = 0;
+    qint32 specialEffect = 0;
+    qint32 backStyle = 0;  // as given; the frame's may differ
+    qint32 sizeMode = 0;
+    qint32 pictureAlignment = 0;
+    qint16 borderWidth = 0; // as given; the frame's is at least 1
+    bool slantUp = false;
+    bool flipHorizontal = false;
+    bool flipVertical = false;
+
+    bool operator==(const Look&) const = default;
+};
+
 struct Items {
     Shape border;
     Shape shadow;
@@ -168,7 +192,7 @@ struct Items {
     [[gnu::always_inline]] bool operator==(const Items&) const = default;
 
     // The design-time state of a freshly created control.
-    static Items designDefaults();
+    static const Items& designDefaults();
 };
 
 } // namespace TablControlItems

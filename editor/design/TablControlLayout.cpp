@@ -102,7 +102,7 @@ void TablControl::placeItems()
 {
     auto& items = m_Items;
 
-    if (m_ControlType == ControlTypePageBreak) {
+    if (m_look.type == ControlTypePageBreak) {
         // A page break measures its marks, whatever size the host gave it.
         const QRect last = items.pageBreak[PageBreakMarkCount - 1].rect;
         setWidth(last.left() + last.width());
@@ -119,9 +119,9 @@ void TablControl::placeItems()
     items.handles[5].rect.moveTo(0, extHeight - corner.height());
     items.handles[7].rect.moveTo(extWidth - corner.width(), extHeight - corner.height());
 
-    int inset = m_BorderWidth <= 0 ? 1 : m_BorderWidth;
+    int inset = m_look.borderWidth <= 0 ? 1 : m_look.borderWidth;
 
-    if (m_ControlType != ControlTypeLine) {
+    if (m_look.type != ControlTypeLine) {
         const int midLeft = int(std::floor((extWidth - middle.width()) / 2.0));
         const int midTop = int(std::floor((extHeight - middle.height()) / 2.0));
         items.handles[1].rect.moveTo(midLeft, 0);
@@ -134,9 +134,9 @@ void TablControl::placeItems()
     const int W = ToLong(ControlWidth());
     const int H = ToLong(ControlHeight());
 
-    if (m_ControlType == ControlTypeLine) {
-        items.line.from = m_SlantUp ? QPoint(h + W, h) : QPoint(h, h);
-        items.line.to = m_SlantUp ? QPoint(h, h + H) : QPoint(h + W, h + H);
+    if (m_look.type == ControlTypeLine) {
+        items.line.from = m_look.slantUp ? QPoint(h + W, h) : QPoint(h, h);
+        items.line.to = m_look.slantUp ? QPoint(h, h + H) : QPoint(h + W, h + H);
         items.inset = inset;
         return;
     }
@@ -147,7 +147,7 @@ void TablControl::placeItems()
     frame.visible = true;
     items.shadow.visible = false;
 
-    switch (m_SpecialEffect) {
+    switch (m_look.specialEffect) {
     case 1:
     case 2:
     case 3: inset = 2; break;
@@ -163,10 +163,10 @@ void TablControl::placeItems()
         break;
     case 5: {
         // A bar as thick as the border, centred on the frame's bottom edge.
-        const int thickness = std::max(0, m_BorderWidth * vb::TwipsPerPixel);
+        const int thickness = std::max(0, m_look.borderWidth * vb::TwipsPerPixel);
         items.shadow.shape = ShapeRectangle;
         items.shadow.rect = QRect(frame.rect.left(),
-                                  ToLong(frame.rect.top() + frame.rect.height() - m_BorderWidth * vb::TwipsPerPixel / 2.0),
+                                  ToLong(frame.rect.top() + frame.rect.height() - m_look.borderWidth * vb::TwipsPerPixel / 2.0),
                                   frame.rect.width(), thickness);
         items.shadow.visible = true;
         frame.visible = false;
@@ -181,18 +181,18 @@ void TablControl::placeItems()
                       frame.rect.width() - 2 * inset * vb::TwipsPerPixel,
                       frame.rect.height() - 2 * inset * vb::TwipsPerPixel);
 
-    if (typeLaysOutText(m_ControlType)) {
+    if (typeLaysOutText(m_look.type)) {
         items.text.rect = inner;
         items.text.checkGlyph = false;
-        if (m_ControlType == ControlTypeSubReport && frame.backStyle != 1)
+        if (m_look.type == ControlTypeSubReport && frame.backStyle != 1)
             frame.backStyle = 1;
         return;
     }
-    if (typeIsCheck(m_ControlType)) {
+    if (typeIsCheck(m_look.type)) {
         layoutCheckGlyph(inner);
         return;
     }
-    if (typeShowsPicture(m_ControlType))
+    if (typeShowsPicture(m_look.type))
         LayoutPicture(inset);
 }
 
@@ -203,7 +203,7 @@ void TablControl::layoutCheckGlyph(const QRect& labelRect)
     auto& text = m_Items.text;
     text.font.setFamily(TablControlGlyphs::SymbolFontFamily());
     text.alignment = AlignCenter;
-    text.caption = TablControlGlyphs::GlyphFor(m_CheckedChar);
+    text.caption = TablControlGlyphs::GlyphFor(m_look.checkedChar);
     text.checkGlyph = true;
     text.rect = labelRect;
 

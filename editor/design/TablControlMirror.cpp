@@ -18,6 +18,7 @@
 #include <utility>
 
 using namespace TablControlTypes;
+using namespace TablControlItems;
 
 namespace {
 
@@ -96,10 +97,9 @@ void TablControl::ApplyProperties(const engine::ReportControl* control, qint32 a
     // A load sets some thirty values: what it changed of the shown control
     // is repainted once, at its end. One shown only by the load has had its
     // place repainted as it showed.
-    std::optional<TablControlItems::Items> shownBefore;
+    std::optional<std::pair<TablControlItems::Items, TablControlItems::Look>> shownBefore;
     if (isVisible())
-        shownBefore = m_Items;
-    const qint32 effectBefore = m_SpecialEffect;
+        shownBefore.emplace(m_Items, m_look);
     m_SuspendDraw = true;
     m_repaintHeld = true;
     try {
@@ -117,106 +117,238 @@ void TablControl::ApplyProperties(const engine::ReportControl* control, qint32 a
     m_SuspendDraw = false;
     m_repaintHeld = false;
     placeItems();
-    if (shownBefore && isVisible() && (!(m_Items == *shownBefore) || m_SpecialEffect != effectBefore))
+    if (shownBefore && isVisible() && (!(m_Items == shownBefore->first) || !(m_look == shownBefore->second)))
         updateInView();
 }
 
 void TablControl::applyPropertiesSteps(const engine::ReportControl* control, qint32 addTop)
 {
-    const vb::ResumeNext goOn(QStringLiteral("TablControl.ApplyProperties"));
-    setControlType(control->controlType());
-    const qint32 type = m_ControlType;
+    // The control shows this engine control from now on; what it held of
+    // its own goes.
+    m_engine = control;
+    m_own.reset();
     setTag(control->name());
     if (addTop != -1)
         m_SectionTop = addTop;
-    m_SectionType = control->sectionType();
-    m_EngineTop = vb::CSng(read(control, "top"));
+    // The type first: a page break places itself by it.
+    takeType(control->controlType());
     setControlLeft(vb::CSng(read(control, "left")));
-    setControlTop(m_EngineTop + m_SectionTop);
+    setControlTop(vb::CSng(read(control, "top")) + m_SectionTop);
     setControlWidth(vb::CSng(read(control, "width")));
     setControlHeight(vb::CSng(read(control, "height")));
-
-    // Border colour first: BorderStyle 0 then ends with its dark-grey frame.
-    setBackColor(vb::CLng(read(control, "backcolor")));
-    setBackStyle(vb::CLng(read(control, "backstyle")));
-    setBorderColor(vb::CLng(read(control, "bordercolor")));
-    setBorderStyle(vb::CLng(read(control, "borderstyle")));
-    setBorderWidth(vb::CInt(read(control, "borderwidth")));
-    setSpecialEffect(vb::CLng(read(control, "specialeffect")));
-
-    if (typeCarriesFont(type)) {
-        const QString fontName = vb::CStr(read(control, "fontname"));
-        setFontName(fontName);
-        setFontBold(vb::CBool(read(control, "fontbold"))
-                    || vb::CLng(read(control, "fontweight")) >= engine::BoldWeight);
-        setFontItalic(vb::CBool(read(control, "fontitalic")));
-        setFontSize(vb::CCur(read(control, "fontsize")));
-        setFontUnderline(vb::CBool(read(control, "fontunderline")));
-        // A control without a usable font of its own shows the report's.
-        if (fontName != FontName()) {
-            const engine::Report* report = control->Parent();
-            if (!report)
-                throw vb::Error(errObjectNotSet);
-            setFontName(vb::CStr(report->GetProperty(QStringLiteral("FontName"))));
-        }
-        m_Items.text.font = sharedFont(m_Items.text.font);
-    }
-    m_CheckedChar = vb::CStr(read(control, "checkedchar"));
-
-    switch (type) {
-    case ControlTypeLabel:
-    case ControlTypeOptionButton:
-    case ControlTypeCheckBox:
-        setAlignment(vb::CLng(read(control, "alignment")));
-        setText(vb::CStr(read(control, "caption")));
-        setForeColor(vb::CLng(read(control, "forecolor")));
-        break;
-    case ControlTypeRectangle: setShape(vb::CInt(read(control, "shape"))); break;
-    case ControlTypeLine: setSlantUp(vb::CBool(read(control, "slantup"))); break;
-    case ControlTypeTextBox:
-        setAlignment(vb::CLng(read(control, "alignment")));
-        setForeColor(vb::CLng(read(control, "forecolor")));
-        setText(vb::CStr(read(control, "valuesource")));
-        break;
-    case ControlTypeImage:
-        goOn([&] { setImage(control->Image()); });
-        goOn([&] { setPicture(vb::CStr(read(control, "picture"))); });
-        goOn([&] { setSizeMode(vb::CLng(read(control, "sizemode"))); });
-        goOn([&] { setFlipHorizontal(vb::CBool(read(control, "fliphorizontal"))); });
-        goOn([&] { setFlipVertical(vb::CBool(read(control, "flipvertical"))); });
-        goOn([&] { setPictureAlignment(vb::CLng(read(control, "picturealignment"))); });
-        break;
-    case ControlTypeSubReport:
-        setText(control->name() + QStringLiteral("\r\n[") +
-                vb::CStr(read(control, "sourceobject")) +
-                QStringLiteral("]"));
-        break;
-    case ControlTypeObjectFrame:
-        setSizeMode(vb::CLng(read(control, "sizemode")));
-        goOn([&] { setSourceDoc(vb::CStr(read(control, "sourcedocument"))); });
-        goOn([&] { setImage(control->Image()); });
-        goOn([&] { setFlipHorizontal(vb::CBool(read(control, "fliphorizontal"))); });
-        goOn([&] { setFlipVertical(vb::CBool(read(control, "flipvertical"))); });
-        goOn([&] { setPictureAlignment(vb::CLng(read(control, "picturealignment"))); });
-        break;
-    case ControlTypeBarcode:
-        setSizeMode(vb::CLng(read(control, "sizemode")));
-        setText(QStringLiteral("Barcode\r\n") + vb::CStr(read(control, "valuesource")));
-        goOn([&] { showBarcodeSample(control); });
-        break;
-    case ControlTypeRichText:
-        setAlignment(vb::CLng(read(control, "alignment")));
-        setForeColor(vb::CLng(read(control, "forecolor")));
-        goOn([&] { setImage(control->Image()); });
-        break;
-    default: break;
-    }
-
-    if (typeShowsPicture(type))
-        goOn([&] { setVisible(vb::CBool(read(control, "visibleineditor"))); });
+    takeLook(control);
+    if (typeShowsPicture(control->controlType()))
+        vb::ResumeNext(QStringLiteral("TablControl.ApplyProperties"))([&] { setVisible(vb::CBool(read(control, "visibleineditor"))); });
     else
         setVisible(vb::CBool(read(control, "visibleineditor")));
 }
+
+namespace {
+
+// The text's font: the control's own, or the report's family when the
+// control names none.
+QFont fontOf(const engine::ReportControl* control)
+{
+    QFont font = TablControlItems::Items::designDefaults().text.font;
+    const QString name = vb::CStr(read(control, "fontname"));
+    QString family = name;
+    if (name.trimmed().isEmpty()) {
+        const engine::Report* report = control->Parent();
+        if (!report)
+            throw vb::Error(errObjectNotSet);
+        family = vb::CStr(report->GetProperty(QStringLiteral("FontName")));
+    }
+    if (!family.trimmed().isEmpty())
+        font.setFamily(family);
+    font.setBold(vb::CBool(read(control, "fontbold")) || vb::CLng(read(control, "fontweight")) >= engine::BoldWeight);
+    font.setItalic(vb::CBool(read(control, "fontitalic")));
+    if (const double points = vb::CCur(read(control, "fontsize")).toDouble(); points > 0)
+        font.setPointSizeF(points);
+    font.setUnderline(vb::CBool(read(control, "fontunderline")));
+    return sharedFont(font);
+}
+
+// What the control's label shows of the engine control.
+QString captionOf(const engine::ReportControl* control)
+{
+    switch (control->controlType()) {
+    case ControlTypeLabel:
+    case ControlTypeOptionButton:
+    case ControlTypeCheckBox: return vb::CStr(read(control, "caption"));
+    case ControlTypeTextBox: return vb::CStr(read(control, "valuesource"));
+    case ControlTypeSubReport:
+        return control->name() + QStringLiteral("\r\n[") + vb::CStr(read(control, "sourceobject")) + QStringLiteral("]");
+    case ControlTypeBarcode: return QStringLiteral("Barcode\r\n") + vb::CStr(read(control, "valuesource"));
+    default: return QString();
+    }
+}
+
+constexpr bool typeHasAlignment(int type)
+{
+    return type == ControlTypeLabel || type == ControlTypeOptionButton || type == ControlTypeCheckBox ||
+           type == ControlTypeTextBox || type == ControlTypeRichText;
+}
+
+constexpr bool typeHasForeColor(int type) { return typeHasAlignment(type); }
+
+constexpr bool typeReadsFlips(int type) { return type == ControlTypeImage || type == ControlTypeObjectFrame; }
+
+int lineStyleOf(qint32 borderStyle)
+{
+    switch (borderStyle) {
+    case 2:
+    case 3: return LineDash;
+    case 4:
+    case 5: return LineDot;
+    case 6: return LineDashDot;
+    case 7: return LineDashDotDot;
+    default: return LineSolid;
+    }
+}
+
+} // namespace
+
+void TablControl::takeLook(const engine::ReportControl* control)
+{
+    const vb::ResumeNext goOn(QStringLiteral("TablControl.ApplyProperties"));
+    const TablControlItems::Items& defaults = TablControlItems::Items::designDefaults();
+    const qint32 type = control->controlType();
+
+    TablControlItems::Look look;
+    look.type = type;
+    look.backStyle = vb::CLng(read(control, "backstyle"));
+    look.borderWidth = vb::CInt(read(control, "borderwidth"));
+    look.specialEffect = vb::CLng(read(control, "specialeffect"));
+    if (typeIsCheck(type))
+        look.checkedChar = vb::CStr(read(control, "checkedchar"));
+    if (type == ControlTypeLine)
+        look.slantUp = vb::CBool(read(control, "slantup"));
+    if (typeKeepsSizeMode(type))
+        look.sizeMode = vb::CLng(read(control, "sizemode"));
+    if (typeReadsFlips(type)) {
+        goOn([&] { look.flipHorizontal = vb::CBool(read(control, "fliphorizontal")); });
+        goOn([&] { look.flipVertical = vb::CBool(read(control, "flipvertical")); });
+        goOn([&] {
+            const qint32 alignment = vb::CLng(read(control, "picturealignment"));
+            look.pictureAlignment = typeKeepsPictureAlignment(type) ? alignment : 0;
+        });
+    }
+
+    auto& frame = m_Items.border;
+    frame.shape = type == ControlTypeRectangle ? vb::CInt(read(control, "shape")) : defaults.border.shape;
+    frame.visible = typeShowsFrame(type);
+    frame.backColor = type == ControlTypeSubReport ? qint32(White) : vb::CLng(read(control, "backcolor"));
+    frame.backStyle = look.backStyle;
+    const qint32 borderStyle = vb::CLng(read(control, "borderstyle"));
+    const qint32 borderColour = vb::CLng(read(control, "bordercolor"));
+    // Style 0 is a thin dark-grey frame; the line keeps the border colour.
+    frame.borderColor = borderStyle == 0 ? qint32(DarkGrey) : borderColour;
+    frame.lineStyle = lineStyleOf(borderStyle);
+    frame.borderWidth = look.borderWidth <= 0 ? 1 : look.borderWidth;
+    m_Items.shadow = defaults.shadow;
+
+    auto& line = m_Items.line;
+    line.visible = type == ControlTypeLine;
+    line.borderColor = borderColour;
+    line.lineStyle = frame.lineStyle;
+    line.borderWidth = frame.borderWidth;
+
+    auto& text = m_Items.text;
+    text.visible = typeShowsText(type);
+    text.enabled = !typeGreysText(type);
+    text.checkGlyph = false;
+    text.font = typeCarriesFont(type) ? fontOf(control) : defaults.text.font;
+    text.caption = captionOf(control);
+    text.foreColor = typeHasForeColor(type) ? vb::CLng(read(control, "forecolor")) : defaults.text.foreColor;
+    text.alignment = typeHasAlignment(type)
+                         ? labelAlignment(vb::CLng(read(control, "alignment")), text.caption, defaults.text.alignment)
+                         : defaults.text.alignment;
+
+    m_Items.picture.visible = typeShowsPicture(type);
+    m_Items.picture.stretch = look.sizeMode != 0;
+    m_Items.pageBreak.setVisible(type == ControlTypePageBreak);
+    m_look = look;
+
+    switch (type) {
+    case ControlTypeImage:
+    case ControlTypeObjectFrame:
+    case ControlTypeRichText: goOn([&] { setImage(control->Image()); }); break;
+    case ControlTypeBarcode: goOn([&] { showBarcodeSample(control); }); break;
+    default: setImage(QImage()); break;
+    }
+}
+
+// --- What a control that shows an engine control answers ----------------------
+
+namespace {
+
+qint32 intOf(const engine::ReportControl* control, std::string_view attribute)
+{
+    return vb::CLng(control->tableValue(attribute));
+}
+
+} // namespace
+
+qint32 TablControl::BorderStyle() const { return m_engine ? intOf(m_engine, "borderstyle") : (m_own ? m_own->borderStyle : 0); }
+qint32 TablControl::BackStyle() const { return m_look.backStyle; }
+qint32 TablControl::SpecialEffect() const { return m_look.specialEffect; }
+qint16 TablControl::BorderWidth() const { return m_look.borderWidth; }
+qint32 TablControl::ForeColor() const
+{
+    if (!m_engine)
+        return m_own ? m_own->foreColor : 0;
+    return typeHasForeColor(m_engine->controlType()) ? intOf(m_engine, "forecolor") : 0;
+}
+bool TablControl::FlipHorizontal() const { return m_look.flipHorizontal; }
+bool TablControl::FlipVertical() const { return m_look.flipVertical; }
+qint32 TablControl::PictureAlignment() const { return m_look.pictureAlignment; }
+qint32 TablControl::BackColor() const
+{
+    if (!m_engine)
+        return m_own ? m_own->backColor : 0;
+    // A sub-report always shows a white page.
+    return m_engine->controlType() == ControlTypeSubReport ? qint32(White) : intOf(m_engine, "backcolor");
+}
+qint32 TablControl::BorderColor() const { return m_engine ? intOf(m_engine, "bordercolor") : (m_own ? m_own->borderColor : 0); }
+qint32 TablControl::Alignment() const
+{
+    if (!m_engine)
+        return m_own ? m_own->alignment : 0;
+    return typeHasAlignment(m_engine->controlType()) ? intOf(m_engine, "alignment") : 0;
+}
+QString TablControl::Picture() const
+{
+    if (!m_engine)
+        return m_own ? m_own->picture : QString();
+    return m_engine->controlType() == ControlTypeImage ? vb::CStr(m_engine->tableValue("picture")) : QString();
+}
+QString TablControl::SourceDoc() const
+{
+    if (!m_engine)
+        return m_own ? m_own->sourceDoc : QString();
+    return m_engine->controlType() == ControlTypeObjectFrame ? vb::CStr(m_engine->tableValue("sourcedocument")) : QString();
+}
+qint32 TablControl::SizeMode() const { return m_look.sizeMode; }
+qint16 TablControl::Shape() const
+{
+    if (!m_engine)
+        return qint16(m_Items.border.shape);
+    return m_engine->controlType() == ControlTypeRectangle ? qint16(intOf(m_engine, "shape")) : 0;
+}
+QFont TablControl::Font() const
+{
+    // The label draws the engine control's font, but a check box's glyph
+    // in a symbol font of its own.
+    if (m_engine && typeIsCheck(m_look.type)) {
+        try {
+            return fontOf(m_engine);
+        } catch (const vb::Error&) {
+        }
+    }
+    return m_Items.text.font;
+}
+QString TablControl::CheckedChar() const { return m_engine ? vb::CStr(m_engine->tableValue("checkedchar")) : QString(); }
+double TablControl::EngineTop() const { return m_engine ? vb::CSng(m_engine->tableValue("top")) : 0.0; }
 
 void TablControl::showBarcodeSample(const engine::ReportControl* control)
 {
@@ -241,14 +373,13 @@ void TablControl::TakeGeometry(const engine::ReportControl* control)
     // Read by attribute (no lookup by name): a move of a thousand controls
     // echoes here once per control. The control takes its new place once.
     const GeometryHold hold(*this);
-    m_EngineTop = vb::CSng(control->tableValue("top"));
     setControlLeft(vb::CSng(control->tableValue("left")));
-    setControlTop(m_EngineTop + m_SectionTop);
+    setControlTop(vb::CSng(control->tableValue("top")) + m_SectionTop);
     setControlWidth(vb::CSng(control->tableValue("width")));
     setControlHeight(vb::CSng(control->tableValue("height")));
     // An embedded picture is decoded for the control's size: a control made
     // larger shows it finer.
-    if ((m_ControlType == ControlTypeImage || m_ControlType == ControlTypeObjectFrame) && !control->picture().isNull())
+    if ((m_look.type == ControlTypeImage || m_look.type == ControlTypeObjectFrame) && !control->picture().isNull())
         if (const QImage shown = control->Image(); shown.cacheKey() != m_Image.cacheKey())
             setImage(shown);
 }

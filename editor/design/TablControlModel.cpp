@@ -26,13 +26,20 @@ TablControl::~TablControl()
     detachFromLayer();
 }
 
+TablControl::OwnValues& TablControl::own()
+{
+    if (!m_own)
+        m_own = std::make_unique<OwnValues>();
+    return *m_own;
+}
+
 void TablControl::setHideContent(bool value)
 {
     if (value == m_HideContent)
         return;
     m_HideContent = value;
     // A rich text's picture, drawn by the engine for the old size, goes.
-    if (value && m_ControlType == ControlTypeRichText)
+    if (value && m_look.type == ControlTypeRichText)
         setImage(QImage());
     Redraw();
 }
@@ -51,9 +58,15 @@ void TablControl::setImage(const QImage& image)
 
 void TablControl::setControlType(qint32 value)
 {
-    if (value == m_ControlType)
+    if (letsOwn())
+        takeType(value);
+}
+
+void TablControl::takeType(qint32 value)
+{
+    if (value == m_look.type)
         return;
-    m_ControlType = value;
+    m_look.type = value;
     m_Items.border.visible = typeShowsFrame(value);
     m_Items.text.visible = typeShowsText(value);
     m_Items.text.enabled = !typeGreysText(value);
@@ -70,13 +83,15 @@ void TablControl::setControlType(qint32 value)
 
 void TablControl::computeHandleMargin()
 {
-    m_HandleMargin = m_ControlType == ControlTypePageBreak
+    m_HandleMargin = m_look.type == ControlTypePageBreak
                          ? 0.0
                          : std::floor((m_Items.handles[1].rect.width() - vb::TwipsPerPixel) / 2.0);
 }
 
 void TablControl::setBorderStyle(qint32 value)
 {
+    if (!letsOwn())
+        return;
     auto& frame = m_Items.border;
     switch (value) {
     case 0:
@@ -94,75 +109,90 @@ void TablControl::setBorderStyle(qint32 value)
     default: break;
     }
     m_Items.line.lineStyle = frame.lineStyle;
-    m_BorderStyle = value;
+    own().borderStyle = value;
     Redraw();
 }
 
 void TablControl::setBackStyle(qint32 value)
 {
+    if (!letsOwn())
+        return;
     m_Items.border.backStyle = value;
-    m_BackStyle = value;
+    m_look.backStyle = value;
     updateInView();
 }
 
 void TablControl::setSpecialEffect(qint32 value)
 {
-    m_SpecialEffect = value;
+    if (letsOwn())
+        m_look.specialEffect = value;
 }
 
 void TablControl::setBorderWidth(qint16 value)
 {
+    if (!letsOwn())
+        return;
     m_Items.border.borderWidth = value <= 0 ? 1 : value;
     m_Items.line.borderWidth = m_Items.border.borderWidth;
-    m_BorderWidth = value;
+    m_look.borderWidth = value;
     updateInView();
 }
 
 void TablControl::setForeColor(qint32 value)
 {
+    if (!letsOwn())
+        return;
     m_Items.text.foreColor = value;
-    m_ForeColor = value;
+    own().foreColor = value;
     updateInView();
 }
 
 void TablControl::setFlipHorizontal(bool value)
 {
-    m_FlipHorizontal = value;
+    if (!letsOwn())
+        return;
+    m_look.flipHorizontal = value;
     Redraw();
 }
 
 void TablControl::setFlipVertical(bool value)
 {
-    m_FlipVertical = value;
+    if (!letsOwn())
+        return;
+    m_look.flipVertical = value;
     Redraw();
 }
 
 void TablControl::setPictureAlignment(qint32 value)
 {
-    m_PictureAlignment = typeKeepsPictureAlignment(m_ControlType) ? value : 0;
+    if (!letsOwn())
+        return;
+    m_look.pictureAlignment = typeKeepsPictureAlignment(m_look.type) ? value : 0;
     Redraw();
 }
 
 void TablControl::setBackColor(qint32 value)
 {
+    if (!letsOwn())
+        return;
     // A sub-report always shows a white page.
-    const qint32 colour = m_ControlType == ControlTypeSubReport ? qint32(White) : value;
+    const qint32 colour = m_look.type == ControlTypeSubReport ? qint32(White) : value;
     m_Items.border.backColor = colour;
-    m_BackColor = colour;
+    own().backColor = colour;
     updateInView();
 }
 
 void TablControl::setBorderColor(qint32 value)
 {
+    if (!letsOwn())
+        return;
     m_Items.border.borderColor = value;
     m_Items.line.borderColor = value;
-    m_BorderColor = value;
+    own().borderColor = value;
     updateInView();
 }
 
-namespace {
-
-bool captionIsNumber(const QString& caption)
+bool TablControlItems::captionIsNumber(const QString& caption)
 {
     // A text that starts with a letter or with "=" (a field or an
     // expression, as most are) is no number in any language; the full
@@ -177,68 +207,83 @@ bool captionIsNumber(const QString& caption)
     return vb::parseNumber(caption).has_value();
 }
 
-} // namespace
+int TablControlItems::labelAlignment(qint32 alignment, const QString& caption, int otherwise)
+{
+    switch (alignment) {
+    // General alignment follows the text: numbers go right.
+    case 0: return captionIsNumber(caption) ? AlignRight : AlignLeft;
+    case 1: return AlignLeft;
+    case 2:
+    case 4: return AlignCenter;
+    case 3: return AlignRight;
+    default: return otherwise;
+    }
+}
 
 void TablControl::applyAlignment()
 {
-    switch (m_Alignment) {
-    case 0:
-        m_Items.text.alignment = captionIsNumber(m_Items.text.caption) ? AlignRight : AlignLeft;
-        break;
-    case 1: m_Items.text.alignment = AlignLeft; break;
-    case 2:
-    case 4: m_Items.text.alignment = AlignCenter; break;
-    case 3: m_Items.text.alignment = AlignRight; break;
-    default: break;
-    }
+    m_Items.text.alignment = labelAlignment(own().alignment, m_Items.text.caption, m_Items.text.alignment);
     updateInView();
 }
 
 void TablControl::setAlignment(qint32 value)
 {
-    m_Alignment = value;
+    if (!letsOwn())
+        return;
+    own().alignment = value;
     applyAlignment();
 }
 
 void TablControl::setText(const QString& value)
 {
     m_Items.text.caption = value;
+    // One that shows an engine control shows a text typed for it until the
+    // engine control takes it or the typing is given up.
+    if (!letsOwn()) {
+        m_Items.text.alignment = labelAlignment(Alignment(), value, m_Items.text.alignment);
+        updateInView();
+        return;
+    }
     // General alignment follows the text: numbers go right.
     applyAlignment();
 }
 
 void TablControl::setPicture(const QString& value)
 {
-    if (value.isEmpty() || !QFileInfo(value).isFile())
+    if (!letsOwn() || value.isEmpty() || !QFileInfo(value).isFile())
         return;
-    m_Picture = value;
+    own().picture = value;
     Redraw();
 }
 
 void TablControl::setSizeMode(qint32 value)
 {
-    if (typeKeepsSizeMode(m_ControlType)) {
+    if (letsOwn() && typeKeepsSizeMode(m_look.type)) {
         m_Items.picture.stretch = value != 0;
-        m_SizeMode = value;
+        m_look.sizeMode = value;
         Redraw();
     }
 }
 
 void TablControl::setShape(qint16 value)
 {
+    if (!letsOwn())
+        return;
     m_Items.border.shape = value;
     updateInView();
 }
 
 void TablControl::setSourceDoc(const QString& value)
 {
-    if (value == m_SourceDoc)
+    if (value == SourceDoc())
         return;
-    m_SourceDoc = value;
+    own().sourceDoc = value;
 }
 
 void TablControl::setFont(const QFont& font)
 {
+    if (!letsOwn())
+        return;
     m_Items.text.font = font;
     updateInView();
 }
@@ -246,7 +291,7 @@ void TablControl::setFont(const QFont& font)
 void TablControl::setFontName(const QString& value)
 {
     // An empty name is no font: the text keeps the one it has.
-    if (value.trimmed().isEmpty())
+    if (!letsOwn() || value.trimmed().isEmpty())
         return;
     m_Items.text.font.setFamily(value);
     updateInView();
@@ -254,18 +299,24 @@ void TablControl::setFontName(const QString& value)
 
 void TablControl::setFontBold(bool value)
 {
+    if (!letsOwn())
+        return;
     m_Items.text.font.setBold(value);
     updateInView();
 }
 
 void TablControl::setFontItalic(bool value)
 {
+    if (!letsOwn())
+        return;
     m_Items.text.font.setItalic(value);
     updateInView();
 }
 
 void TablControl::setFontUnderline(bool value)
 {
+    if (!letsOwn())
+        return;
     m_Items.text.font.setUnderline(value);
     updateInView();
 }
@@ -273,13 +324,13 @@ void TablControl::setFontUnderline(bool value)
 vb::Currency TablControl::FontSize() const
 {
     // Through the font's single-precision size, as the label reports it.
-    return vb::Currency::fromDouble(double(float(m_Items.text.font.pointSizeF())));
+    return vb::Currency::fromDouble(double(float(Font().pointSizeF())));
 }
 
 void TablControl::setFontSize(vb::Currency value)
 {
     const double points = value.toDouble();
-    if (points <= 0)
+    if (!letsOwn() || points <= 0)
         return;
     m_Items.text.font.setPointSizeF(points);
     updateInView();
@@ -287,9 +338,11 @@ void TablControl::setFontSize(vb::Currency value)
 
 void TablControl::setSlantUp(bool value)
 {
-    if (value == m_SlantUp)
+    // A drag turns a line over before the engine control takes it: the
+    // control shows the turn until the engine control announces its own.
+    if (value == m_look.slantUp)
         return;
-    m_SlantUp = value;
+    m_look.slantUp = value;
     // The end handles move to the new direction.
     if (m_HandlesShown)
         ShowSelection(true);

@@ -317,7 +317,7 @@ void TablControl::Paint(QPainter& painter) const
 
     if (items.shadow.visible) {
         const QRect px = vb::twipsToPixels(items.shadow.rect);
-        if (m_SpecialEffect == 5) {
+        if (m_look.specialEffect == 5) {
             // The bar: exactly as thick as the border; none for a border of 0.
             if (px.height() > 0)
                 painter.fillRect(QRect(px.x(), px.y(), px.width() + 1, px.height()), Qt::black);

@@ -210,7 +210,7 @@ void TablControl::LayoutPicture(int inset)
 {
     using namespace TablControlPicture;
     auto& frame = m_Items.border;
-    frame.backStyle = m_BackStyle == 1 ? 1 : 0;
+    frame.backStyle = m_look.backStyle == 1 ? 1 : 0;
     if (m_Image.isNull())
         return;
 
@@ -218,10 +218,10 @@ void TablControl::LayoutPicture(int inset)
     input.frame = frame.rect;
     input.inset = inset;
     input.picture = engine::pictureTwips(m_Image);
-    input.sizeMode = m_SizeMode;
-    input.flipHorizontal = m_FlipHorizontal;
-    input.flipVertical = m_FlipVertical;
-    input.alignment = m_PictureAlignment;
+    input.sizeMode = m_look.sizeMode;
+    input.flipHorizontal = m_look.flipHorizontal;
+    input.flipVertical = m_look.flipVertical;
+    input.alignment = m_look.pictureAlignment;
     const Layout layout = compute(input);
 
     auto& picture = m_Items.picture;
@@ -230,19 +230,19 @@ void TablControl::LayoutPicture(int inset)
     // into the image, so it needs the whole painted copy.
     const QSize visible = picture.stretch ? painted : vb::twipsToPixels(layout.image.size()).boundedTo(painted);
     const QColor background = vb::oleToColor(vb::vbWindowBackground);
-    const PictureCopyKey key{m_Image.cacheKey(), painted, visible, m_FlipHorizontal, m_FlipVertical, background.rgba()};
+    const PictureCopyKey key{m_Image.cacheKey(), painted, visible, m_look.flipHorizontal, m_look.flipVertical, background.rgba()};
     // A rich text's picture is drawn by the engine for this control alone,
     // at its own size: it is shown as it is, on the window's background,
     // as the key tells, rather than copied onto it, and a report of
     // thousands of rich texts holds each picture once.
-    const bool onBackground = m_ControlType == TablControlTypes::ControlTypeRichText && !picture.stretch &&
-                              !m_FlipHorizontal && !m_FlipVertical &&
+    const bool onBackground = m_look.type == TablControlTypes::ControlTypeRichText && !picture.stretch &&
+                              !m_look.flipHorizontal && !m_look.flipVertical &&
                               engine::wholePictureSize(m_Image) == m_Image.size();
     if (onBackground) {
         picture.image = m_Image;
     } else if (m_PictureCopiedFrom != key || picture.image.cacheKey() == m_Image.cacheKey()) {
         picture.image = sharedPictureCopy(
-            key, [&] { return renderCopy(m_Image, painted, visible, m_FlipHorizontal, m_FlipVertical, background); });
+            key, [&] { return renderCopy(m_Image, painted, visible, m_look.flipHorizontal, m_look.flipVertical, background); });
     }
     m_PictureCopiedFrom = key;
     picture.rect = layout.image;

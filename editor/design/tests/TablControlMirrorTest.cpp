@@ -412,7 +412,8 @@ TEST_F(Mirror, TakeGeometryReadsPlaceAndSizeAndWritesNothing)
     design->TakeGeometry(nullptr); // nothing happens
     engine::ReportControl* control = add(101, "Box1");
     design->ApplyProperties(control, BandTop);
-    design->setForeColor(0x123456);
+    const TablControlItems::Items shown = design->Items();
+    control->SetProperty("BackColor", 0x123456);
     control->SetProperty("Left", 900);
     control->SetProperty("Top", 450);
     control->SetProperty("Width", 1200);
@@ -427,7 +428,7 @@ TEST_F(Mirror, TakeGeometryReadsPlaceAndSizeAndWritesNothing)
     // The widget stands where the extender says.
     EXPECT_EQ(design->geometry(), QRect(vb::twipsToPixels(design->Left()), vb::twipsToPixels(design->Top()),
                                         vb::twipsToPixels(design->Width()), vb::twipsToPixels(design->Height())));
-    EXPECT_EQ(design->ForeColor(), 0x123456) << "only place and size are taken";
+    EXPECT_EQ(design->Items().border.backColor, shown.border.backColor) << "only place and size are taken";
     EXPECT_EQ(control->GetProperty("XMLStream").toString(), stored);
 }
 

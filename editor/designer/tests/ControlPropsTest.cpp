@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 // A new report whose controls the test makes; the history starts empty.
@@ -435,5 +437,64 @@ TEST(ControlDoor, TheDesignControlShowsWhatItsEngineControlHolds)
         Q_EMIT d.e->Document().ControlPropertyChanging(label->name(), QStringLiteral("CAPTION"),
                                                        QStringLiteral("Announced"));
         EXPECT_EQ(pictureOf(*design), shown) << "an announced value is not the engine's";
+    }
+}
+
+// A value written straight into the engine control, with only the fact
+// announced, is drawn and answered after the one repaint as a design control
+// made afresh from the engine control draws and answers it: nothing the
+// design control showed of an earlier state (another type, a style it knew)
+// stays with it.
+TEST(ControlDoor, NothingShownOfAnEarlierStateStays)
+{
+    ControlDoor d;
+    d.e->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.e));
+    d.e->Tools().Selection().SelectControls(false, -1);
+
+    struct Write {
+        const char* property;
+        QVariant value;
+    };
+    struct Case {
+        const char* name;
+        int type;
+        std::vector<Write> writes; // one fact announced after each
+    };
+    const Case cases[] = {
+        {"an oval that became a label", 101,
+         {{"Shape", 2}, {"ControlType", 100}, {"Caption", QStringLiteral("Was an oval")}}},
+        {"a right-aligned label that became a sub-report", 100,
+         {{"Caption", QStringLiteral("Right")}, {"Alignment", 3}, {"ControlType", 112}}},
+        {"a border style the control does not know after one it knows", 101,
+         {{"BorderWidth", 2}, {"BorderStyle", 6}, {"BorderStyle", 9}}},
+        {"a line turned up that became a rectangle", 102,
+         {{"SlantUp", true}, {"ControlType", 101}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::ReportControl* control = d.add(c.type);
+        d.e->Tools().Selection().SelectControls(false, -1);
+        TablControl* design = d.design(control);
+        ASSERT_TRUE(design && design->isVisible());
+        DesignControlLayer* layer = DesignControlLayer::existing(design->Container());
+        ASSERT_TRUE(layer);
+        for (const Write& w : c.writes) {
+            SCOPED_TRACE(w.property);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return layer->pendingRectangles() == 0; }, 10000));
+            ASSERT_TRUE(control->SetProperty(QString::fromLatin1(w.property), w.value));
+            Q_EMIT d.e->Document().ControlPropertyChanged(control->name());
+            EXPECT_LE(layer->pendingRectangles(), 1) << "at most one repaint for one fact";
+
+            TablControl fresh;
+            fresh.ApplyProperties(control, qint32(design->SectionTop()));
+            EXPECT_EQ(pictureOf(*design), pictureOf(fresh));
+            EXPECT_EQ(design->ControlType(), fresh.ControlType());
+            EXPECT_EQ(design->Shape(), fresh.Shape());
+            EXPECT_EQ(design->Alignment(), fresh.Alignment());
+            EXPECT_EQ(design->SlantUp(), fresh.SlantUp());
+            EXPECT_EQ(design->Text(), fresh.Text());
+            EXPECT_EQ(design->Font(), fresh.Font());
+        }
     }
 }

@@ -585,7 +585,10 @@ TEST_F(PropertyGridTest, TheStatusBarNamesOneSelectedControl)
     const auto control = [this](int type) { return m_editor->TablCtl(firstControlOfType(type)); };
     ASSERT_TRUE(control(112) && control(103) && control(114));
     control(112)->setText(QStringLiteral("Kunden\r\nje Ort"));
-    control(103)->setPicture(imageFile);
+    // The picture's path is the engine control's; its design control shows it.
+    engine::ReportControl* image = m_editor->Document().Report()->Controls()->Item(control(103)->Tag());
+    ASSERT_TRUE(image);
+    image->SetProperty(QStringLiteral("Picture"), imageFile);
     control(114)->setSourceDoc(QStringLiteral("anlage.pdf"));
 
     struct Case {
