@@ -21,16 +21,16 @@ int wholeUnits(double v)
 // Whole twips to whole pixels in integers, as the double path rounds them:
 // with an odd number of twips to the pixel no whole number of twips lies
 // halfway, so rounding to nearest is a floor of (2t + P) / 2P. Every design
-// control converts its rectangles at each paint.
+// control converts its rectangles at each paint: the floor is taken of the
+// value raised by a multiple of 2P above any |2t + P|, which an unsigned
+// division floors without a sign's correction.
 static_assert(TwipsPerPixel % 2 == 1);
 int wholeTwipsToPixels(int twips)
 {
     constexpr qint64 Twice = 2 * TwipsPerPixel;
-    const qint64 shifted = 2 * qint64(twips) + TwipsPerPixel;
-    qint64 pixels = shifted / Twice;
-    if (shifted % Twice < 0)
-        --pixels;
-    return int(pixels);
+    constexpr qint64 Raised = qint64(1) << 32;
+    const quint64 shifted = quint64(2 * qint64(twips) + TwipsPerPixel + Twice * Raised);
+    return int(qint64(shifted / quint64(Twice)) - Raised);
 }
 } // namespace
 

@@ -626,8 +626,13 @@ CaptionLayout& CaptionLayouts::use(CaptionLayout*& holder)
     ++s_paints;
     size_t at = 0;
     if (holder && holder != gone()) {
+        // A repaint asks for every caption it shows: a layout already the
+        // newest stays where it is in the order.
         at = static_cast<Kept*>(holder)->slot;
-        unlink(at);
+        if (at != s_newest) {
+            unlink(at);
+            linkNewest(at);
+        }
     } else {
         // A layout given away and asked for again would give away another
         // that is asked for next: the pool grows instead.
@@ -646,10 +651,11 @@ CaptionLayout& CaptionLayouts::use(CaptionLayout*& holder)
         slot.holder = &holder;
         holder = slot.layout.get();
         ++s_taken;
+        linkNewest(at);
     }
-    s_slots[at].used = s_paints;
-    s_slots[at].pass = s_pass;
-    linkNewest(at);
+    Slot& slot = s_slots[at];
+    slot.used = s_paints;
+    slot.pass = s_pass;
     // Above the bound, a layout not painted in the current pass nor in the
     // last paints of twice as many captions as are kept goes: a repaint of
     // them all, and room for the few paints of a hover between two.
@@ -668,7 +674,3 @@ void CaptionLayouts::release(CaptionLayout*& holder)
     holder = nullptr;
 }
 
-size_t CaptionLayouts::kept()
-{
-    return s_slots.size() - s_free.size();
-}

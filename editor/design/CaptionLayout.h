@@ -152,7 +152,7 @@ public:
     // Gives the holder's layout back (a control that goes).
     static void release(CaptionLayout*& holder);
     // Layouts kept now, for inspection.
-    static size_t kept();
+    static size_t kept() { return s_slots.size() - s_free.size(); }
     // Layouts taken for holders so far, each laid out anew: for inspection.
     static quint64 taken() { return s_taken; }
 

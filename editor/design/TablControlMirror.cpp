@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QWidget>
 
+#include <optional>
 #include <utility>
 
 using namespace TablControlTypes;
@@ -68,25 +69,39 @@ QImage engineBarcodeSample(const engine::ReportControl* control, const BarcodeLo
 
 // The one copy of an equal font that the controls share: each control's
 // own copy of its font would hold a font of its own on the heap, though a
-// report uses few fonts.
-QSet<QFont>& fonts()
+// report uses few fonts. The copy given last is compared first: a control
+// applied again still holds it, and that compare needs no hashing.
+struct SharedFonts {
+    QSet<QFont> kept;
+    std::optional<QFont> last;
+};
+
+SharedFonts& fonts()
 {
-    static QSet<QFont>* kept = [] {
+    static SharedFonts* shared = [] {
         // Let go with the application, whose font cache the fonts hold on to.
-        qAddPostRoutine([] { fonts().clear(); });
-        return new QSet<QFont>;
+        qAddPostRoutine([] {
+            fonts().kept.clear();
+            fonts().last.reset();
+        });
+        return new SharedFonts;
     }();
-    return *kept;
+    return *shared;
 }
 
 QFont sharedFont(const QFont& font)
 {
-    QSet<QFont>& fonts = ::fonts();
-    if (const auto known = fonts.constFind(font); known != fonts.constEnd())
+    SharedFonts& fonts = ::fonts();
+    if (fonts.last && *fonts.last == font)
+        return *fonts.last;
+    if (const auto known = fonts.kept.constFind(font); known != fonts.kept.constEnd()) {
+        fonts.last = *known;
         return *known;
-    if (fonts.size() >= 256) // a report of many fonts keeps the memory small
-        fonts.clear();
-    fonts.insert(font);
+    }
+    if (fonts.kept.size() >= 256) // a report of many fonts keeps the memory small
+        fonts.kept.clear();
+    fonts.kept.insert(font);
+    fonts.last = font;
     return font;
 }
 

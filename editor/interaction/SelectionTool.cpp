@@ -56,16 +56,29 @@ void markHandles(TablControl& control, bool reference, qint32 colour)
 
 // --- Hit-test lists ----------------------------------------------------------
 
+size_t SelectionTool::hitPlace(int Index) const
+{
+    if (Index >= 0)
+        return size_t(Index) < m_hitSlot.size() ? m_hitSlot[size_t(Index)] : 0;
+    for (size_t i = 0; i < m_hitList.size(); ++i)
+        if (m_hitList[i].index == Index)
+            return i + 1;
+    return 0;
+}
+
 void SelectionTool::AddHitResult(qint16 Index, qint16 HitResult)
 {
     ++m_hitEntriesLookedAt;
-    const auto at = m_hitAt.constFind(Index);
-    if (at != m_hitAt.cend()) {
-        m_hitList[*at].result = HitResult;
+    if (const size_t at = hitPlace(Index)) {
+        m_hitList[at - 1].result = HitResult;
         return;
     }
-    m_hitAt.insert(Index, m_hitList.size());
     m_hitList.push_back({Index, HitResult});
+    if (Index >= 0) {
+        if (size_t(Index) >= m_hitSlot.size())
+            m_hitSlot.resize(size_t(Index) + 1, 0);
+        m_hitSlot[size_t(Index)] = quint32(m_hitList.size());
+    }
 }
 
 qint16 SelectionTool::GetHitControl() const
@@ -92,8 +105,10 @@ QList<qint16> SelectionTool::GetHitList() const
 
 void SelectionTool::ClearHitList()
 {
+    for (const HitEntry& entry : m_hitList)
+        if (entry.index >= 0)
+            m_hitSlot[size_t(entry.index)] = 0;
     m_hitList.clear();
-    m_hitAt.clear();
 }
 
 void SelectionTool::RemoveHitControl(int Index)
@@ -109,10 +124,10 @@ std::optional<qint16> SelectionTool::HitResultOf(int Index) const
 {
     if (Index < std::numeric_limits<qint16>::min() || Index > std::numeric_limits<qint16>::max())
         return std::nullopt;
-    const auto at = m_hitAt.constFind(qint16(Index));
-    if (at == m_hitAt.cend())
+    const size_t at = hitPlace(Index);
+    if (!at)
         return std::nullopt;
-    return m_hitList[*at].result;
+    return m_hitList[at - 1].result;
 }
 
 bool SelectionTool::TakeHitTestSinceMove()

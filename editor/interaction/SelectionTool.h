@@ -6,7 +6,6 @@
 
 #include "editor/design/TablControl.h"
 
-#include <QHash>
 #include <QList>
 #include <QPoint>
 
@@ -82,9 +81,12 @@ private:
         qint16 result;
     };
     std::vector<HitEntry> m_hitList;
-    // Where each index is in the list: a move over a stack of thousands of
-    // controls records each of them.
-    QHash<qint16, size_t> m_hitAt;
+    // Where each index is in the list, one past its place (0: not in it),
+    // by index: a move over a stack of thousands of controls records each
+    // of them, and a hover over a few takes no hashing. Negative indices,
+    // which no control has, are looked for in the list.
+    std::vector<quint32> m_hitSlot;
+    size_t hitPlace(int Index) const;
     quint64 m_hitEntriesLookedAt = 0;
     QPoint m_lastCursorPos;
     bool m_hitTestSinceMove = false;
