@@ -59,6 +59,10 @@ std::optional<vb::Error> Application::Start(const QString& Database, const QStri
             throw vb::Error(msaccess::errCannotCreateObject, unattended.lastMessage(),
                             QStringLiteral("TLConvert.Application"));
         }
+        // A source that is there but cannot be one is named for what it
+        // is, as the window names it, and Access is not started on it.
+        if (std::optional<vb::Error> refused = converter::SourceDatabaseProblem(Database))
+            throw *refused;
         UtilityGlobal::SetBusyPointer(nullptr, true);
         busy = true;
         // An empty user name is Access's default user, as in the window.
@@ -92,7 +96,9 @@ std::optional<vb::Error> Application::Start(const QString& Database, const QStri
         // A run that wrote nothing, or not every report it took, says so.
         if (matched == 0)
             throw vb::Error(kErrNothingConverted,
-                            converter::LoadLangString(2300).arg(ReportFilter),
+                            converter::SourceHoldsNoExports(Database, count)
+                                ? converter::LoadLangString(11000).arg(Database)
+                                : converter::LoadLangString(2300).arg(ReportFilter),
                             QStringLiteral("TLConvert.Application"));
         if (const QStringList failures = run.Failures(); !failures.isEmpty())
             throw vb::Error(kErrNotAllConverted, converter::LoadLangString(2400).arg(failures.join(QStringLiteral("; "))),

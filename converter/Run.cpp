@@ -30,6 +30,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <sys/stat.h>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -205,6 +209,70 @@ void StartAccess(RunAccess& access, const converter::AccessCommand& command, con
     access.attached = converter::GetAccessObject(version, inputs.user, inputs.password);
 }
 
+bool SourceDatabaseExists(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+bool SourceDatabaseIsLinkLoop(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) != 0 && errno == ELOOP;
+}
+
+namespace {
+constexpr int kLinkLoop = 10700, kCannotBeRead = 10800, kPipeOrDevice = 10900;
+}
+
+int SourceDatabaseRefusal(const QString& path)
+{
+    if (path.isEmpty())
+        return 0;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    if (::stat(name.constData(), &status) != 0)
+        return errno == ENOENT ? 0 : errno == ELOOP ? kLinkLoop : kCannotBeRead;
+    if (S_ISDIR(status.st_mode)) {
+        // The folder read is its "reports" folder when it has one.
+        const QFileInfo reports(QDir(path), QStringLiteral("reports"));
+        const QByteArray folder = reports.isDir() ? QFile::encodeName(reports.filePath()) : name;
+        DIR* entries = ::opendir(folder.constData());
+        if (!entries)
+            return kCannotBeRead;
+        ::closedir(entries);
+        return 0;
+    }
+    if (!S_ISREG(status.st_mode))
+        return kPipeOrDevice;
+    // Opened, not read: a regular file does not block, and a file swapped
+    // for a pipe meanwhile is not waited for.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return kCannotBeRead;
+    ::close(fd);
+    return 0;
+}
+
+std::optional<vb::Error> SourceDatabaseProblem(const QString& path)
+{
+    const int refused = SourceDatabaseRefusal(path);
+    if (!refused)
+        return std::nullopt;
+    int number = msaccess::errUnrecognizedFormat;
+    if (refused == kLinkLoop)
+        number = msaccess::errFileNotFound;
+    else if (refused == kCannotBeRead && QFileInfo(path).isDir())
+        number = kErrNothingConverted;
+    return vb::Error(number, converter::LoadLangString(refused).arg(path), QStringLiteral("TLConvert.Application"));
+}
+
+bool SourceHoldsNoExports(const QString& path, int reportCount)
+{
+    return reportCount == 0 && QFileInfo(path).isDir();
+}
+
 void CloseAccessStartupWindows()
 {
     for (const char* windowClass : {"OSnG", "OEcl", "OArgDlg"}) {
@@ -224,6 +292,13 @@ void NoteSourceReports(ConversionOwner& owner, msaccess::AccessApplication& acce
         owner.AddMsg(converter::LoadLangString(2700).arg(file));
     for (const QString& file : source->unreadSettings())
         owner.AddMsg(converter::LoadLangString(9800).arg(file));
+    // A pipe or a device among the exports is not waited for, nor passed
+    // over without a word.
+    for (const msaccess::UnreadEntry& entry : source->unreadEntries()) {
+        using Kind = msaccess::UnreadEntry::Kind;
+        const int id = entry.kind == Kind::LinkLoop ? 10700 : entry.kind == Kind::PipeOrDevice ? 11100 : 11200;
+        owner.AddMsg(converter::LoadLangString(id).arg(entry.path));
+    }
     // Forms, queries and modules are kept beside the reports by the dozen:
     // one line names them, the first few by their file names.
     if (const QStringList& objects = source->otherObjects(); !objects.isEmpty()) {

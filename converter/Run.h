@@ -96,6 +96,27 @@ struct RunInputs {
 void StartAccess(RunAccess& access, const converter::AccessCommand& command, const QString& version,
                  const RunInputs& inputs);
 
+// Whether a source database (a folder of exports or an export file) exists.
+bool SourceDatabaseExists(const QString& path);
+// Whether its name is a loop of symbolic links: there, yet leading nowhere.
+bool SourceDatabaseIsLinkLoop(const QString& path);
+// Why a named source cannot serve as one, as the id of the message that
+// names it (%1 the path): 10700 a loop of links, 10900 a named pipe or a
+// device, 10800 a file or folder that cannot be read; 0 when it can be
+// opened or is not there at all. Judged without reading from it, so a pipe
+// is never waited for. The window's message and the automation run's
+// answer both come from it.
+int SourceDatabaseRefusal(const QString& path);
+// The same as the automation run's failure, before Access is started on
+// the source: the message in the user's language with the number Access
+// gives such a source (3024 for a loop, 3343 for a pipe, a device or a
+// file that cannot be read, 2103 for a folder that cannot be read, which
+// yields no report); nothing when the source can be opened.
+std::optional<vb::Error> SourceDatabaseProblem(const QString& path);
+// Whether a source read with reportCount reports is a folder without a
+// single export (message 11000, %1 the path).
+bool SourceHoldsNoExports(const QString& path, int reportCount);
+
 // Closes the first window of each of Access's start-up window classes.
 void CloseAccessStartupWindows();
 

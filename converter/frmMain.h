@@ -105,15 +105,6 @@ private:
     bool m_closeAfterRun = false;
 };
 
-// Whether a source database (a folder of exports or an export file) exists.
-bool SourceDatabaseExists(const QString& path);
-// Whether its name is a loop of symbolic links: there, yet leading nowhere.
-bool SourceDatabaseIsLinkLoop(const QString& path);
-// Why an existing source cannot serve as one, as the id of the message that
-// names it (%1 the path); 0 when it can be opened. Judged without reading
-// from it, so a pipe is never waited for.
-int SourceDatabaseUnreadable(const QString& path);
-
 // The PARTNER login's report filter: names matching "qry*" or "???WAS*",
 // case-sensitively, are left out.
 bool PartnerHidesReport(const QString& name);

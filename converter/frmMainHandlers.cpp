@@ -21,12 +21,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 
-#include <cerrno>
-#include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
-#include <sys/stat.h>
-
 namespace converter {
 
 namespace {
@@ -54,49 +48,6 @@ QString sourceOfChosenFile(const QString& path)
 
 } // namespace
 
-bool SourceDatabaseExists(const QString& path)
-{
-    return !path.isEmpty() && QFileInfo::exists(path);
-}
-
-bool SourceDatabaseIsLinkLoop(const QString& path)
-{
-    if (path.isEmpty())
-        return false;
-    struct stat status {};
-    return ::stat(QFile::encodeName(path).constData(), &status) != 0 && errno == ELOOP;
-}
-
-int SourceDatabaseUnreadable(const QString& path)
-{
-    constexpr int cannotBeRead = 10800, pipeOrDevice = 10900;
-    if (path.isEmpty())
-        return 0;
-    const QByteArray name = QFile::encodeName(path);
-    struct stat status {};
-    if (::stat(name.constData(), &status) != 0)
-        return errno == ENOENT || errno == ELOOP ? 0 : cannotBeRead;
-    if (S_ISDIR(status.st_mode)) {
-        // The folder read is its "reports" folder when it has one.
-        const QFileInfo reports(QDir(path), QStringLiteral("reports"));
-        const QByteArray folder = reports.isDir() ? QFile::encodeName(reports.filePath()) : name;
-        DIR* entries = ::opendir(folder.constData());
-        if (!entries)
-            return cannotBeRead;
-        ::closedir(entries);
-        return 0;
-    }
-    if (!S_ISREG(status.st_mode))
-        return pipeOrDevice;
-    // Opened, not read: a regular file does not block, and a file swapped
-    // for a pipe meanwhile is not waited for.
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return cannotBeRead;
-    ::close(fd);
-    return 0;
-}
-
 bool PartnerHidesReport(const QString& name)
 {
     return vb::Like(name, QStringLiteral("qry*")) || vb::Like(name, QStringLiteral("???WAS*"));
@@ -120,17 +71,11 @@ void frmMain::RefreshReportList()
         UtilityGlobal::ShowMessageBox(text, UtilityGlobal::mbExclamation | UtilityGlobal::mbOKOnly, windowTitle());
     };
     bool stop = m_txtField[fSource]->text().isEmpty();
-    if (!m_txtField[fSource]->text().isEmpty() && !SourceDatabaseExists(m_txtField[fSource]->text())) {
-        // A loop of links is there but leads to nothing: told for what it is.
-        const bool loop = SourceDatabaseIsLinkLoop(m_txtField[fSource]->text());
-        warn(converter::LoadLangString(loop ? 10700 : 5400).arg(m_txtField[fSource]->text()));
-        m_txtField[fSource]->clear();
-        stop = true;
-    }
-    // There, but no source to open: told for what it is rather than as a
-    // database the engine failed on.
-    if (const int unreadable = SourceDatabaseUnreadable(m_txtField[fSource]->text())) {
-        warn(converter::LoadLangString(unreadable).arg(m_txtField[fSource]->text()));
+    // A source that is there but no source to open is told for what it is
+    // rather than as a database the engine failed on, as a run answers it.
+    const int refused = SourceDatabaseRefusal(m_txtField[fSource]->text());
+    if (refused || (!stop && !SourceDatabaseExists(m_txtField[fSource]->text()))) {
+        warn(converter::LoadLangString(refused ? refused : 5400).arg(m_txtField[fSource]->text()));
         m_txtField[fSource]->clear();
         stop = true;
     }
@@ -162,7 +107,7 @@ void frmMain::RefreshReportList()
         const dao::DocumentList documents = database->Containers(QStringLiteral("Reports")).Documents;
         // A folder without a single export is no database of reports: the
         // user learns why the list stays empty.
-        if (documents.Count() == 0 && QFileInfo(m_txtField[fSource]->text()).isDir())
+        if (SourceHoldsNoExports(m_txtField[fSource]->text(), documents.Count()))
             warn(converter::LoadLangString(11000).arg(m_txtField[fSource]->text()));
         for (int i = 0; i < documents.Count(); ++i) {
             const QString name = documents(i).Name;

@@ -14,6 +14,10 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
+#include <optional>
+
+#include <sys/stat.h>
 
 namespace msaccess {
 namespace {
@@ -194,7 +198,22 @@ struct FolderFiles {
     QStringList others;         // no export
     QStringList otherObjects;   // Access's other objects
     QStringList unreadSettings; // print settings no report reads
+    QList<UnreadEntry> unread;  // entries that cannot be read as files
 };
+
+// What keeps an entry that is no regular file from being read; nothing for
+// a folder (sub-folders are not searched) and a link that leads nowhere.
+std::optional<UnreadEntry::Kind> unreadKind(const QFileInfo& f)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(f.filePath()).constData(), &status) != 0)
+        return errno == ELOOP ? std::optional(UnreadEntry::Kind::LinkLoop)
+               : errno == ENOENT ? std::nullopt
+                                 : std::optional(UnreadEntry::Kind::Unreadable);
+    if (S_ISDIR(status.st_mode) || S_ISREG(status.st_mode))
+        return std::nullopt;
+    return UnreadEntry::Kind::PipeOrDevice;
+}
 
 // The report exports among the regular files of a folder, one per name
 // (the first by file name; the others are noted as left out), and the rest.
@@ -208,11 +227,27 @@ void readFolder(const QDir& dir, QList<ReportEntry>& reports, FolderFiles* rest)
     QList<QFileInfo> otherObjects;
     qsizetype looked = 0;
     for (const QFileInfo& f : entries) {
-        if (!f.isFile())
+        // Print settings of such a kind are named with their report.
+        const bool named = rest && !isPrintSettingsName(f);
+        if (!f.isFile()) {
+            if (named)
+                if (const std::optional<UnreadEntry::Kind> kind = unreadKind(f))
+                    rest->unread.append({f.filePath(), *kind});
             continue;
+        }
         if (++looked % kFolderEntriesBetweenPolls == 0)
             pollFolderReading();
-        const QByteArray start = startOf(f.filePath());
+        // The kind is judged on the opened file, so a pipe is never waited for.
+        QFile file;
+        const vb::FileOpening opening = vb::OpenRegularFileForReading(f.filePath(), file);
+        // One gone since the listing is no longer there to name.
+        if (!opening.opened() && named && opening.result != vb::FileOpening::Result::Missing) {
+            rest->unread.append({f.filePath(), opening.result == vb::FileOpening::Result::NotAFile
+                                                   ? UnreadEntry::Kind::PipeOrDevice
+                                                   : UnreadEntry::Kind::Unreadable});
+            continue;
+        }
+        const QByteArray start = opening.opened() ? file.read(4096) : QByteArray();
         if (looksLikeExport(start))
             exports << f;
         else if (otherObjectByName(f) || looksLikeOtherObject(start))
@@ -278,6 +313,7 @@ std::shared_ptr<ReportSource> ReportSource::open(const QString& path)
         source->m_otherFiles = rest.others;
         source->m_otherObjects = rest.otherObjects;
         source->m_unreadSettings = rest.unreadSettings;
+        source->m_unreadEntries = rest.unread;
     } else {
         source->m_singleFile = true;
         source->m_folder = info.absolutePath();

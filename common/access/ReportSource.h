@@ -54,6 +54,14 @@ void pollFolderReading();
 // systems leave them) and names from an export compare in it.
 QString composedName(const QString& name);
 
+// An entry of a source folder that bears a file's name but cannot be read
+// as one; named by its kind rather than passed over.
+struct UnreadEntry {
+    enum class Kind { PipeOrDevice, LinkLoop, Unreadable };
+    QString path;
+    Kind kind;
+};
+
 struct ReportEntry {
     QString name;
     QString path;
@@ -77,6 +85,10 @@ public:
     // Print settings of a folder that no report reads (no export of their
     // name, or a second file of one kind for one report).
     const QStringList& unreadSettings() const { return m_unreadSettings; }
+    // The entries of a folder that are not read: named pipes, devices,
+    // sockets, loops of links and files that cannot be opened (sub-folders
+    // and print settings are not among them), in the order of their names.
+    const QList<UnreadEntry>& unreadEntries() const { return m_unreadEntries; }
     // The entry of a name: the one spelt exactly so, else the first that
     // matches ignoring case; for a single file, then the exports beside it;
     // nullptr for none.
@@ -95,6 +107,7 @@ private:
     QStringList m_otherFiles;
     QStringList m_otherObjects;
     QStringList m_unreadSettings;
+    QList<UnreadEntry> m_unreadEntries;
     bool m_singleFile = false;
     // The exports beside a single file, read at the first name it lacks.
     mutable std::optional<QList<ReportEntry>> m_beside;

@@ -1301,6 +1301,11 @@ TEST_F(ExportFolderTest, AccessGivesItsReasonsInTheChosenLanguage)
     ASSERT_TRUE(testsupport::writeFile(noExport, "Nur ein paar Notizen.\r\n"));
     const QString pipe = sources.filePath(QStringLiteral("Rohr.bas"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    // An export's name given to a pipe in a folder is named, not waited for.
+    const QString pipeFolder = sources.filePath(QStringLiteral("Ordner"));
+    ASSERT_TRUE(QDir().mkpath(pipeFolder));
+    const QString pipeEntry = pipeFolder + QStringLiteral("/Report1.bas");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipeEntry).constData(), 0600), 0);
     const struct {
         const char* what;
         QString source;
@@ -1309,7 +1314,10 @@ TEST_F(ExportFolderTest, AccessGivesItsReasonsInTheChosenLanguage)
     } cases[] = {
         {"a missing source", missing, "Die Datei '%1' wurde nicht gefunden.", "Could not find file '%1'."},
         {"no export", noExport, "Nicht erkanntes Datenbankformat '%1'.", "Unrecognized database format '%1'."},
-        {"a pipe", pipe, "Nicht erkanntes Datenbankformat '%1'.", "Unrecognized database format '%1'."},
+        {"a pipe", pipe, "Die Herkunftsdatenbank '%1' wird nicht gelesen: sie ist eine benannte Pipe oder ein Gerät.",
+         "The source database '%1' is not read: it is a named pipe or a device."},
+        {"a folder holding a pipe", pipeFolder, "Der Ordner '%1' enthält keine Berichtsexporte.",
+         "The folder '%1' holds no report exports."},
         {"no source", QString(), "Keine Datenbank angegeben", "No database given"},
     };
     for (const int language : {1, 2}) {
@@ -1327,6 +1335,12 @@ TEST_F(ExportFolderTest, AccessGivesItsReasonsInTheChosenLanguage)
             EXPECT_FALSE(failed.message().contains(foreign)) << c.what << ": " << failed.message().toStdString();
             EXPECT_TRUE(log().join('\n').contains(said)) << c.what << ": " << log().join('\n').toStdString();
         }
+        const QString entry = QString::fromUtf8(language == 1
+                                                    ? "Die Datei '%1' wird nicht gelesen: sie ist eine benannte Pipe oder ein Gerät."
+                                                    : "The file '%1' is not read: it is a named pipe or a device.")
+                                  .arg(pipeEntry);
+        ASSERT_TRUE(start(pipeFolder).isValid());
+        EXPECT_EQ(log().count(entry), 1) << log().join('\n').toStdString();
     }
 }
 

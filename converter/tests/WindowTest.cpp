@@ -16,7 +16,10 @@
 #include "common/utility/UtilityWindows.h"
 #include "common/vb/GermanTexts.h"
 #include "common/vb/Units.h"
+#include "common/access/AccessErrors.h"
 #include "common/access/ReportSource.h"
+#include "converter/Application.h"
+#include "converter/ConverterLog.h"
 #include "converter/Globals.h"
 #include "converter/Run.h"
 #include "converter/Start.h"
@@ -426,6 +429,143 @@ TEST_F(WindowTest, ASourceThatCannotBeOpenedIsAnUnexpectedErrorOnceTheWindowShow
         EXPECT_EQ(w->lboReports()->count(), 0);
         EXPECT_FALSE(UtilityGlobal::IsBusyPointer());
     }
+}
+
+// A source that is no database of reports is named for what it is alike in
+// the window's message, in the automation run's answer and in its log, in
+// the user's language; the run starts no Access on it and waits for nothing.
+// An entry of a source folder that cannot be read as a file is named by its
+// kind in the log, one line each, and the run goes on with the others.
+TEST_F(WindowTest, TheWindowAndTheAutomationRunNameASourceAlike)
+{
+    QTemporaryDir sources;
+    ASSERT_TRUE(sources.isValid());
+    const auto at = [&](const char* name) { return sources.filePath(QString::fromUtf8(name)); };
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    const QString pipe = at("Sales.mdb");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString loop = at("loopA");
+    ASSERT_EQ(::symlink("loopB", QFile::encodeName(loop).constData()), 0);
+    ASSERT_EQ(::symlink("loopA", QFile::encodeName(at("loopB")).constData()), 0);
+    const QString text = at("notes.txt");
+    ASSERT_TRUE(write(text, "no report here\n"));
+    const QString empty = at("empty");
+    ASSERT_TRUE(QDir().mkpath(empty));
+    ASSERT_TRUE(write(empty + QStringLiteral("/notes.txt"), "no report here\n"));
+    const QString withPipe = at("withpipe");
+    ASSERT_TRUE(QDir().mkpath(withPipe));
+    ASSERT_TRUE(write(withPipe + QStringLiteral("/notes.txt"), "no report here\n"));
+    const QString pipeEntry = withPipe + QStringLiteral("/Report1.bas");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipeEntry).constData(), 0600), 0);
+    const QString loopEntry = withPipe + QStringLiteral("/Report2.bas");
+    ASSERT_EQ(::symlink("Report2.bas", QFile::encodeName(loopEntry).constData()), 0);
+    // Only a user other than root is kept out by a mode.
+    const bool modeKeepsOut = ::geteuid() != 0;
+    const QString lockedFile = at("Locked.bas");
+    ASSERT_TRUE(QFile::copy(sourceDatabase() + QStringLiteral("/reports/Umsatz.bas"), lockedFile));
+    ASSERT_TRUE(QFile::setPermissions(lockedFile, QFileDevice::Permissions()));
+    // An export the run may not read is named too; root reads it, so it
+    // lies there only for another user.
+    const QString lockedEntry = withPipe + QStringLiteral("/Report3.bas");
+    if (modeKeepsOut) {
+        ASSERT_TRUE(QFile::copy(sourceDatabase() + QStringLiteral("/reports/Umsatz.bas"), lockedEntry));
+        ASSERT_TRUE(QFile::setPermissions(lockedEntry, QFileDevice::Permissions()));
+    }
+    const QString lockedFolder = at("locked");
+    ASSERT_TRUE(QDir().mkpath(lockedFolder));
+    ASSERT_TRUE(QFile::setPermissions(lockedFolder, QFileDevice::Permissions()));
+
+    const char* const pipeText[] = {"Die Herkunftsdatenbank '%1' wird nicht gelesen: sie ist eine benannte Pipe oder ein Gerät.",
+                                    "The source database '%1' is not read: it is a named pipe or a device."};
+    const char* const loopText[] = {"Die Datei '%1' wird nicht gelesen: sie ist eine Schleife symbolischer Verknüpfungen.",
+                                    "The file '%1' is not read: it is a loop of symbolic links."};
+    const char* const lockedText[] = {"Die Herkunftsdatenbank '%1' kann nicht gelesen werden.",
+                                      "The source database '%1' cannot be read."};
+    const char* const emptyText[] = {"Der Ordner '%1' enthält keine Berichtsexporte.",
+                                     "The folder '%1' holds no report exports."};
+    const char* const notExport[] = {"Die Datei '%1' ist kein Berichtsexport; sie wird übergangen.",
+                                     "The file '%1' is not a report export; it is skipped."};
+    const char* const pipeEntryText[] = {"Die Datei '%1' wird nicht gelesen: sie ist eine benannte Pipe oder ein Gerät.",
+                                         "The file '%1' is not read: it is a named pipe or a device."};
+    const char* const lockedEntryText[] = {"Die Datei '%1' kann nicht gelesen werden; sie wird übergangen.",
+                                           "The file '%1' cannot be read; it is skipped."};
+    QStringList withPipeLines[2];
+    for (const int l : {0, 1}) {
+        withPipeLines[l] << QString::fromUtf8(notExport[l]).arg(withPipe + QStringLiteral("/notes.txt"))
+                         << QString::fromUtf8(pipeEntryText[l]).arg(pipeEntry)
+                         << QString::fromUtf8(loopText[l]).arg(loopEntry);
+        if (modeKeepsOut)
+            withPipeLines[l] << QString::fromUtf8(lockedEntryText[l]).arg(lockedEntry);
+    }
+    struct Case {
+        QString path;
+        bool run;
+        const char* const* message; // the window's and the answer's, by language; none: Access's own
+        int number;
+        QStringList logged[2]; // further lines of the log, by language
+    } cases[] = {
+        {pipe, true, pipeText, msaccess::errUnrecognizedFormat, {}},
+        {QStringLiteral("/dev/null"), true, pipeText, msaccess::errUnrecognizedFormat, {}},
+        {loop, true, loopText, msaccess::errFileNotFound, {}},
+        {lockedFile, modeKeepsOut, lockedText, msaccess::errUnrecognizedFormat, {}},
+        {lockedFolder, modeKeepsOut, lockedText, converter::kErrNothingConverted, {}},
+        {empty, true, emptyText, converter::kErrNothingConverted,
+         {{QString::fromUtf8(notExport[0]).arg(empty + QStringLiteral("/notes.txt"))},
+          {QString::fromUtf8(notExport[1]).arg(empty + QStringLiteral("/notes.txt"))}}},
+        {withPipe, true, emptyText, converter::kErrNothingConverted, {withPipeLines[0], withPipeLines[1]}},
+        {text, true, nullptr, msaccess::errUnrecognizedFormat, {}},
+    };
+    for (const int language : {1, 2}) {
+        setLanguage(language);
+        for (const Case& c : cases) {
+            if (!c.run)
+                continue;
+            SCOPED_TRACE(c.path.toStdString() + " " + std::to_string(language));
+            auto w = validWindow();
+            w->show();
+            ASSERT_GT(w->lboReports()->count(), 0);
+            dialogs.calls.clear();
+            w->txtField(0)->setText(c.path);
+            w->cmdBrowse(5)->click();
+            const auto boxes = dialogs.callsOf(QStringLiteral("MessageBox"));
+            const auto errors = dialogs.callsOf(QStringLiteral("ShowMessage"));
+            const QString said = c.message ? QString::fromUtf8(c.message[language - 1]).arg(c.path) : QString();
+            if (c.message) {
+                ASSERT_EQ(boxes.size(), 1u);
+                EXPECT_EQ(boxes[0].args.value(0).toString(), said);
+                EXPECT_TRUE(errors.empty());
+            } else {
+                // No kind to name: Access's own reason, by its number.
+                ASSERT_EQ(errors.size(), 1u);
+                EXPECT_TRUE(errors[0].args.value(0).toString().contains(QString::number(c.number)));
+            }
+            w.reset();
+
+            dialogs.calls.clear();
+            converter::Application app;
+            const std::optional<vb::Error> answer =
+                app.Start(c.path, QString(), QStringLiteral("Admin"), QString(), target.path(), QStringLiteral("*"),
+                          QStringLiteral("8"));
+            ASSERT_TRUE(answer);
+            EXPECT_EQ(answer->number(), c.number);
+            if (c.message) {
+                EXPECT_EQ(answer->description(), said);
+            } else {
+                EXPECT_TRUE(answer->description().contains(c.path)) << answer->description().toStdString();
+            }
+            const QStringList lines = logMessages(target.filePath(QStringLiteral("TLCnv.LOG")));
+            EXPECT_TRUE(lines.contains(converter::ErrorText(answer->number(), answer->source(), answer->description())))
+                << lines.join('\n').toStdString();
+            for (const QString& line : c.logged[language - 1])
+                EXPECT_EQ(lines.count(line), 1) << line.toStdString() << "\n" << lines.join('\n').toStdString();
+            EXPECT_TRUE(dialogs.calls.empty());
+            EXPECT_EQ(childProcesses(QStringLiteral("tlaccess")), 0);
+        }
+    }
+    QFile::setPermissions(lockedFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST_F(WindowTest, AnExportFileInAReportsFolderChoosesItsTree)
