@@ -176,7 +176,7 @@ public:
     void setShape(qint16 value);
     // The document the designer found for an object frame; the control's
     // own, not the engine's.
-    QString SourceDoc() const;
+    QString SourceDoc() const { return m_own ? m_own->sourceDoc : QString(); }
     void setSourceDoc(const QString& value);
     // The text's font.
     QFont Font() const;

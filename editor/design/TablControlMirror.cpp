@@ -337,12 +337,6 @@ QString TablControl::Picture() const
         return m_own ? m_own->picture : QString();
     return m_engine->controlType() == ControlTypeImage ? vb::CStr(m_engine->tableValue("picture")) : QString();
 }
-QString TablControl::SourceDoc() const
-{
-    if (!m_engine)
-        return m_own ? m_own->sourceDoc : QString();
-    return m_engine->controlType() == ControlTypeObjectFrame ? vb::CStr(m_engine->tableValue("sourcedocument")) : QString();
-}
 qint32 TablControl::SizeMode() const { return m_look.sizeMode; }
 qint16 TablControl::Shape() const
 {

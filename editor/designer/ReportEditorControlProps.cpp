@@ -141,8 +141,14 @@ void frmReportEditor::ControlTypeChanged(const QString& name)
 
 void frmReportEditor::ControlPictureChanged(const QString& name, const QImage& picture)
 {
-    if (TablControl* design = designControlOf(name))
-        design->setImage(picture);
+    TablControl* design = designControlOf(name);
+    if (!design)
+        return;
+    design->setImage(picture);
+    // An object frame's document is the file its picture now comes from.
+    const engine::ReportControl* control = m_document.Report() ? m_document.Report()->Controls()->Item(name) : nullptr;
+    if (control && control->controlType() == engine::ControlTypeObjectFrame)
+        design->setSourceDoc(m_document.Report()->ResolvePath(vb::CStr(control->GetProperty(QStringLiteral("SourceDocument")))));
 }
 
 void frmReportEditor::PreviewRebuildNeeded()
