@@ -54,8 +54,14 @@ TablControl* frmReportEditor::designControlOf(const engine::ReportControl& contr
 
 void frmReportEditor::ControlPropertyChanged(const QString& name)
 {
-    if (TablControl* design = designControlOf(name))
-        design->ApplyProperties(m_document.Report()->Controls()->Item(name), -1);
+    TablControl* design = designControlOf(name);
+    if (!design)
+        return;
+    const bool slantUp = design->SlantUp();
+    design->ApplyProperties(m_document.Report()->Controls()->Item(name), -1);
+    // A line's grab handles sit on its ends: a turned line shows them anew.
+    if (design->SlantUp() != slantUp && design->Selected())
+        design->ShowSelection(true);
 }
 
 void frmReportEditor::ShowStoredLooks(const QStringList& names)

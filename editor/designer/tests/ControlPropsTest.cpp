@@ -498,3 +498,25 @@ TEST(ControlDoor, NothingShownOfAnEarlierStateStays)
         }
     }
 }
+
+// A selected line's grab handles sit on its ends: a line turned the other
+// way shows them on its new ends at once, as a line selected afresh does.
+TEST(ControlDoor, ASelectedLineTurnedShowsItsHandlesOnItsNewEnds)
+{
+    ControlDoor d;
+    d.e->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.e));
+    engine::ReportControl* line = d.add(102);
+    TablControl* design = d.design(line);
+    ASSERT_TRUE(design);
+    for (const bool up : {true, false}) {
+        SCOPED_TRACE(up ? "turned up" : "turned down");
+        d.selectOnly({line});
+        d.e->Document().InitNewUndoGroup();
+        d.e->Document().SetControlProps(QStringLiteral("SlantUp"), false, line->name(), up);
+        ASSERT_EQ(design->SlantUp(), up);
+        const QImage shown = pictureOf(*design);
+        d.selectOnly({line});
+        EXPECT_EQ(shown, pictureOf(*design)) << "the handles stay where the line's ends were";
+    }
+}
