@@ -177,6 +177,10 @@ public:
     // Data: the record source of the stored "Connection" (a SQLite file,
     // opened read-only). Data() opens it silently when needed.
     ReportData* Data();
+    // Data() for a new layout: a database or record source that failed
+    // before is tried again (the file may be back), where Data() alone
+    // keeps its answer until the connection changes.
+    ReportData* DataForLayout();
     // Why the last Data() found no database or record source: empty when
     // it found both.
     const QString& dataError() const { return m_dataError; }

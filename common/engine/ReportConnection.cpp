@@ -70,6 +70,16 @@ ReportData* Report::Data()
     return m_data;
 }
 
+ReportData* Report::DataForLayout()
+{
+    if (m_dataState == DataState::Failed) {
+        if (m_data && !m_data->busy())
+            m_data->clearRecordSource();
+        m_dataState = DataState::Unknown;
+    }
+    return Data();
+}
+
 void Report::ResetData()
 {
     if (m_data)

@@ -153,7 +153,7 @@ bool loadRecords(Report& report, RecordSet& records, QString& error, const Recor
     const QString source = report.GetProperty(QStringLiteral("RecordSource")).toString().trimmed();
     if (connection.trimmed().isEmpty() || source.isEmpty())
         return true;
-    ReportData* data = report.Data();
+    ReportData* data = report.DataForLayout();
     if (!data || !data->hasRecordSource()) {
         // The reason the database or record source was refused (a journal
         // that is a pipe, a missing table) names what to mend.

@@ -269,6 +269,29 @@ TEST_F(FrontEnd, ANewLayoutReadsTheRowsAsTheyAreNow)
     EXPECT_TRUE(shows("DRITTE")) << "the export without a preview";
 }
 
+// A database that could not be opened is tried again by the next layout:
+// once the file is back, the preview shows its rows without the report
+// being opened anew.
+TEST_F(FrontEnd, ADatabaseMissingAtOneLayoutIsReadByTheNextOnceItIsBack)
+{
+    const QString database = dir.filePath("sample.sqlite");
+    const QString away = dir.filePath("away.sqlite");
+    ASSERT_TRUE(QFile::rename(database, away));
+    report->SetProperty("Connection", report->GetProperty("Connection")); // read anew from here on
+    QObject host;
+    report->ShowPreview(&host, true);
+    EXPECT_TRUE(report->renderer().records().rows.empty());
+    report->ClosePreview(false);
+    ASSERT_FALSE(errors.errors().empty()) << "the missing database is told";
+
+    ASSERT_TRUE(QFile::rename(away, database));
+    errors.clear();
+    report->ShowPreview(&host, true);
+    EXPECT_FALSE(report->renderer().records().rows.empty()) << "the database is back";
+    EXPECT_TRUE(errors.errors().empty());
+    report->ClosePreview(false);
+}
+
 TEST_F(FrontEnd, PrintOutHandsThePrinterAJobOfTheReportsSettings)
 {
     report->SetProperty("PrinterName", "Office");
