@@ -189,8 +189,9 @@ void frmReportEditor::BeginUserAction()
 void frmReportEditor::OnError(qint32 Number, const QString& Description)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.OnError"));
+    // What the engine says in passing stays until the user's next step.
     if (Number == engine::errStatus) {
-        goOn([&] { shell::ShowStatusText(Description); });
+        goOn([&] { shell::ShowPassingStatusText(Description); });
         return;
     }
     // The user stopped the work: no error, the status bar says it stopped.

@@ -396,7 +396,7 @@ TEST_F(FileCommandsTest, ACancelledPreviewShowsNoErrorBox)
 // The line that says a preview was cancelled tells of that moment: the
 // user's next step (another report's tab, a click into a band, a command)
 // shows its own text, and the cancel's line goes with it.
-TEST_F(FileCommandsTest, TheCancelsStatusLineGoesAtTheUsersNextStep)
+TEST_F(FileCommandsTest, ALineSaidInPassingGoesAtTheUsersNextStep)
 {
     frmReportEditor* sample = openSample();
     ASSERT_TRUE(sample);
@@ -440,27 +440,37 @@ TEST_F(FileCommandsTest, TheCancelsStatusLineGoesAtTheUsersNextStep)
              settle();
          }},
     };
+    // The engine's own status line (an expression it could not work out)
+    // goes the same way.
+    const QString engineLine = QStringLiteral("Ausdrucksfehler in Kunden");
     int n = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.step);
-        // A window of its own each time, so each preview reads anew.
-        QString name = m_dir.filePath(QStringLiteral("endless%1.tlp").arg(++n));
-        ASSERT_TRUE(QFile::copy(file, name));
-        ASSERT_TRUE(m_app->OpenReport(name, false, false));
-        settle();
-        frmReportEditor* endless = m_main->ActiveReportEditor();
-        ASSERT_TRUE(endless && endless->ReportFileName() == name);
-        const testsupport::WhenShown escape([] { return testsupport::shownTopLevel<QProgressDialog>(nullptr, true); },
-                                            [](QWidget* window) { QTest::keyClick(window, Qt::Key_Escape); });
-        m_main->TogglePreview();
-        ASSERT_TRUE(escape.seen()) << "no progress window";
-        m_main->TogglePreview();
-        settle();
-        ASSERT_EQ(m_main->StatusText(), cancelled);
+    for (const bool byEngine : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.step) + (byEngine ? ", the engine's line" : ", the cancel's line"));
+            // A window of its own each time, so each preview reads anew.
+            QString name = m_dir.filePath(QStringLiteral("endless%1.tlp").arg(++n));
+            ASSERT_TRUE(QFile::copy(file, name));
+            ASSERT_TRUE(m_app->OpenReport(name, false, false));
+            settle();
+            frmReportEditor* endless = m_main->ActiveReportEditor();
+            ASSERT_TRUE(endless && endless->ReportFileName() == name);
+            const QString line = byEngine ? engineLine : cancelled;
+            if (byEngine) {
+                endless->OnError(engine::errStatus, engineLine);
+            } else {
+                const testsupport::WhenShown escape([] { return testsupport::shownTopLevel<QProgressDialog>(nullptr, true); },
+                                                    [](QWidget* window) { QTest::keyClick(window, Qt::Key_Escape); });
+                m_main->TogglePreview();
+                ASSERT_TRUE(escape.seen()) << "no progress window";
+                m_main->TogglePreview();
+            }
+            settle();
+            ASSERT_EQ(m_main->StatusText(), line);
 
-        c.take(*endless);
+            c.take(*endless);
 
-        EXPECT_NE(m_main->StatusText(), cancelled) << "the cancel's line stayed";
+            EXPECT_NE(m_main->StatusText(), line) << "the line stayed";
+        }
     }
 }
 
