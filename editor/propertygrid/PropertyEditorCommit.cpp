@@ -115,12 +115,13 @@ bool PropertyGridView::commit(QWidget* editor)
         return false;
     }
     if (result.Refused()) {
-        if (result.KeepsText) {
-            m_refusedEditor = editor;
-            m_refusedText = editedValue(editor).Text;
-        }
+        // Whichever way the edit ended, the refused text stays in its
+        // editor to be put right: the user's typing is never dropped behind
+        // the box.
+        m_refusedEditor = editor;
+        m_refusedText = editedValue(editor).Text;
         tellRefusal(result);
-        return !result.KeepsText;
+        return false;
     }
     return true;
 }
@@ -147,6 +148,15 @@ void PropertyGridView::textBoxKeyPress(int& keyAscii)
     if (keyAscii != 13)
         return;
     keyAscii = 0;
+    // Enter writes here, as the other editors' Enter does: a refused text
+    // keeps the editor open with the keyboard.
+    if (m_propertyEditDirty && m_txtProperty->isVisible()) {
+        if (!commit(m_txtProperty)) {
+            UtilityGlobal::SetFocusTo(m_txtProperty);
+            return;
+        }
+        m_propertyEditDirty = false;
+    }
     HidePropertyEditors(false);
     QCoreApplication::processEvents();
     UtilityGlobal::SetFocusTo(&m_grid);

@@ -1160,13 +1160,12 @@ TEST_F(PropertyGridTest, TypedValuesTheReportCannotTakeAreToldAndChangeNothing)
         Qt::Key leaveBy;
         const char* messageId;
         QStringList arguments;
-        bool keepsText;
     } cases[] = {
-        {"a taken control name", "NAME", "Name", takenName, Qt::Key_Return, "idCtlNameNotUnique", {}, false},
+        {"a taken control name", "NAME", "Name", takenName, Qt::Key_Return, "idCtlNameNotUnique", {}},
         {"a place beyond the limits", "LEFT", "Left", QStringLiteral("200"), Qt::Key_Return, "idValueOutsideLimits",
-         {QStringLiteral("0"), QStringLiteral("100")}, false},
+         {QStringLiteral("0"), QStringLiteral("100")}},
         {"a word in a number row", "LEFT", "Left", QStringLiteral("links"), Qt::Key_Tab, "idNoNumber",
-         {foundation::TypedTextForMessage(QStringLiteral("links"))}, true},
+         {foundation::TypedTextForMessage(QStringLiteral("links"))}},
     };
     for (const qint16 language : {1, 2}) {
         for (const auto& c : cases) {
@@ -1213,15 +1212,15 @@ TEST_F(PropertyGridTest, TypedValuesTheReportCannotTakeAreToldAndChangeNothing)
             EXPECT_EQ(control->GetProperty(QStringLiteral("XMLStream")).toString(), xmlBefore);
             EXPECT_EQ(m_editor->Document().CanUndo(), couldUndo);
             EXPECT_EQ(m_main->flxProperties()->TextMatrix(row, 3), shownBefore);
-            if (c.keepsText) {
-                EXPECT_TRUE(box->isVisible());
-                EXPECT_EQ(box->text(), c.typed);
-            } else {
-                EXPECT_FALSE(box->isVisible());
-                // Opened again, the row's editor holds the old value.
-                ASSERT_TRUE(clickGridValue(QLatin1String(c.row)));
-                EXPECT_EQ(m_main->PropertyGrid()->txtProperty()->text(), shownBefore);
-            }
+            // The typed text stays in its editor to be put right; Esc gives
+            // it up, and opened again the row's editor holds the old value.
+            EXPECT_TRUE(box->isVisible());
+            EXPECT_EQ(box->text(), c.typed);
+            QTest::keyClick(box, Qt::Key_Escape);
+            QApplication::processEvents();
+            EXPECT_FALSE(box->isVisible());
+            ASSERT_TRUE(clickGridValue(QLatin1String(c.row)));
+            EXPECT_EQ(m_main->PropertyGrid()->txtProperty()->text(), shownBefore);
             m_main->PropertyGrid()->SetPropertyEditDirty(false);
             m_main->PropertyGrid()->HidePropertyEditors(true);
         }

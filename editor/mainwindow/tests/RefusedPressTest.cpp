@@ -17,6 +17,7 @@
 #include "editor/propertygrid/PropertyGridView.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 
@@ -228,6 +229,121 @@ TEST_F(RefusedPressTest, ARefusedValueStopsThePressWhereverItLands)
         if (m_main->ActiveReportEditor() != m_editor) {
             pressAsUserDoes(tabPoint(tabOf(m_editor)));
             settle();
+        }
+    }
+}
+
+
+// A text the grid refused, whichever way it was refused, stays in its open
+// editor with the keyboard; its correction is written by every way that
+// ends an edit, once, and a still-wrong text is told once more and kept.
+// Alike for a text box, a list and a colour row.
+TEST_F(RefusedPressTest, ACorrectedValueIsWrittenByEveryWayOut)
+{
+    showStructureAndProperties();
+    const int title = indexOf(*m_editor, QStringLiteral("Titel"));
+    ASSERT_GT(title, 0);
+    const auto greyArea = [this] {
+        QWidget* surface = m_editor->TablSectionCtrl(24)->parentWidget();
+        return surface->mapTo(m_main.get(), QPoint(40, m_editor->TablSectionCtrl(24)->geometry().bottom() + 12));
+    };
+    const auto value = [this, title](const char* property) {
+        return m_editor->Document().Report()->Controls()->Item(m_editor->TablCtl(title)->Tag())->GetProperty(QLatin1String(property)).toString();
+    };
+    enum class Way { Enter, Tab, ShiftTab, Press };
+    const struct {
+        const char* row;
+        const char* property;
+        const char* wrong;
+        const char* right;
+    } rows[] = {
+        {"LEFT", "Left", "qq", "5"},
+        {"FONTSIZE", "FontSize", "xx", "13"},
+        {"FORECOLOR", "ForeColor", "xyz", "255"},
+    };
+    const struct {
+        const char* name;
+        Way refuse;
+        Way correct;
+    } cases[] = {
+        {"refused by Enter, put right by Enter", Way::Enter, Way::Enter},
+        {"refused by Enter, put right by Tab", Way::Enter, Way::Tab},
+        {"refused by Enter, put right by Shift+Tab", Way::Enter, Way::ShiftTab},
+        {"refused by Enter, put right by a press", Way::Enter, Way::Press},
+        {"refused by Tab, put right by Enter", Way::Tab, Way::Enter},
+        {"refused by a press, put right by Enter", Way::Press, Way::Enter},
+        {"refused by a press, put right by Tab", Way::Press, Way::Tab},
+        {"refused by a press, put right by a press", Way::Press, Way::Press},
+    };
+    const auto leave = [&](QWidget* editor, Way way) {
+        switch (way) {
+        case Way::Enter:
+            QTest::keyClick(editor, Qt::Key_Return);
+            break;
+        case Way::Tab:
+            QTest::keyClick(editor, Qt::Key_Tab);
+            break;
+        case Way::ShiftTab:
+            QTest::keyClick(editor, Qt::Key_Backtab, Qt::ShiftModifier);
+            break;
+        case Way::Press:
+            pressAsUserDoes(greyArea());
+            break;
+        }
+        settle();
+        // The main window is active again once a box is gone.
+        m_main->activateWindow();
+        (void)QTest::qWaitForWindowActive(m_main.get());
+        QCoreApplication::processEvents();
+    };
+    for (const auto& row : rows) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(row.row) + ", " + c.name);
+            clickControl(title);
+            ASSERT_EQ(selected(), QList<int>{title});
+            const QString before = value(row.property);
+            ASSERT_TRUE(clickGridValue(QLatin1String(row.row)));
+            // The keyboard's widget; a list's typed text lies in its line.
+            QWidget* editor = QApplication::focusWidget();
+            ASSERT_TRUE(editor && m_main->fraProps()->isAncestorOf(editor));
+            auto* combo = qobject_cast<QComboBox*>(editor);
+            QLineEdit* line = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(editor);
+            ASSERT_TRUE(line) << editor->metaObject()->className();
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(editor, QLatin1String(row.wrong));
+            m_boxes.calls.clear();
+
+            leave(editor, c.refuse);
+            EXPECT_EQ(boxes(), 1) << "the refusal is told once";
+            EXPECT_TRUE(line->isVisible()) << "the editor stays open";
+            EXPECT_EQ(line->text(), QLatin1String(row.wrong)) << "the text stays to be put right";
+            EXPECT_EQ(QApplication::focusWidget(), editor) << "the keyboard is back in the editor";
+
+            // The same wrong text again: told again, kept again.
+            leave(editor, Way::Enter);
+            EXPECT_EQ(boxes(), 2) << "a still-wrong text is told";
+            EXPECT_TRUE(line->isVisible());
+            EXPECT_EQ(line->text(), QLatin1String(row.wrong));
+            EXPECT_EQ(value(row.property), before);
+
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(editor, QLatin1String(row.right));
+            leave(editor, c.correct);
+            EXPECT_EQ(boxes(), 2) << "a good value is written without a word";
+            EXPECT_NE(value(row.property), before) << "the correction is written";
+            if (QLatin1String(row.row) == QLatin1String("LEFT"))
+                EXPECT_NEAR(vb::twipsToCentimetres(m_editor->TablCtl(title)->ControlLeft()), 5.0, 0.01);
+            EXPECT_FALSE(line->isVisible() && line->text() == QLatin1String(row.wrong));
+
+            // One step takes the correction back.
+            if (editor->isVisible())
+                QTest::keyClick(editor, Qt::Key_Escape);
+            clickControl(title);
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_TRUE(focus);
+            QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier);
+            settle();
+            EXPECT_EQ(value(row.property), before) << "the correction is one step";
         }
     }
 }

@@ -289,6 +289,13 @@ TEST_F(PropertyEditorsTest, ARefusedValueIsToldAndWritesNothing)
         EXPECT_EQ(boxes[0].args.value(0).toString(), QString::fromUtf8(c.told));
         EXPECT_TRUE(editor.UndoGroups().empty());
         EXPECT_EQ(control.Get(QStringLiteral("LEFT")), QVariant(10));
+        if (c.byEnter) {
+            // Enter keeps the refused text in its open editor to be put right.
+            EXPECT_EQ(shown(), QStringLiteral("t"));
+            EXPECT_EQ(view->txtProperty()->text(), QString::fromLatin1(c.typed));
+            QTest::keyClick(view->txtProperty(), Qt::Key_Escape);
+            QApplication::processEvents();
+        }
         EXPECT_EQ(shown(), QString());
         view->SetPropertyEditDirty(false);
     }
