@@ -4,7 +4,6 @@
 #include "common/controls/zcCombo.h"
 #include "common/controls/zcToolbar.h"
 #include "common/engine/EngineTypes.h"
-#include "common/vb/Like.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "editor/document/ReportDocument.h"
@@ -22,9 +21,17 @@ namespace {
 constexpr int Pressed = 1;
 constexpr int Up = 2;
 
+// The rules' patterns are a fixed text before or after one "*", matched
+// as Like matches them (case counts); the keys are tested many times per
+// update, so without parsing a pattern each time.
 bool like(const QString& key, const char* pattern)
 {
-    return vb::Like(key, QLatin1String(pattern));
+    const QLatin1String text(pattern);
+    if (text.endsWith(QLatin1Char('*')))
+        return key.startsWith(text.chopped(1));
+    if (text.startsWith(QLatin1Char('*')))
+        return key.endsWith(text.sliced(1));
+    return key == text;
 }
 
 bool oneOf(const QString& key, std::initializer_list<const char*> keys)

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDockWidget>
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -31,7 +32,6 @@ public:
         : m_model(model), m_program(model.CurrentType() == QLatin1String("Program"))
     {
         if (m_program) {
-            m_names = model.SelectionPropertyNames();
             if (ReportWindowInterface* window = model.Session().ActiveWindow())
                 m_count = int(window->Document().Selection().Count());
         }
@@ -43,20 +43,28 @@ public:
         const bool fontBox = name.compare(QLatin1String("FontName"), Qt::CaseInsensitive) == 0
                              || name.compare(QLatin1String("FontSize"), Qt::CaseInsensitive) == 0;
         if (m_program)
-            return m_names.contains(name.toUpper()) || (fontBox && m_count > 1);
+            return names().contains(name.toUpper()) || (fontBox && m_count > 1);
         return m_model.IsProperty(name) || (fontBox && m_model.SelectionCount > 1);
     }
     QVariant Value(const QString& name) const override
     {
         if (!m_program)
             return m_model.Properties(name);
-        return m_names.contains(name.toUpper()) ? m_model.SelectionValue(name) : QVariant();
+        return names().contains(name.toUpper()) ? m_model.SelectionValue(name) : QVariant();
     }
 
 private:
+    // Read at the first question: the Edit menu asks none.
+    const QStringList& names() const
+    {
+        if (!m_names)
+            m_names = m_model.SelectionPropertyNames();
+        return *m_names;
+    }
+
     const TablProperties& m_model;
     bool m_program;
-    QStringList m_names;
+    mutable std::optional<QStringList> m_names;
     int m_count = 0;
 };
 

@@ -158,11 +158,18 @@ QStringList TablProperties::SelectionPropertyNames() const
     for (const QString& entry : entries) {
         if (entry.startsWith(QLatin1Char('#')))
             continue;
-        const QString item = QStringLiteral("property");
-        if (Attribute(item, entry, "name").isEmpty())
-            continue;
-        QString name = Attribute(item, entry, "prop");
-        names.append((name.isEmpty() ? Attribute(item, entry, "name") : name).toUpper());
+        auto known = m_entryNames.constFind(entry);
+        if (known == m_entryNames.cend()) {
+            const QString item = QStringLiteral("property");
+            QString name = Attribute(item, entry, "name");
+            if (!name.isEmpty()) {
+                const QString prop = Attribute(item, entry, "prop");
+                name = (prop.isEmpty() ? name : prop).toUpper();
+            }
+            known = m_entryNames.insert(entry, name);
+        }
+        if (!known->isEmpty())
+            names.append(*known);
     }
     return names;
 }

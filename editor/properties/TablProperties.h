@@ -314,6 +314,9 @@ private:
     std::vector<std::shared_ptr<TablProperty>> m_records;
     QHash<QString, int> m_index; // upper-case name -> position
     QString m_currentType;
+    // The upper-case property name of each catalogue entry SelectionPropertyNames
+    // has read, empty for an entry without one: an entry's name never changes.
+    mutable QHash<QString, QString> m_entryNames;
     QString m_editProp;
     QString m_expressionProperty;
     int m_writing = 0;
