@@ -551,6 +551,7 @@ private:
     QString m_passingStatusText;
     // The text the last selection put in the status bar.
     QString m_selectionStatusText;
+    bool m_statusPaintedLater = false; // the status bar waits for the next paint
     // The selection the status text last named (shownSelection).
     QString m_statusSelection;
     HandOverQueue m_handOverQueue;

@@ -18,6 +18,7 @@
 #include "editor/foundation/EditorOptions.h"
 #include "editor/propertygrid/PropertyGridView.h"
 
+#include <QScopedValueRollback>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
@@ -121,9 +122,13 @@ void frmMainFrame::followEdits()
     goOn([&] { editor->Tools().Arrange().ShowPositionAndSize(); });
     // A status text that names the selected control (its picture file, its
     // text) names what it holds now.
+    // Painted with the edit's own repaint, not at once: a paint now would
+    // draw the design view's pending changes a second time.
     goOn([&] {
-        if (StatusText() == m_selectionStatusText)
-            ShowSelectionStatus();
+        if (StatusText() != m_selectionStatusText)
+            return;
+        const QScopedValueRollback<bool> later(m_statusPaintedLater, true);
+        ShowSelectionStatus();
     });
     // Undo and redo and their keys follow at once, not at the next
     // selection change.

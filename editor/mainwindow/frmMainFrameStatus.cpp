@@ -58,7 +58,10 @@ void frmMainFrame::SetStatusText(const QString& text)
         return;
     m_previousStatusText = shown;
     StatusPanel(1)->setText(line);
-    statusBar()->repaint();
+    if (m_statusPaintedLater)
+        statusBar()->update();
+    else
+        statusBar()->repaint();
 }
 
 void frmMainFrame::RestoreStatusText()

@@ -13,6 +13,8 @@
 
 #include "common/engine/bench/LargeReport.h"
 #include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
 #include "common/engine/ReportEngine.h"
 #include "editor/design/TablControl.h"
 #include "editor/designer/frmReportEditor.h"
@@ -108,13 +110,28 @@ void BM_ControlPropsWriteFontSize(benchmark::State& state)
     // A size no control of the report has, so the write changes every
     // control with a font.
     constexpr double size = 13;
-    const auto showing = [&](double shown) {
-        int count = 0;
-        for (int i = 1; i <= editor.TablCtlUBound(); ++i)
-            if (const TablControl* c = editor.TablCtl(i); c && c->Selected())
-                count += c->FontSize().toDouble() == shown;
+    // The selected controls whose report control holds the size, and of
+    // those the ones whose design control draws it (a line or a rectangle
+    // keeps a font size but draws no text).
+    struct Shown {
+        int held = 0;
+        int drawn = 0;
+    };
+    const auto shownOf = [&](double shown) {
+        Shown count;
+        for (int i = 1; i <= editor.TablCtlUBound(); ++i) {
+            const TablControl* c = editor.TablCtl(i);
+            if (!c || !c->Selected())
+                continue;
+            const engine::ReportControl* control = editor.Document().Report()->Controls()->Item(c->Tag());
+            if (control && control->GetProperty(QStringLiteral("FontSize")).toDouble() == shown)
+                ++count.held;
+            count.drawn += c->FontSize().toDouble() == shown;
+        }
         return count;
     };
+    const auto showing = [&](double shown) { return shownOf(shown).held; };
+    int drawing = -1; // design controls drawing the written size, the same every time
     static WriteBaseline baseline;
     std::vector<double> steps;
     double heapAfterWarmUp = -1;
@@ -135,7 +152,10 @@ void BM_ControlPropsWriteFontSize(benchmark::State& state)
             records = recorded;
             group = writtenGroup;
         }
-        written = written && recorded > 0 && recorded == records && showing(size) == recorded;
+        const Shown shown = shownOf(size);
+        if (drawing < 0)
+            drawing = shown.drawn;
+        written = written && recorded > 0 && recorded == records && shown.held == recorded && shown.drawn > 0 && shown.drawn == drawing;
         // Every write fills the same group: none piles up on the others.
         const double undoStarted = threadCpuMs();
         editor.Document().RunUndoAction(UndoActionUndo);
