@@ -103,6 +103,20 @@ protected:
         w->cmdBrowse(5)->click();
         return w;
     }
+    // A shown window that listed the fixture's reports, then given `source`
+    // as its source, the dialogs it met before forgotten; none when it
+    // listed nothing to begin with.
+    std::unique_ptr<frmMain> windowOnSource(const QString& source)
+    {
+        auto w = validWindow();
+        w->show();
+        if (w->lboReports()->count() == 0)
+            return nullptr;
+        dialogs.calls.clear();
+        w->txtField(0)->setText(source);
+        w->cmdBrowse(5)->click();
+        return w;
+    }
     static QStringList progress(const frmMain& w) { return w.txtMessage()->toPlainText().split(QLatin1Char('\n')); }
     static QStringList checkedReports(const frmMain& w)
     {
@@ -392,12 +406,8 @@ TEST_F(WindowTest, ASourceThatIsNoDatabaseOfReportsIsNamedForWhatItIs)
             if (!c.run)
                 continue;
             SCOPED_TRACE(c.path.toStdString() + " " + std::to_string(language));
-            auto w = validWindow();
-            w->show();
-            ASSERT_GT(w->lboReports()->count(), 0);
-            dialogs.calls.clear();
-            w->txtField(0)->setText(c.path);
-            w->cmdBrowse(5)->click();
+            auto w = windowOnSource(c.path);
+            ASSERT_TRUE(w);
             EXPECT_TRUE(dialogs.callsOf(QStringLiteral("ShowMessage")).empty());
             const auto boxes = dialogs.callsOf(QStringLiteral("MessageBox"));
             ASSERT_EQ(boxes.size(), 1u);
@@ -524,12 +534,8 @@ TEST_F(WindowTest, TheWindowAndTheAutomationRunNameASourceAlike)
             if (!c.run)
                 continue;
             SCOPED_TRACE(c.path.toStdString() + " " + std::to_string(language));
-            auto w = validWindow();
-            w->show();
-            ASSERT_GT(w->lboReports()->count(), 0);
-            dialogs.calls.clear();
-            w->txtField(0)->setText(c.path);
-            w->cmdBrowse(5)->click();
+            auto w = windowOnSource(c.path);
+            ASSERT_TRUE(w);
             const auto boxes = dialogs.callsOf(QStringLiteral("MessageBox"));
             const auto errors = dialogs.callsOf(QStringLiteral("ShowMessage"));
             const QString said = c.message ? QString::fromUtf8(c.message[language - 1]).arg(c.path) : QString();

@@ -351,23 +351,29 @@ TEST_F(FileCommandsTest, PreviewTwiceAndTheFileMenu)
     }
 }
 
+// A report whose record source counts without end, saved as `file`: its
+// layout runs until it is cancelled.
+bool saveEndlessReport(const QString& file)
+{
+    engine::Report* made = engine::ReportEngine::instance()->OpenReport();
+    made->SetProperty(QStringLiteral("Connection"), QStringLiteral("sample.sqlite"));
+    made->SetProperty(QStringLiteral("RecordSource"),
+                      QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT count(*) AS total FROM n"));
+    made->AddControl(engine::SectionDetail, engine::ControlTypeTextBox, QStringLiteral("Total"))
+        ->SetProperty(QStringLiteral("ValueSource"), QStringLiteral("total"));
+    const bool saved = made->Save(file);
+    made->SetChanged(false);
+    engine::ReportEngine::instance()->CloseReport(made);
+    return saved;
+}
+
 // Cancelling the preview's endless read in the progress window is what the
 // user asked for: no error box, only a status line, in either language.
 TEST_F(FileCommandsTest, ACancelledPreviewShowsNoErrorBox)
 {
     ASSERT_TRUE(QFile::copy(QStringLiteral(TABULON_EXAMPLES_DIR "/sample.sqlite"), m_dir.filePath(QStringLiteral("sample.sqlite"))));
     const QString file = m_dir.filePath(QStringLiteral("endless.tlp"));
-    {
-        engine::Report* made = engine::ReportEngine::instance()->OpenReport();
-        made->SetProperty(QStringLiteral("Connection"), QStringLiteral("sample.sqlite"));
-        made->SetProperty(QStringLiteral("RecordSource"),
-                          QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT count(*) AS total FROM n"));
-        made->AddControl(engine::SectionDetail, engine::ControlTypeTextBox, QStringLiteral("Total"))
-            ->SetProperty(QStringLiteral("ValueSource"), QStringLiteral("total"));
-        ASSERT_TRUE(made->Save(file));
-        made->SetChanged(false);
-        engine::ReportEngine::instance()->CloseReport(made);
-    }
+    ASSERT_TRUE(saveEndlessReport(file));
     const struct {
         qint16 language;
         const char* status;
@@ -401,17 +407,7 @@ TEST_F(FileCommandsTest, ALineSaidInPassingGoesAtTheUsersNextStep)
     frmReportEditor* sample = openSample();
     ASSERT_TRUE(sample);
     const QString file = m_dir.filePath(QStringLiteral("endless.tlp"));
-    {
-        engine::Report* made = engine::ReportEngine::instance()->OpenReport();
-        made->SetProperty(QStringLiteral("Connection"), QStringLiteral("sample.sqlite"));
-        made->SetProperty(QStringLiteral("RecordSource"),
-                          QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT count(*) AS total FROM n"));
-        made->AddControl(engine::SectionDetail, engine::ControlTypeTextBox, QStringLiteral("Total"))
-            ->SetProperty(QStringLiteral("ValueSource"), QStringLiteral("total"));
-        ASSERT_TRUE(made->Save(file));
-        made->SetChanged(false);
-        engine::ReportEngine::instance()->CloseReport(made);
-    }
+    ASSERT_TRUE(saveEndlessReport(file));
     const QString cancelled = foundation::ResText(QStringLiteral("idMsgCancelled"));
     ASSERT_FALSE(cancelled.isEmpty());
     TabStrip* tabs = m_main->tbsReports();
