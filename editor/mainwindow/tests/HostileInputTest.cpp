@@ -30,6 +30,17 @@ namespace {
 
 class HostileInputTest : public DesignWindowFixture {
 protected:
+    // What the user drags over `area` and lets go of at `at`, and what
+    // follows it.
+    void dropOn(QWidget* area, const QPoint& at, const QMimeData& offered)
+    {
+        QDragEnterEvent enter(at, Qt::CopyAction, &offered, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(area, &enter);
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, &offered, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(area, &dropped);
+        QCoreApplication::processEvents();
+        settle();
+    }
     // The main window's keyboard: the widget that has the focus in it.
     QWidget* keyboard() const { return QApplication::focusWidget() ? QApplication::focusWidget() : m_main.get(); }
 };
@@ -216,12 +227,7 @@ TEST_F(HostileInputTest, APictureBombDroppedOnABandIsNeverDecoded)
         const int controlsBefore = m_editor->Document().Report()->Controls()->Count();
         const bool changedBefore = m_editor->Document().Report()->Changed();
         m_dialogs.calls.clear();
-        QDragEnterEvent enter(at, Qt::CopyAction, &offered, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(area, &enter);
-        QDropEvent dropped(QPointF(at), Qt::CopyAction, &offered, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(area, &dropped);
-        QCoreApplication::processEvents();
-        settle();
+        dropOn(area, at, offered);
         if (bomb.pasted) {
             ASSERT_EQ(m_editor->TablCtlUBound(), before + 1);
             if (bomb.conversions == 0)
@@ -281,12 +287,7 @@ TEST_F(HostileInputTest, ADroppedDocumentIsCheckedAsAChosenOne)
         const int controlsBefore = m_editor->Document().Report()->Controls()->Count();
         const bool changedBefore = m_editor->Document().Report()->Changed();
         m_dialogs.calls.clear();
-        QDragEnterEvent enter(at, Qt::CopyAction, &offered, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(area, &enter);
-        QDropEvent dropped(QPointF(at), Qt::CopyAction, &offered, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(area, &dropped);
-        QCoreApplication::processEvents();
-        settle();
+        dropOn(area, at, offered);
         QStringList boxes;
         for (const auto& call : m_dialogs.calls)
             if (call.kind == QLatin1String("ShowMessage") || call.kind == QLatin1String("MessageBox"))
