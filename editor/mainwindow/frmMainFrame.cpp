@@ -32,6 +32,7 @@
 #include "editor/sidepanel/StructureSelection.h"
 
 #include <QCoreApplication>
+#include <QScopedValueRollback>
 #include <QDockWidget>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -99,6 +100,10 @@ frmMainFrame::frmMainFrame(EditorSession& session, TablProperties& properties, Q
                 if (shown == m_statusSelection)
                     return;
                 m_statusSelection = std::move(shown);
+                // Painted with the views' own repaint, not at once: a paint
+                // now would draw the design view's pending changes (a paste's
+                // controls) a second time.
+                const QScopedValueRollback<bool> later(m_statusPaintedLater, true);
                 DropPassingStatusText();
                 ShowSelectionStatus();
             });

@@ -915,4 +915,45 @@ TEST_F(ClipboardTest, MoreControlsThanAWindowShowsAreRefusedSayingSo)
     EXPECT_EQ(document.ControlLimit(), 32766);
 }
 
+// The paints a widget gets.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// A paste paints the design view for its controls and, as the undo before
+// freed their places, for their drawing order, and no more: the status line
+// that names the selection in the same turn waits for that repaint (an
+// undo, a click on the band and the paste key may come in together).
+TEST_F(ClipboardTest, APasteInTheTurnOfItsBandPaintsTheDesignViewTwiceAtMost)
+{
+    const QList<int> three = threeOfOneBand();
+    ASSERT_EQ(three.size(), 3);
+    const int band = m_editor->TablCtl(three[0])->SectionType();
+    PaintCount layer(DesignControlLayer::of(m_editor->TablCtl(three[0])->parentWidget()));
+    select(*m_editor, three);
+    run(QStringLiteral("COPY"));
+    run(QStringLiteral("PASTE"));
+    settle();
+    ASSERT_FALSE(m_main->StatusText().isEmpty()) << "the status line names a pasted control";
+    for (int round = 0; round < 2; ++round) {
+        run(QStringLiteral("UNDO"));
+        m_editor->Tools().Selection().SelectSectionBand(false, band);
+        layer.paints = 0;
+        run(QStringLiteral("PASTE"));
+        settle();
+        ASSERT_EQ(selected(*m_editor).size(), 3);
+        EXPECT_GT(layer.paints, 0) << round;
+        EXPECT_LE(layer.paints, 2) << round;
+    }
+}
+
 } // namespace
