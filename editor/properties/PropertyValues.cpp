@@ -120,11 +120,18 @@ bool TablProperties::ProgramPageOpen() const
     return (m_session->PanelPages() & PanelProgramPage) != 0;
 }
 
-QVariant TablProperties::ReadRoute(const TablProperty& record)
+QVariant TablProperties::ReadRoute(const TablProperty& record, FirstSelected* first)
 {
     if (ProgramPageOpen())
         return RequireOptions(*m_session).GetOption(record.Name);
     ReportDocument& document = RequireDocument(activeDocument());
+    if (SelectionCount > 0 && first) {
+        // Finding the first control walks the whole selection.
+        if (!first->has_value())
+            *first = document.FirstSelectedControl();
+        const engine::ReportControl* control = **first;
+        return control ? document.ControlProps(record.Name, std::vector<const engine::ReportControl*>{control}) : QVariant();
+    }
     if (SelectionCount > 0)
         return document.ControlProps(record.Name, true, QString());
     if (CurrentSection == -1)
@@ -150,11 +157,13 @@ void TablProperties::ReadProperties(const QString& sPropName)
     const vb::ResumeNext goOn(QStringLiteral("Properties.ReadProperties"));
     // The rules of the records may touch other records, never the set itself.
     const std::vector<std::shared_ptr<TablProperty>> records = m_records;
+    // A read changes no selection: every record reads the same first control.
+    FirstSelected first;
     for (const auto& record : records) {
         if (!sPropName.isEmpty() && record->Name != sPropName)
             continue;
         goOn([&] {
-            QVariant value = ReadRoute(*record);
+            QVariant value = ReadRoute(*record, &first);
             if (IsMissingProperty(value)) {
                 value = QString();
                 record->ReadOnly = true;

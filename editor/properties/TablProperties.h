@@ -305,8 +305,11 @@ private:
     void AddEntries(const QStringList& entries);
     std::shared_ptr<TablProperty> MakeRecord(const QString& entry) const;
 
-    // Steps of ReadProperties and WriteProperties.
-    QVariant ReadRoute(const TablProperty& record);
+    // Steps of ReadProperties and WriteProperties. A read of many records
+    // hands in where the first selected control, the one every record reads,
+    // is kept once found.
+    using FirstSelected = std::optional<const engine::ReportControl*>;
+    QVariant ReadRoute(const TablProperty& record, FirstSelected* first = nullptr);
     void WriteRoute(const TablProperty& record, const QVariant& value);
     bool ProgramPageOpen() const;
 
