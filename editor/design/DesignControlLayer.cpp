@@ -18,10 +18,56 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <unordered_map>
 #include <utility>
 
 namespace {
+
+// The slots of the report controls a layer shows, by report control: the
+// first slot for a control shown twice.
+class Links {
+public:
+    explicit Links(size_t count)
+    {
+        // At most half full: a miss ends at an empty bucket soon.
+        size_t buckets = 16;
+        while (buckets < 2 * count + 2)
+            buckets *= 2;
+        m_buckets.assign(buckets, {nullptr, 0});
+        m_mask = buckets - 1;
+    }
+    void add(const engine::ReportControl* source, size_t slot)
+    {
+        for (size_t at = bucket(source);; at = (at + 1) & m_mask) {
+            if (m_buckets[at].first == source)
+                return;
+            if (!m_buckets[at].first) {
+                m_buckets[at] = {source, slot};
+                ++m_size;
+                return;
+            }
+        }
+    }
+    const size_t* find(const engine::ReportControl* source) const
+    {
+        for (size_t at = bucket(source);; at = (at + 1) & m_mask) {
+            if (m_buckets[at].first == source)
+                return &m_buckets[at].second;
+            if (!m_buckets[at].first)
+                return nullptr;
+        }
+    }
+    size_t size() const { return m_size; }
+
+private:
+    size_t bucket(const engine::ReportControl* source) const
+    {
+        // The pointer's bits spread over the table (its low bits are zero).
+        return size_t((std::uint64_t(reinterpret_cast<std::uintptr_t>(source)) * 0x9E3779B97F4A7C15ull) >> 32) & m_mask;
+    }
+    std::vector<std::pair<const engine::ReportControl*, size_t>> m_buckets;
+    size_t m_mask = 0;
+    size_t m_size = 0;
+};
 
 // The container's property that names its layer: found without a walk over
 // its thousands of children.
@@ -210,20 +256,21 @@ void DesignControlLayer::follow() const
                 controls.push_back(entry);
     } else {
         // The linked controls as the report orders them: its list is walked
-        // once, each control looked up among those of this layer.
-        std::unordered_map<const engine::ReportControl*, size_t> linked;
-        linked.reserve(m_live);
+        // once, each control looked up among those of this layer, in a table
+        // of its own (open addressing, no node per control): the layer
+        // follows a paste of a thousand controls at its next paint.
+        Links linked(m_live);
         for (size_t slot = 0; slot < m_controls.size(); ++slot)
             if (m_controls[slot].control && m_controls[slot].source)
-                linked.emplace(m_controls[slot].source, slot);
+                linked.add(m_controls[slot].source, slot);
         std::vector<bool> placed(m_controls.size(), false);
-        if (m_order && !linked.empty()) {
+        if (m_order && linked.size() > 0) {
             for (const engine::ReportControl* source : m_order->items()) {
-                const auto found = linked.find(source);
-                if (found == linked.end())
+                const size_t* found = linked.find(source);
+                if (!found)
                     continue;
-                controls.push_back(m_controls[found->second]);
-                placed[found->second] = true;
+                controls.push_back(m_controls[*found]);
+                placed[*found] = true;
                 if (controls.size() == linked.size())
                     break;
             }
