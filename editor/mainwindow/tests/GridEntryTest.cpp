@@ -75,16 +75,34 @@ protected:
         const auto told = m_dialogs.callsOf(QStringLiteral("MessageBox"));
         return told.empty() ? QString() : told.back().args.value(0).toString();
     }
+    // The row's editor a click on its value opens, once it has the
+    // keyboard; nullptr when the grid has no such row or none comes. A busy
+    // machine may hand the main window the keyboard back late after a
+    // dialog, so the click waits for the window and is polled for.
+    QLineEdit* openedLine(const QString& row)
+    {
+        QLineEdit* box = nullptr;
+        const auto focused = [&] {
+            box = focusedLine();
+            return box && box->isVisible();
+        };
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            (void)QTest::qWaitForWindowActive(m_main.get(), testsupport::PatienceMs);
+            if (!clickGridValue(row))
+                return nullptr;
+            if (QTest::qWaitFor(focused, testsupport::PatienceMs / 3))
+                return box;
+        }
+        return nullptr;
+    }
     // A text entered into a row's editor, typed or pasted with Ctrl+V over
     // what it holds, and ended with Enter: the message told ("" none). A
     // refused text is then given up with Esc.
     QString enter(const QString& row, const QString& text, bool paste)
     {
-        if (!clickGridValue(row))
-            return QStringLiteral("no row ") + row;
-        QLineEdit* box = focusedLine();
-        if (!box || !box->isVisible())
-            return QStringLiteral("no editor");
+        QLineEdit* box = openedLine(row);
+        if (!box)
+            return QStringLiteral("no editor in ") + row;
         const size_t before = messagesTold();
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(box, Qt::Key_Delete);
