@@ -13,8 +13,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <memory>
@@ -116,28 +118,40 @@ bool ReportData::open(const QString& databasePath, QString& error)
     return false;
 }
 
-QString ReportData::fileStamp(const QString& databasePath)
+namespace {
+
+ReportData::FileStamp::Side sideOf(const struct stat& st)
 {
-    // The change counter SQLite raises with each commit to the file sees a
-    // change the file's time is too coarse to show.
-    QString stamp;
-    QFile file(databasePath);
-    if (vb::OpenRegularFileForReading(databasePath, file).opened() && file.seek(24))
-        stamp += QString::fromLatin1(file.read(4).toHex()) + QLatin1Char(';');
-    for (const char* side : {"", "-wal"}) {
-        struct stat st {};
-        const QByteArray name = QFile::encodeName(databasePath + QLatin1String(side));
-        if (::stat(name.constData(), &st) != 0) {
-            stamp += QLatin1String("-;");
-            continue;
+    return {true, quint64(st.st_ino), quint64(st.st_dev), qint64(st.st_size), qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec)};
+}
+
+} // namespace
+
+ReportData::FileStamp ReportData::fileStamp(const QString& databasePath)
+{
+    // Taken before each layout: a few calls of the system, no more. The
+    // change counter sees a change the file's time is too coarse to show.
+    FileStamp stamp;
+    QByteArray name = QFile::encodeName(databasePath);
+    struct stat st {};
+    // Opened without waiting, as a pipe would keep the open waiting; the
+    // counter is read from a regular file only.
+    if (const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); fd >= 0) {
+        if (::fstat(fd, &st) == 0) {
+            stamp.file = sideOf(st);
+            unsigned char counter[4];
+            if (S_ISREG(st.st_mode) && ::pread(fd, counter, sizeof counter, 24) == ssize_t(sizeof counter)) {
+                stamp.hasCounter = true;
+                stamp.counter = quint32(counter[0]) << 24 | quint32(counter[1]) << 16 | quint32(counter[2]) << 8 | counter[3];
+            }
         }
-        stamp += QStringLiteral("%1:%2:%3.%4:%5;")
-                     .arg(qulonglong(st.st_ino))
-                     .arg(qlonglong(st.st_size))
-                     .arg(qlonglong(st.st_mtim.tv_sec))
-                     .arg(qlonglong(st.st_mtim.tv_nsec))
-                     .arg(qulonglong(st.st_dev));
+        ::close(fd);
+    } else if (::stat(name.constData(), &st) == 0) {
+        stamp.file = sideOf(st);
     }
+    name += "-wal";
+    if (::stat(name.constData(), &st) == 0)
+        stamp.log = sideOf(st);
     return stamp;
 }
 

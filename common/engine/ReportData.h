@@ -44,13 +44,30 @@ public:
     void close();
     bool isOpen() const { return m_open; }
     // What the database file (and its write-ahead log) looks like on disk:
-    // size, time and identity. Two equal stamps mean the rows are the same.
-    static QString fileStamp(const QString& databasePath);
+    // identity, size and time, and the change counter SQLite raises with
+    // each commit to the file. Two equal stamps mean the rows are the same.
+    struct FileStamp {
+        struct Side {
+            bool present = false;
+            quint64 inode = 0;
+            quint64 device = 0;
+            qint64 size = 0;
+            qint64 seconds = 0;
+            qint64 nanoseconds = 0;
+            bool operator==(const Side&) const = default;
+        };
+        Side file;
+        Side log;
+        bool hasCounter = false;
+        quint32 counter = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    static FileStamp fileStamp(const QString& databasePath);
     // The stamp the records read now come from: the database is opened
     // again (with its record source) when its file changed since it was
     // opened, since a file opened as unchanging keeps what it read first.
     bool readCurrent(QString& error);
-    const QString& openedStamp() const { return m_stamp; }
+    const FileStamp& openedStamp() const { return m_stamp; }
     const QString& databasePath() const { return m_path; }
     // The name of this object's Qt Sql connection (for reading records).
     const QString& connectionName() const { return m_connectionName; }
@@ -119,7 +136,7 @@ private:
 
     QString m_connectionName;
     QString m_path;
-    QString m_stamp; // fileStamp() when opened
+    FileStamp m_stamp; // fileStamp() when opened
     QString m_source; // the record source last loaded
     bool m_open = false;
     bool m_hasSource = false;

@@ -120,8 +120,10 @@ bool ReportRenderer::stopRequested()
         const bool output = main->m_drawStage == RenderProgress::Stage::Output;
         return main->progress(main->m_drawStage, output ? main->m_drawDone : main->pageCount(), output ? main->m_drawTotal : 0);
     }
-    // Until the placed pages pass them, the pages the measured bands fill.
-    return main->progress(RenderProgress::Stage::Layout, std::max(int(main->m_pages.size()), main->m_measuredPages));
+    const int pages = main->layoutPagesTold();
+    main->m_toldPages = pages;
+    main->m_quietSteps = 0;
+    return main->progress(RenderProgress::Stage::Layout, pages);
 }
 
 void ReportRenderer::beginDrawRun(RenderProgress::Stage stage, int total)

@@ -12,6 +12,7 @@
 #include "common/engine/EngineTypes.h"
 #include "common/engine/LongText.h"
 #include "common/engine/Report.h"
+#include "common/engine/ReportData.h"
 #include "common/engine/ReportPages.h"
 #include "common/engine/ReportPicture.h"
 #include "common/engine/ReportRendererData.h"
@@ -26,6 +27,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <algorithm>
 #include <functional>
 #include <list>
 #include <map>
@@ -379,6 +381,21 @@ private:
     void noteError(const QString& owner, const QString& error, qint32 number = errStatus);
     // Asks the handler of the main report whether to go on with a layout.
     bool stopRequested();
+    // The same at a short step of a layout (a record, a band placed): the
+    // handler is asked when the pages told have changed since it was last
+    // asked, else at one step in QuietSteps; true once the layout is cancelled.
+    bool stepStopped()
+    {
+        ReportRenderer& main = m_parent ? mainRenderer() : *this;
+        // Asked at every record, the handler would cost more than the record.
+        if (main.m_inLayout && ++main.m_quietSteps < QuietSteps && main.layoutPagesTold() == main.m_toldPages)
+            return main.m_cancelled || main.m_drawCancelled;
+        return stopRequested();
+    }
+    static constexpr int QuietSteps = 16;
+    // The pages a layout tells: until the placed pages pass them, the pages
+    // the measured bands fill.
+    int layoutPagesTold() const { return std::max(int(m_pages.size()), m_measuredPages); }
     // The renderer of the report at the top of the sub-report chain.
     ReportRenderer& mainRenderer();
     // Called often while expressions are worked out: now and then asks the
@@ -534,7 +551,7 @@ private:
     bool m_laidOut = false;
     QString m_sourceKey; // connection and record source the records came from
     QString m_dataPath; // the database file the records came from
-    QString m_dataStamp; // how that file was when they were read
+    ReportData::FileStamp m_dataStamp; // how that file was when they were read
     struct ValueKey {
         const ReportControl* control;
         int row, first, last, page, pages;
@@ -601,6 +618,8 @@ public:
 private:
     Work m_work;
     unsigned m_polls = 0; // calls of pollCancel since the handler was last asked
+    int m_toldPages = -1; // the pages the layout last told the handler
+    int m_quietSteps = 0; // steps of the layout since the handler was last asked
     qsizetype m_textWork = 0; // characters of values made since then
 };
 

@@ -142,6 +142,8 @@ void ReportRenderer::forgetLayout()
     m_polls = 0;
     m_measuredHeight = 0;
     m_measuredPages = 0;
+    m_toldPages = -1;
+    m_quietSteps = 0;
     forgetControlValues();
     m_sourceKey = sourceKeyOf(m_report);
 }
@@ -157,7 +159,7 @@ bool ReportRenderer::readLayoutRecords(QString& error)
     m_readingRecords = -1;
     m_inLayout = false;
     m_dataPath.clear();
-    m_dataStamp.clear();
+    m_dataStamp = {};
     if (read && !m_records.fields.isEmpty()) {
         if (const ReportData* data = m_report.Data()) {
             m_dataPath = data->databasePath();
@@ -264,7 +266,7 @@ void ReportRenderer::applyFilter()
         return;
     std::vector<std::vector<QVariant>> kept;
     for (size_t r = 0; r < m_records.rows.size(); ++r) {
-        if (stopRequested())
+        if (stepStopped())
             return;
         Scope scope;
         scope.row = int(r);
@@ -329,7 +331,7 @@ void ReportRenderer::sortAndGroup(std::vector<int>& changeLevel)
         descending[size_t(level)] = s->GetProperty(QStringLiteral("SortingDesc")).toBool();
         // A field is looked up once for the level, not once a record.
         const int column = isUnsetGroupSource(source) ? -1 : m_records.column(source.trimmed());
-        for (size_t r = 0; r < n && !stopRequested(); ++r) {
+        for (size_t r = 0; r < n && !stepStopped(); ++r) {
             Scope scope;
             scope.row = int(r);
             values[r][size_t(level)] = column >= 0 ? rows[r][size_t(column)] : groupValue(source, scope);
@@ -428,7 +430,7 @@ void ReportRenderer::buildInstances()
     if (n == 0)
         add(SectionDetail, whole);
     for (int i = 0; i < n; ++i) {
-        if (stopRequested())
+        if (stepStopped())
             return;
         const int k = changeLevel[size_t(i)];
         if (i > 0) {

@@ -134,7 +134,7 @@ bool ReportRenderer::Paging::run()
 // band no room.
 inline bool ReportRenderer::Paging::placeBand(int i)
 {
-    if (r.stopRequested())
+    if (r.stepStopped())
         return false;
     const Instance inst = r.m_instances[size_t(i)];
     if (inst.section == SectionPageHeader || inst.section == SectionPageFooter)
@@ -257,7 +257,7 @@ inline bool ReportRenderer::Paging::placeSlices(int i, const Instance& inst, con
     for (size_t piece = 0; piece <= inst.breaks.size(); ++piece) {
         qint32 breakAt = std::min(piece < inst.breaks.size() ? inst.breaks[piece] : inst.height, inst.height);
         while (sliceTop < breakAt) {
-            if (r.stopRequested())
+            if (r.stepStopped())
                 return false;
             qint32 room = 0;
             if (!roomOnPage(breakAt, sliceTop, room))

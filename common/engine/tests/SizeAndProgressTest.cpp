@@ -157,6 +157,33 @@ TEST_F(Progress, ThePagesCountGrowsWhileTheBandsAreMeasured)
     EXPECT_GE(heard[heard.size() / 2], pages / 4) << heard.size() << " calls";
 }
 
+// A record of one short line is less work than a word to the handler: a
+// layout of such records tells each page count as it is reached and asks
+// the handler now and then between, not at every record and band. Counted,
+// so a busy machine changes nothing of it.
+TEST(LayoutProgress, ShortRecordsAskTheHandlerAtEachPageNotAtEachRecord)
+{
+    constexpr int Records = 3000;
+    QTemporaryDir dir;
+    ScopedReport report(salesReport(makeSalesDatabase(dir.filePath("short.sqlite"), Records)));
+    ReportRenderer renderer(*report.report);
+    std::vector<int> heard;
+    renderer.setProgressHandler([&](RenderProgress& progress) {
+        if (progress.records < 0)
+            heard.push_back(progress.pages);
+    });
+    QString error;
+    ASSERT_TRUE(renderer.layout(error)) << error.toStdString();
+    const int pages = renderer.pageCount();
+    ASSERT_GT(pages, 40);
+    EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
+    for (int told = 1; told < pages; ++told)
+        EXPECT_TRUE(std::binary_search(heard.begin(), heard.end(), told)) << "the count " << told << " was never told";
+    // Each record is grouped, measured and placed: asked at each of those
+    // steps, the handler would hear some four times a record.
+    EXPECT_LT(heard.size(), size_t(Records / 2)) << pages << " pages";
+}
+
 TEST_F(Progress, ACancelledLayoutOrOutputIsAnErrorAndWritesNothing)
 {
     const struct {
