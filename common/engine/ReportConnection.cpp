@@ -72,6 +72,10 @@ ReportData* Report::Data()
 
 ReportData* Report::DataForLayout()
 {
+    // A database lost at an earlier layout's read left the data closed: it
+    // is opened anew, as one that failed to open.
+    if (m_dataState == DataState::Ready && m_data && !m_data->isOpen() && !m_data->busy())
+        m_dataState = DataState::Failed;
     if (m_dataState == DataState::Failed) {
         if (m_data && !m_data->busy())
             m_data->clearRecordSource();

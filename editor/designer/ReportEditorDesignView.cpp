@@ -353,6 +353,9 @@ void frmReportEditor::ReorgSections(qint16 iMinSection)
     SectionControl* layout = m_bands[LayoutBand];
     if (layout->Height() > bottom)
         bottom = vb::CLng(double(layout->Height()));
+    // Its bar names the page in the language shown, whichever language the
+    // window was opened in; the report keeps its band's name.
+    goOn([&] { layout->SetCaption(WindowServices::SectionDescription(LayoutBand, QVariant())); });
     goOn([&] {
         if (layout->SectionWidth() != rw)
             layout->SetSectionWidth(rw);

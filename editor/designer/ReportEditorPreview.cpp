@@ -19,6 +19,7 @@
 #include "editor/interaction/DesignerTools.h"
 #include "editor/interaction/SelectionTool.h"
 #include "editor/shell/Globals.h"
+#include "editor/shell/StatusText.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -332,6 +333,8 @@ void frmReportEditor::OnPreviewClosed(bool& bCancel)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.PreviewClosed"));
     releasePreviewCommand();
+    // The user's step: what the preview said in passing goes with it.
+    goOn([&] { shell::EndPassingStatusText(); });
     goOn([&] { SetPreviewVisible(false); });
     bCancel = true;
 }

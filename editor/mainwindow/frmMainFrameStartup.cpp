@@ -91,6 +91,10 @@ void frmMainFrame::LoadStartupControls()
                                  [self](const QString& text) {
                                      if (self)
                                          self->ShowPassingStatusText(text);
+                                 },
+                                 [self] {
+                                     if (self)
+                                         self->DropPassingStatusText();
                                  }});
 }
 

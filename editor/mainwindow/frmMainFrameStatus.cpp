@@ -79,9 +79,14 @@ void frmMainFrame::ShowPassingStatusText(const QString& text)
 
 void frmMainFrame::DropPassingStatusText()
 {
-    if (!m_passingStatusText.isEmpty() && StatusText() == m_passingStatusText)
-        SetStatusText(QString());
+    const bool shown = !m_passingStatusText.isEmpty() && StatusText() == m_passingStatusText;
     m_passingStatusText.clear();
+    if (!shown)
+        return;
+    // The bar shows again what it shows for the selection: its line as it
+    // stood, then worked out anew.
+    SetStatusText(m_selectionStatusText);
+    ShowSelectionStatus();
 }
 
 QString frmMainFrame::shownSelection() const

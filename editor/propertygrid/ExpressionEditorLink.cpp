@@ -86,17 +86,16 @@ void ExpressionEditorLink::sendText(const QString& text)
 {
     m_heading = expredit::splitHeading(text).heading;
     m_editor->SetText(text);
-    rememberTarget();
 }
 
-ExpressionEditorLink::Target ExpressionEditorLink::currentTarget() const
+ExpressionEditorLink::Target ExpressionEditorLink::currentTarget(const QString& property) const
 {
     Target target;
     target.window = m_model.Session().ActiveWindow();
-    target.property = m_model.ExpressionProperty();
+    target.property = property.toLower();
     const TablProperty* record = m_model.Item(target.property);
     target.recordName = record ? record->Name : target.property;
-    if (m_model.SelectionCount > 0 && target.window) {
+    if (target.window && !target.window->Document().SelectedControls().empty()) {
         for (const engine::ReportControl* control : target.window->Document().SelectedControls())
             target.controls << control->name();
     } else {
@@ -105,9 +104,19 @@ ExpressionEditorLink::Target ExpressionEditorLink::currentTarget() const
     return target;
 }
 
-void ExpressionEditorLink::rememberTarget()
+void ExpressionEditorLink::rememberTarget(const QString& property)
 {
-    m_target = currentTarget();
+    m_target = currentTarget(property);
+}
+
+void ExpressionEditorLink::forgetTarget()
+{
+    m_target.reset();
+    m_heading.clear();
+    if (!m_editor)
+        return;
+    m_editor->SetText(QString());
+    m_editor->SetEnabled(false);
 }
 
 bool ExpressionEditorLink::writeToRememberedTarget(const QString& value)
@@ -170,7 +179,7 @@ void ExpressionEditorLink::InitExprEdit(engine::Report* Source, const QVariant& 
         goOn([&] { m_editor->SetProperty(QStringLiteral("Language"), m_host.Language()); });
         goOn([&] {
             m_heading.clear();
-            rememberTarget();
+            rememberTarget(m_model.ExpressionProperty());
             m_editor->Open(Source, reportText(Source, "RecordSource"), text, QString(), m_host.OwnerWindow(),
                            reportText(Source, "PlugIns"));
             // The field list shows the record source's fields.
@@ -178,10 +187,20 @@ void ExpressionEditorLink::InitExprEdit(engine::Report* Source, const QVariant& 
                 m_editor->SetProperty(QStringLiteral("Fields"), reportText(Source, "Fields"));
         });
         m_open = true;
+    } else if (!bForceInit && text.isEmpty()) {
+        // The active window's selection has no value source to show: there
+        // is nothing the editor's text could be applied to.
+        goOn([&] { followReport(Source); });
+        goOn([&] { forgetTarget(); });
+        return;
     } else {
         goOn([&] { followReport(Source); });
         goOn([&] { m_editor->SetEnabled(true); });
         goOn([&] { sendText(text); });
+        // A forced call opens the editor on the current property; the
+        // shell's call after a change of the active window shows the
+        // selection's value source.
+        goOn([&] { rememberTarget(bForceInit ? m_model.ExpressionProperty() : QStringLiteral("valuesource")); });
     }
     if (empty)
         goOn([&] { m_editor->SetEnabled(false); });
@@ -196,6 +215,13 @@ void ExpressionEditorLink::ListenTo(EditorSession& session)
     // closed or an opened report), the editor offers that report's fields.
     connect(&session, &EditorSession::ActiveWindowChanged, this, [this](ReportWindowInterface* window) {
         const vb::ResumeNext goOn(QStringLiteral("MainFrame.ActiveWindowChanged"));
+        // The text shown belongs to a report that is closed: it can go
+        // nowhere, and no other report's selection takes it over.
+        goOn([&] {
+            if (m_target && m_target->window && m_target->window != window
+                && !m_model.Session().Windows().contains(m_target->window))
+                forgetTarget();
+        });
         goOn([&] { followReport(window ? window->Document().Report() : nullptr); });
     });
 }
@@ -221,6 +247,10 @@ void ExpressionEditorLink::ShowExpression(const QString& text, bool enabled)
         return;
     sendText(text);
     m_editor->SetEnabled(enabled);
+    if (enabled)
+        rememberTarget(m_model.ExpressionProperty());
+    else
+        m_target.reset();
 }
 
 QString ExpressionEditorLink::StripHeading(const QString& applied, const QString& heading)
@@ -279,8 +309,11 @@ void ExpressionEditorLink::Apply(const QString& vExpression)
     });
     // The text belongs to what the editor was given, not to whatever the
     // selection and the grid's current row are now.
-    const bool movedOn = m_target && !(*m_target == currentTarget());
-    const QString property = movedOn ? m_target->property : m_model.ExpressionProperty().toLower();
+    // The editor holds no text that belongs anywhere: nothing is written.
+    if (!m_target)
+        return;
+    const bool movedOn = !(*m_target == currentTarget(m_model.ExpressionProperty()));
+    const QString property = m_target->property;
     // A group level's field follows the grid row's rule: refused, kept when
     // emptied, written without the blanks around it.
     const bool groupField = property == QLatin1String("valuesource")

@@ -120,9 +120,13 @@ private:
         int section = -1;
         bool operator==(const Target&) const = default;
     };
-    Target currentTarget() const;
-    // The editor got a text: an apply writes into what it belongs to now.
-    void rememberTarget();
+    // The active window's selection with property.
+    Target currentTarget(const QString& property) const;
+    // The editor got a text for property: an apply writes into what it
+    // belongs to now.
+    void rememberTarget(const QString& property);
+    // The editor's text belongs nowhere: emptied and disabled.
+    void forgetTarget();
     // Writes into the remembered target after the selection moved on; false
     // (and the user told why) when its window or controls are gone.
     bool writeToRememberedTarget(const QString& value);

@@ -31,6 +31,12 @@ void ShowPassingStatusText(const QString& text)
         ShowStatusText(text);
 }
 
+void EndPassingStatusText()
+{
+    if (hooks().endPassing)
+        hooks().endPassing();
+}
+
 void RestoreStatusText()
 {
     if (hooks().restore)

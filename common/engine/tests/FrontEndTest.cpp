@@ -292,6 +292,55 @@ TEST_F(FrontEnd, ADatabaseMissingAtOneLayoutIsReadByTheNextOnceItIsBack)
     report->ClosePreview(false);
 }
 
+// However the database went missing - before the report ever read it,
+// after a good layout, at two layouts in a row - the next layout once the
+// file is back reads its rows: the preview, a print and an export alike.
+TEST_F(FrontEnd, ADatabaseBackIsReadByTheNextLayoutWhateverWentBefore)
+{
+    const QString database = dir.filePath("sample.sqlite");
+    const QString away = dir.filePath("away.sqlite");
+    QObject host;
+    const struct {
+        const char* name;
+        std::function<void()> layout;
+    } layouts[] = {
+        {"preview", [&] { report->ShowPreview(&host, true); report->ClosePreview(false); }},
+        {"print", [&] { report->PrintOut(0, false, 0, 1, false, 1); }},
+        {"export", [&] { report->Export("PDF", dir.filePath("out.pdf"), "", false, 1, false); }},
+    };
+    const struct {
+        const char* name;
+        bool fieldsBefore;
+        int goodBefore;
+        int missing;
+    } orders[] = {
+        {"missing at the first layout", false, 0, 1},
+        {"missing at the first layout after the fields were read", true, 0, 1},
+        {"missing after a good layout", false, 1, 1},
+        {"missing at two layouts after a good one", false, 1, 2},
+    };
+    for (const auto& kind : layouts) {
+        for (const auto& order : orders) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + order.name);
+            report->SetProperty("Connection", report->GetProperty("Connection")); // not read yet
+            if (order.fieldsBefore)
+                ASSERT_FALSE(report->GetProperty("Fields").toString().isEmpty());
+            for (int i = 0; i < order.goodBefore; ++i) {
+                kind.layout();
+                ASSERT_FALSE(report->renderer().records().rows.empty());
+            }
+            ASSERT_TRUE(QFile::rename(database, away));
+            for (int i = 0; i < order.missing; ++i)
+                kind.layout();
+            ASSERT_TRUE(QFile::rename(away, database));
+            errors.clear();
+            kind.layout();
+            EXPECT_FALSE(report->renderer().records().rows.empty()) << "the database is back";
+            EXPECT_TRUE(errors.errors().empty());
+        }
+    }
+}
+
 TEST_F(FrontEnd, PrintOutHandsThePrinterAJobOfTheReportsSettings)
 {
     report->SetProperty("PrinterName", "Office");

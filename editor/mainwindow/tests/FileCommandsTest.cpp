@@ -470,6 +470,48 @@ TEST_F(FileCommandsTest, ALineSaidInPassingGoesAtTheUsersNextStep)
     }
 }
 
+// The preview's line about an expression it could not work out is said in
+// passing: the preview's own close button ends it, and the bar shows the
+// selection's text again, which the next command leaves standing.
+TEST_F(FileCommandsTest, ClosingThePreviewEndsItsLineSaidInPassing)
+{
+    frmReportEditor* editor = openSample();
+    ASSERT_TRUE(editor);
+    m_main->activateWindow();
+    (void)QTest::qWaitForWindowActive(m_main.get());
+    TablControl* ort = nullptr;
+    for (int i = 1; i <= editor->TablCtlUBound(); ++i)
+        if (editor->TablCtl(i) && editor->TablCtl(i)->Tag() == QLatin1String("Ort"))
+            ort = editor->TablCtl(i);
+    ASSERT_TRUE(ort);
+    editor->Document().InitNewUndoGroup();
+    editor->Document().SetControlProps(QStringLiteral("ValueSource"), false, QStringLiteral("Ort"), QStringLiteral("=[city] +* ("));
+    settle();
+    clickInWindow(ort->mapTo(m_main.get(), ort->rect().center()));
+    settle();
+    ASSERT_EQ(editor->SelCount(), 1);
+    const QString selectionLine = m_main->StatusText();
+    ASSERT_FALSE(selectionLine.isEmpty());
+
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_main.get(), Qt::Key_F5);
+    settle();
+    ASSERT_TRUE(editor->PreviewVisible());
+    ASSERT_TRUE(m_main->StatusText().contains(QLatin1String("Ort"))) << m_main->StatusText().toStdString();
+    ASSERT_NE(m_main->StatusText(), selectionLine);
+    auto* close = editor->findChild<QAbstractButton*>(QStringLiteral("PreviewClose"));
+    ASSERT_TRUE(close && close->isVisible());
+    clickInWindow(close->mapTo(m_main.get(), close->rect().center()));
+    settle();
+    ASSERT_FALSE(editor->PreviewVisible());
+    EXPECT_EQ(m_main->StatusText(), selectionLine) << "closing the preview";
+
+    ToolbarButton& italic = m_main->tlbMain(1)->Buttons().Item(QStringLiteral("FONTITALIC"));
+    ASSERT_TRUE(italic.Widget() && italic.Widget()->isVisible());
+    clickInWindow(italic.Widget()->mapTo(m_main.get(), italic.Widget()->rect().center()));
+    settle();
+    EXPECT_EQ(m_main->StatusText(), selectionLine) << "the next command";
+}
+
 TEST_F(FileCommandsTest, CancelledPageSetupChangesNothing)
 {
     ASSERT_TRUE(openSample());

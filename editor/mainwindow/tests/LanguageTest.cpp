@@ -15,6 +15,7 @@
 #include "common/controls/zcToolbar.h"
 #include "common/engine/EngineTexts.h"
 #include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
 #include "common/engine/ReportFile.h"
 #include "common/engine/ReportSideFile.h"
 #include "common/engine/ui/UiLanguage.h"
@@ -32,6 +33,8 @@
 #include "converter/frmMain.h"
 #include "common/controls/zcXPButton.h"
 #include "editor/design/SectionControl.h"
+#include <QScopeGuard>
+#include "editor/shell/WindowServices.h"
 #include "editor/propertygrid/ReferenceScan.h"
 #include "editor/propertygrid/frmLinkReports.h"
 #include "editor/propertygrid/frmSelRef.h"
@@ -607,6 +610,37 @@ TEST_F(LanguageTest, ASwitchRetranslatesTheBandsOfTheOpenReport)
     }
     chooseLanguage(1);
     EXPECT_EQ(bandCaptions(*editor), german) << "back in German the captions are those of the opening";
+}
+
+// The bar of every band of an open report reads in the language chosen
+// after each switch, the page layout's (shown in the layout view) among
+// them.
+TEST_F(LanguageTest, EveryBandBarFollowsASwitchThePageLayoutsToo)
+{
+    // The bars take their descriptions from the catalogue, as in the program.
+    WindowServices::Hooks services = WindowServices::SetHooks({});
+    const auto restore = qScopeGuard([previous = services] { WindowServices::SetHooks(previous); });
+    services.catalogAttribute = &catalog::GetCatalogAttribute;
+    WindowServices::SetHooks(services);
+    frmReportEditor* editor = openSample();
+    ASSERT_NE(editor, nullptr);
+    settle();
+    for (const int language : {2, 1, 2}) {
+        SCOPED_TRACE(language);
+        chooseLanguage(language);
+        settle();
+        const SectionControl* layout = editor->TablSectionCtrl(engine::SectionPageLayout);
+        ASSERT_TRUE(layout);
+        EXPECT_EQ(layout->Caption(),
+                  catalog::GetCatalogAttribute(QStringLiteral("proplist"), QStringLiteral("section_25"), QStringLiteral("desc")));
+        QStringList captions;
+        for (int i = 0; i < engine::SectionCount; ++i)
+            if (const SectionControl* band = editor->TablSectionCtrl(i); band && editor->Document().Report()->Sections()->Item(i))
+                captions << band->Caption();
+        EXPECT_GE(captions.size(), 8) << "page layout, five fixed bands, a group header and footer";
+        const QStringList foreign = foreignWords(captions, language);
+        EXPECT_TRUE(foreign.isEmpty()) << foreign.join(u'\n').toStdString();
+    }
 }
 
 // A report whose pictures beside it (its ".tlx") are no regular file or too

@@ -302,6 +302,48 @@ TEST_F(RunningMainWindow, TheExpressionEditorFollowsTheActiveWindowsSelection)
     exprEdit->Hide();
 }
 
+// The expression editor's text belongs to what it was opened for: once that
+// report is closed an applied text goes nowhere, whichever report and
+// selection are active then, and the editor is no longer editable.
+TEST_F(RunningMainWindow, AnAppliedExpressionNeverReachesAnotherReport)
+{
+    const auto [first, second] = openTwoReports();
+    ASSERT_TRUE(first && second);
+    TheEditorSession().SetBatchOpening(false);
+    first->Tools().Selection().SelectControlByName(QStringLiteral("KopfDatum"));
+    m_main->ReportHost()->SetActiveEditor(second);
+    m_main->timChangeForm_Timer();
+    second->Tools().Selection().SelectControlByName(QStringLiteral("Name"));
+    TheProperties().RefreshProperties(false, -1);
+    TheProperties().SetExpressionProperty(QStringLiteral("ValueSource"));
+    second->Tools().InPlace().EditExpression(QStringLiteral("=[name]"));
+    settle();
+    ExpressionEditor* exprEdit = m_main->oExprEdit();
+    ASSERT_TRUE(exprEdit && m_main->ExpressionEditorShown());
+    ASSERT_TRUE(exprEdit->Enabled());
+    ASSERT_FALSE(first->Document().CanUndo());
+
+    bool checked = false, cancel = false;
+    QString tag;
+    m_main->ExecuteCommand(QStringLiteral("CLOSE"), checked, cancel, tag);
+    settle();
+    m_main->timChangeForm_Timer();
+    settle();
+    ASSERT_EQ(m_main->ActiveReportEditor(), first);
+    ASSERT_EQ(first->SelCount(), 1);
+    EXPECT_FALSE(exprEdit->Enabled());
+    UtilityGlobal::RecordingDialogProvider dialogs;
+    UtilityGlobal::ScopedDialogProvider scoped(&dialogs);
+    Q_EMIT exprEdit->Apply(QStringLiteral("Hallo"));
+    settle();
+    engine::Report* report = first->Document().Report();
+    EXPECT_TRUE(report->Controls()->Item(QStringLiteral("KopfDatum")));
+    EXPECT_FALSE(report->Controls()->Item(QStringLiteral("=Hallo")));
+    EXPECT_FALSE(first->Document().CanUndo());
+    EXPECT_FALSE(report->Changed());
+    exprEdit->Hide();
+}
+
 // A window that becomes active while its report is still opening has no
 // tab yet: the change timer then logs nothing, and the tab, once added, is
 // the one selected.
