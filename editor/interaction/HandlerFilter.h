@@ -1,26 +1,27 @@
 #pragma once
 // An event filter that hands every event it sees to a function; the
-// function's true stops the event.
+// function's true stops the event. The function is kept as it is, not
+// behind a std::function: a filter on the application sees every event,
+// and most of them only have their type looked at.
 
 #include <QObject>
 
-#include <functional>
 #include <utility>
+
+class QEvent;
 
 namespace interaction {
 
+template <typename Handler>
 class HandlerFilter : public QObject {
 public:
-    HandlerFilter(QObject* parent, std::function<bool(QObject*, QEvent*)> handler)
-        : QObject(parent), m_handler(std::move(handler))
-    {
-    }
+    HandlerFilter(QObject* parent, Handler handler) : QObject(parent), m_handler(std::move(handler)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override { return m_handler(watched, event); }
 
 private:
-    std::function<bool(QObject*, QEvent*)> m_handler;
+    Handler m_handler;
 };
 
 } // namespace interaction

@@ -12,7 +12,7 @@ PressGate::PressGate(QObject* parent, std::function<bool(const QWidget*)> watche
 {
 }
 
-bool PressGate::eventFilter(QObject* watched, QEvent* event)
+bool PressGate::mouseEvent(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseMove &&

@@ -5,7 +5,10 @@
 // release: the widget under it begins nothing, so nothing is left half
 // done when the box that told why takes the release. A press passes every
 // widget from the one under the pointer up to the window; it is asked once.
+// The gate sees every event of the application: an event that is no press
+// and follows no stopped press costs it one look at its type.
 
+#include <QEvent>
 #include <QObject>
 #include <QPointF>
 
@@ -23,10 +26,22 @@ public:
     // once per press; false stops it.
     PressGate(QObject* parent, std::function<bool(const QWidget*)> watches, std::function<bool(const QMouseEvent&)> mayGoOn);
 
+    // The gate's part of an application-wide filter that is in place
+    // anyway: true stops the event. Installed as a filter of its own, the
+    // gate does the same.
+    bool Filter(QObject* watched, QEvent* event)
+    {
+        if (event->type() != QEvent::MouseButtonPress && m_stopped == Qt::NoButton)
+            return false;
+        return mouseEvent(watched, event);
+    }
+
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override { return Filter(watched, event); }
 
 private:
+    bool mouseEvent(QObject* watched, QEvent* event);
+
     struct Mark {
         quint64 timestamp = 0;
         QPointF globalPos;

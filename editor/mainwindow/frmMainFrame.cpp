@@ -203,7 +203,7 @@ void frmMainFrame::createControls()
     // A press on a report's tab or in the structure tree first ends an open
     // grid edit, as a press in a report window does: a refused value stops
     // the press, the box says why and the text stays to be put right.
-    qApp->installEventFilter(new interaction::PressGate(
+    m_pressGate = new interaction::PressGate(
         this,
         [this](const QWidget* widget) {
             const auto within = [widget](const QWidget* area) { return area && (area == widget || area->isAncestorOf(widget)); };
@@ -213,7 +213,7 @@ void frmMainFrame::createControls()
             bool goOn = true;
             vb::ResumeNext(QStringLiteral("frmMainFrame.MouseDown"))([&] { goOn = m_propertyGrid->FinishPropertyEdit(); });
             return goOn;
-        }));
+        });
 
     auto timer = std::make_unique<QtDesignTimer>();
     SetHourglassTimer(std::move(timer));

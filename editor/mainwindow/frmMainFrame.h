@@ -95,6 +95,7 @@ class Report;
 }
 namespace interaction {
 class ArrangeCommands;
+class PressGate;
 }
 class zcToolbar;
 
@@ -559,6 +560,10 @@ private:
     bool m_editInPreviewChecked = false;
     bool m_showGridChecked = false;
     bool m_unloaded = false;
+    // Stops a press on a report's tab or in the structure tree while a
+    // refused grid value waits; it looks at the events the main window's
+    // own filter sees.
+    interaction::PressGate* m_pressGate = nullptr;
     // The start-up has made the window's menu, buttons and frames.
     bool m_built = false;
     QPointer<UpdateCheck> m_oUpd;

@@ -12,6 +12,7 @@
 #include "editor/design/DesignTimer.h"
 #include "editor/design/TablControl.h"
 #include "editor/designer/frmReportEditor.h"
+#include "editor/interaction/PressGate.h"
 #include "editor/document/ReportSelection.h"
 #include "editor/catalog/PropertyCatalog.h"
 
@@ -233,5 +234,7 @@ bool frmMainFrame::eventFilter(QObject* watched, QEvent* event)
         }
         updateLockPanels();
     }
+    if (m_pressGate->Filter(watched, event))
+        return true;
     return QMainWindow::eventFilter(watched, event);
 }

@@ -19,14 +19,16 @@
 
 namespace {
 
-QString Attribute(const QString& itemType, const QString& name, const char* attribute)
+// Callers name the attribute with a string literal: it is read at every
+// entry of every refresh and costs no copy.
+QString Attribute(const QString& itemType, const QString& name, const QString& attribute)
 {
-    return catalog::GetCatalogAttribute(itemType, name, QString::fromLatin1(attribute));
+    return catalog::GetCatalogAttribute(itemType, name, attribute);
 }
 
 QStringList ListEntries(const QString& listName)
 {
-    return Attribute(QStringLiteral("proplist"), listName, "props").split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    return Attribute(QStringLiteral("proplist"), listName, QStringLiteral("props")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
 }
 
 // The catalogue list of a band: group headers share the list of band 2,
@@ -45,7 +47,7 @@ QString SectionListName(int section)
 // the selection.
 QStringList ControlEntries(const ReportDocument* document, qint16 count, QString& type)
 {
-    QString text = Attribute(QStringLiteral("proplist"), QStringLiteral("all"), "props");
+    QString text = Attribute(QStringLiteral("proplist"), QStringLiteral("all"), QStringLiteral("props"));
     if (count == 1)
         text += QStringLiteral(";#Name;Name");
     QStringList entries = text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
@@ -161,9 +163,9 @@ QStringList TablProperties::SelectionPropertyNames() const
         auto known = m_entryNames.constFind(entry);
         if (known == m_entryNames.cend()) {
             const QString item = QStringLiteral("property");
-            QString name = Attribute(item, entry, "name");
+            QString name = Attribute(item, entry, QStringLiteral("name"));
             if (!name.isEmpty()) {
-                const QString prop = Attribute(item, entry, "prop");
+                const QString prop = Attribute(item, entry, QStringLiteral("prop"));
                 name = (prop.isEmpty() ? name : prop).toUpper();
             }
             known = m_entryNames.insert(entry, name);
@@ -183,7 +185,7 @@ void TablProperties::AddEntries(const QStringList& entries)
         goOn([&] {
             if (entry.startsWith(QLatin1Char('#'))) {
                 group = entry.mid(1);
-                groupDesc = Attribute(QStringLiteral("propgroup"), group, "desc");
+                groupDesc = Attribute(QStringLiteral("propgroup"), group, QStringLiteral("desc"));
                 return;
             }
             std::shared_ptr<TablProperty> record = MakeRecord(entry);
@@ -200,29 +202,29 @@ void TablProperties::AddEntries(const QStringList& entries)
 std::shared_ptr<TablProperty> TablProperties::MakeRecord(const QString& entry) const
 {
     const QString item = QStringLiteral("property");
-    const QString name = Attribute(item, entry, "name");
+    const QString name = Attribute(item, entry, QStringLiteral("name"));
     if (name.isEmpty())
         return nullptr;
     auto record = std::make_shared<TablProperty>();
-    record->Name = Attribute(item, entry, "prop").toUpper();
+    record->Name = Attribute(item, entry, QStringLiteral("prop")).toUpper();
     if (record->Name.isEmpty())
         record->Name = name.toUpper();
-    record->Caption = Attribute(item, entry, "desc");
-    record->HelpID = HelpIdOf(Attribute(item, entry, "helpid"));
-    record->ReadOnly = Attribute(item, entry, "access").toUpper() == QLatin1String("RO");
+    record->Caption = Attribute(item, entry, QStringLiteral("desc"));
+    record->HelpID = HelpIdOf(Attribute(item, entry, QStringLiteral("helpid")));
+    record->ReadOnly = Attribute(item, entry, QStringLiteral("access")).toUpper() == QLatin1String("RO");
     record->FixedReadOnly = record->ReadOnly;
     // The kind is told from the type word and, for the words with a value
     // list, the list: the list is read with the type.
-    const QString word = Attribute(item, entry, "type").toUpper();
+    const QString word = Attribute(item, entry, QStringLiteral("type")).toUpper();
     const PropertyKind wordKind = PropertyKindOf(word);
     const bool listed =
         wordKind == PropertyKind::Combo || wordKind == PropertyKind::List || wordKind == PropertyKind::SectionList;
-    const QString list = listed ? Attribute(item, entry, "list") : QString();
+    const QString list = listed ? Attribute(item, entry, QStringLiteral("list")) : QString();
     record->SetPType(word, list);
-    const QString op = Attribute(item, entry, "operator");
+    const QString op = Attribute(item, entry, QStringLiteral("operator"));
     if (!op.isEmpty()) {
-        record->Criteria = op + QLatin1Char('|') + Attribute(item, entry, "compare") + QLatin1Char('|')
-            + Attribute(item, entry, "disableprops");
+        record->Criteria = op + QLatin1Char('|') + Attribute(item, entry, QStringLiteral("compare")) + QLatin1Char('|')
+            + Attribute(item, entry, QStringLiteral("disableprops"));
     }
     switch (record->Kind()) {
     case PropertyKind::Text:
@@ -244,21 +246,21 @@ std::shared_ptr<TablProperty> TablProperties::MakeRecord(const QString& entry) c
         break;
     case PropertyKind::File:
         record->Default = QString();
-        record->FileDesc = Attribute(item, entry, "filedesc");
-        record->FileFilter = Attribute(item, entry, "filter");
+        record->FileDesc = Attribute(item, entry, QStringLiteral("filedesc"));
+        record->FileFilter = Attribute(item, entry, QStringLiteral("filter"));
         break;
     case PropertyKind::TreeView:
         record->Default = QString();
-        record->Format = Attribute(item, entry, "format");
+        record->Format = Attribute(item, entry, QStringLiteral("format"));
         break;
     case PropertyKind::Font:
     case PropertyKind::Colour:
     case PropertyKind::Real:
     case PropertyKind::Integer:
         record->Default = QVariant::fromValue<qint16>(0);
-        record->Format = Attribute(item, entry, "format");
-        record->MinValue = Attribute(item, entry, "min");
-        record->MaxValue = Attribute(item, entry, "max");
+        record->Format = Attribute(item, entry, QStringLiteral("format"));
+        record->MinValue = Attribute(item, entry, QStringLiteral("min"));
+        record->MaxValue = Attribute(item, entry, QStringLiteral("max"));
         break;
     case PropertyKind::None:
     case PropertyKind::Connection:
