@@ -38,6 +38,15 @@ qint32 ReportControl::intProperty(std::string_view attribute, qint32 fallback) c
     return v ? v->toInt() : fallback;
 }
 
+qint32 ReportControl::bottomTwips() const
+{
+    if (m_bottomRevision != m_props.revision()) {
+        m_bottom = intProperty("top") + intProperty("height");
+        m_bottomRevision = m_props.revision();
+    }
+    return m_bottom;
+}
+
 QVariant ReportControl::tableProperty(std::string_view attribute) const
 {
     return tableValue(attribute);

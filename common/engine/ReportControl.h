@@ -55,6 +55,10 @@ public:
     int controlType() const { return m_type; }
     int sectionType() const { return m_section; }
     qint32 intProperty(std::string_view attribute, qint32 fallback = 0) const;
+    // Top plus height, in twips: a band fits itself to its controls' lower
+    // edges after every move of one of them, so each control keeps its edge
+    // for as long as its values stay.
+    qint32 bottomTwips() const;
     // A table property by its lower-case attribute, as GetProperty reads it
     // (the stored value, else the table's default) without the name lookup;
     // Empty for an attribute the table does not know and nothing stored.
@@ -90,6 +94,8 @@ private:
     int m_type;
     int m_section;
     PropertyBag m_props;
+    mutable quint64 m_bottomRevision = 0;
+    mutable qint32 m_bottom = 0;
     // Decoded again when the control shows it otherwise; its bytes never change.
     mutable ReportPicture m_picture;
     QStringList m_foreign; // unknown child elements, kept as XML text

@@ -48,7 +48,7 @@ qint32 ReportSection::MinHeight() const
         return bottom;
     for (const ReportControl* control : *m_report->Controls()) {
         if (control->sectionType() == m_index)
-            bottom = std::max(bottom, control->intProperty("top") + control->intProperty("height"));
+            bottom = std::max(bottom, control->bottomTwips());
     }
     return bottom;
 }
