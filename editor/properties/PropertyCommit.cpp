@@ -296,9 +296,10 @@ PropertyCommitResult TablProperties::ChangeProperty(const PropertyEdit& edit)
             // and the user hears why in the language chosen, the text kept.
             foundation::LogProcError(QString::fromLatin1(CommitProc), 91, QStringLiteral("commit without a property being edited"));
             PropertyCommitResult gone;
-            gone.Result = Outcome::Refused;
-            gone.MessageId = QStringLiteral("idPropertyGone");
-            gone.KeepsText = true;
+            gone.Result = Outcome::Failed;
+            gone.Failure = foundation::ResText(QStringLiteral("idPropertyGone"));
+            if (gone.Failure.isEmpty())
+                gone.Failure = QStringLiteral("idPropertyGone");
             return gone;
         }
         recordName = record->Name;

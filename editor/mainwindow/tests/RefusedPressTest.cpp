@@ -9,6 +9,7 @@
 
 #include "common/controls/FlexGrid.h"
 #include "common/controls/TabStrip.h"
+#include "common/controls/cZCMenuBar.h"
 #include "common/controls/TreeView.h"
 #include "common/controls/zcToolbar.h"
 #include "common/engine/Report.h"
@@ -197,6 +198,11 @@ TEST_F(RefusedPressTest, ARefusedValueStopsThePressWhereverItLands)
              ToolbarButton& bold = m_main->tlbMain(1)->Buttons().Item(QStringLiteral("FONTBOLD"));
              return centreOf(bold.Widget());
          }},
+        {"the menu bar",
+         [&] {
+             QMenuBar* bar = m_main->mnuMain();
+             return bar->mapTo(m_main.get(), bar->actionGeometry(bar->actions().constFirst()).center());
+         }},
         {"the close button",
          [&] {
              ToolbarButton& close = m_main->tlbMain(0)->Buttons().Item(QStringLiteral("CLOSE"));
@@ -261,6 +267,9 @@ TEST_F(RefusedPressTest, ARefusedValueStopsThePressWhereverItLands)
             EXPECT_EQ(m_main->ActiveReportEditor(), m_editor) << "no other report comes to the front";
             EXPECT_FALSE(m_editor->PreviewVisible());
             EXPECT_EQ(m_main->Session().PanelPages(), pages) << "the side panel keeps its page";
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no menu opens";
+            if (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
             EXPECT_EQ(selected(), QList<int>{title}) << "the selection stays";
             EXPECT_EQ(treeSelection(), treeBefore);
             EXPECT_EQ(guidesShown(), QStringList()) << "no ruler strip is begun";
