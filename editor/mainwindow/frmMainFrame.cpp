@@ -15,6 +15,7 @@
 #include "common/vb/Colors.h"
 #include "common/vb/Units.h"
 #include "editor/design/DesignTimer.h"
+#include "editor/designer/frmReportEditor.h"
 #include "editor/interaction/PressGate.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
 #include "editor/mainwindow/MainFrameStructure.h"
@@ -44,6 +45,8 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -88,7 +91,7 @@ frmMainFrame::frmMainFrame(EditorSession& session, TablProperties& properties, Q
         m_exprLink->ListenTo(m_session);
         m_sidePanel->ListenTo(m_session);
         m_sidePanel->ListenTo(m_properties);
-        m_ctlStruct->ListenTo(m_session, m_properties);
+        m_ctlStruct->ListenTo(m_properties);
         connect(&m_properties, &TablProperties::SelectionChanged, this, [this] {
             if (m_unloaded)
                 return;
@@ -200,14 +203,21 @@ void frmMainFrame::createControls()
     addDockWidget(Qt::LeftDockWidgetArea, m_picInfo);
     m_sidePanel->tlbGroups()->SetPicture([](int index) { return ImageStrips::Icon(ImageStrips::Strip::Groups, index); });
     m_sidePanel->tlbObjects()->SetPicture([](int index) { return ImageStrips::Icon(ImageStrips::Strip::Objects, index); });
-    // A press on a report's tab or in the structure tree first ends an open
-    // grid edit, as a press in a report window does: a refused value stops
-    // the press, the box says why and the text stays to be put right.
+    // A press anywhere in the main window (a report's tab, the side panel's
+    // pages and tabs, the toolbars, the menu bar, the grid's other rows)
+    // first ends an open grid edit, as a press in a report window does: a
+    // refused value stops the press, the box says why and the text stays to
+    // be put right. The report windows have a gate of their own; the
+    // editors of the value itself are where it is put right.
     m_pressGate = new interaction::PressGate(
         this,
         [this](const QWidget* widget) {
-            const auto within = [widget](const QWidget* area) { return area && (area == widget || area->isAncestorOf(widget)); };
-            return !m_unloaded && (within(m_tbsReports) || within(m_sidePanel->stcControls()));
+            if (m_unloaded || (widget != this && !isAncestorOf(widget)) || m_propertyGrid->EditsWith(widget))
+                return false;
+            const QList<frmReportEditor*> windows = reportWindows();
+            return std::none_of(windows.begin(), windows.end(), [widget](const frmReportEditor* editor) {
+                return editor == widget || editor->isAncestorOf(widget);
+            });
         },
         [this](const QMouseEvent&) {
             bool goOn = true;

@@ -249,6 +249,11 @@ void frmMainFrame::Resize()
 
 bool frmMainFrame::QueryUnload()
 {
+    // What is being typed in the grid is written before the save questions
+    // count the changes; a refused value keeps the window open with its
+    // text, told once, and no question is put after it.
+    if (m_propertyGrid && !m_propertyGrid->FinishPropertyEdit())
+        return false;
     bool cancel = false;
     // A step of closing that fails is shown; a failed question is logged.
     const vb::ResumeNext closeStep(QStringLiteral("frmMainFrame.QueryUnload"), [this](const vb::Error& error, const QString&) {

@@ -291,8 +291,17 @@ PropertyCommitResult TablProperties::ChangeProperty(const PropertyEdit& edit)
     QString recordName = m_editProp;
     try {
         const std::shared_ptr<TablProperty> record = Share(m_editProp);
-        if (!record)
-            throw vb::Error(91, QStringLiteral("No property is being edited"));
+        if (!record) {
+            // The set was rebuilt under the open editor: nothing is written,
+            // and the user hears why in the language chosen, the text kept.
+            foundation::LogProcError(QString::fromLatin1(CommitProc), 91, QStringLiteral("commit without a property being edited"));
+            PropertyCommitResult gone;
+            gone.Result = Outcome::Failed;
+            gone.Failure = foundation::ResText(QStringLiteral("idPropertyGone"));
+            if (gone.Failure.isEmpty())
+                gone.Failure = QStringLiteral("idPropertyGone");
+            return gone;
+        }
         recordName = record->Name;
 
         QVariant v;

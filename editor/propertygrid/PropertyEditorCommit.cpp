@@ -101,6 +101,15 @@ PropertyCommitResult PropertyGridView::changeProperty(QWidget* editor)
     return m_model.ChangeProperty(editedValue(editor));
 }
 
+bool PropertyGridView::EditsWith(const QWidget* widget) const
+{
+    const QWidget* parts[] = {m_txtProperty, m_cboProperty, m_cliProperty, m_cmdDialog, m_cmdArrow, &m_dropDown};
+    for (const QWidget* part : parts)
+        if (part && (part == widget || part->isAncestorOf(widget)))
+            return true;
+    return false;
+}
+
 bool PropertyGridView::refusalTold(const QWidget* editor) const
 {
     return editor && editor == m_refusedEditor && editedValue(editor).Text == m_refusedText;
@@ -319,10 +328,10 @@ bool PropertyGridView::FinishPropertyEdit()
     if (!m_propertyEditDirty)
         return true;
     for (QWidget* editor : std::initializer_list<QWidget*>{m_cboProperty, m_txtProperty, m_cliProperty}) {
-        // A text refused already (told once) is given up as the editors
-        // close, as any other command gives it up: the user knows the
-        // report kept its value.
-        if (!editor->isVisible() || refusalTold(editor))
+        // A text refused already is judged again and told again: a second
+        // click or key is no answer to the box, and the text is left only
+        // by a correction or Esc.
+        if (!editor->isVisible())
             continue;
         const PropertyCommitResult result = changeProperty(editor);
         if (!result.Failed() && !result.Refused())

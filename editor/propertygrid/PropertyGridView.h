@@ -119,6 +119,9 @@ public:
     ColorInput* cliProperty() const { return m_cliProperty; }
     zcXPButton* cmdDialog() const { return m_cmdDialog; }
     zcXPButton* cmdArrow() const { return m_cmdArrow; }
+    // Whether the widget is part of the value being edited: an in-place
+    // editor, its "..." or arrow button, or the colour list it drops.
+    bool EditsWith(const QWidget* widget) const;
     // Opens the editor of the current row: with selectAll the whole text is
     // selected, else the caret goes to the end; with setFocus it takes the
     // focus.

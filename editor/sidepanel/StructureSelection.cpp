@@ -10,7 +10,6 @@
 #include "common/vb/Variant.h"
 #include "editor/design/DesignTimer.h"
 #include "editor/design/TablControl.h"
-#include "editor/session/EditorSession.h"
 #include "editor/catalog/PropertyCatalog.h"
 #include "editor/session/ReportWindowInterface.h"
 #include "editor/properties/TablProperties.h"
@@ -154,13 +153,11 @@ QPixmap StructureSelection::Picture() const
     return m_imgIcon->pixmap();
 }
 
-void StructureSelection::ListenTo(EditorSession& session, TablProperties& model)
+void StructureSelection::ListenTo(TablProperties& model)
 {
-    connect(&model, &TablProperties::SelectionChanged, this, [this, session = &session](const SelectionShown& shown) {
+    connect(&model, &TablProperties::SelectionChanged, this, [this](const SelectionShown& shown) {
         vb::ResumeNext(QStringLiteral("frmMainFrame.ctlStruct_Selection"))([&] {
-            if (session->PanelPages() & PanelProgramPage)
-                SetSelection(nullptr);
-            else if (shown.Window)
+            if (shown.Window)
                 SetSelection(StructureItemOf(*shown.Window, shown.Count));
         });
     });

@@ -20,7 +20,6 @@
 #include <memory>
 
 class DesignTimer;
-class EditorSession;
 class QLabel;
 class QLineEdit;
 class StructureControl;
@@ -39,9 +38,9 @@ public:
     // The property model whose grid takes the focus after Enter.
     void SetPropertyModel(TablProperties* model) { m_properties = model; }
     // The selector hears which selection the property model read and shows
-    // its item (SetSelection): nothing while the session's program page is
-    // open.
-    void ListenTo(EditorSession& session, TablProperties& model);
+    // its item (SetSelection), whichever page of the side panel is in front:
+    // the format commands write to that selection there too.
+    void ListenTo(TablProperties& model);
     // The 100 ms guard against opening again right after closing.
     void SetJustClosedTimer(std::unique_ptr<DesignTimer> timer);
     DesignTimer& timJustClosed() const { return *m_timJustClosed; }

@@ -91,15 +91,16 @@ protected:
 };
 
 // A new label selected after typing its caption: its font and styles are
-// offered and named on the toolbar, with the program options in the grid as
-// with the properties; the selector names it beside the properties and shows
-// nothing beside the program options. The grid keeps the page the user chose.
+// offered and named on the toolbar, and the selector names it, with the
+// program options in the grid as with the properties, and after the other
+// page is clicked. The grid keeps the page the user chose.
 TEST_F(CommandsFollowSelectionTest, TheToolbarFollowsTheSelectionWhicheverPageTheGridShows)
 {
     const struct {
         const char* tab;
         const char* kind;
-    } pages[] = {{"T2", ""}, {"T1", "Program"}};
+        const char* other;
+    } pages[] = {{"T2", "", "T1"}, {"T1", "Program", "T2"}};
     for (const auto& page : pages) {
         SCOPED_TRACE(page.tab);
         clickPropertiesTab(page.tab);
@@ -111,7 +112,7 @@ TEST_F(CommandsFollowSelectionTest, TheToolbarFollowsTheSelectionWhicheverPageTh
         EXPECT_TRUE(enabled(0, "CUT"));
         for (const char* key : {"FONTBOLD", "FONTITALIC", "FONTUNDERLINE", "TEXTALIGNLEFT", "TEXTALIGNCENTER", "FORECOLOR"})
             EXPECT_TRUE(enabled(1, key)) << key;
-        const QString selector = *page.kind ? QString() : name;
+        const QString selector = name;
         EXPECT_EQ(m_main->ctlStruct()->txtInput()->text(), selector);
         EXPECT_FALSE(m_main->cboFontName()->currentText().isEmpty());
         EXPECT_FALSE(m_main->cboFontSize()->currentText().isEmpty());
@@ -124,6 +125,10 @@ TEST_F(CommandsFollowSelectionTest, TheToolbarFollowsTheSelectionWhicheverPageTh
         ASSERT_EQ(m_editor->SelCount(), 1);
         EXPECT_TRUE(enabled(1, "FONTBOLD")) << "after the preview";
         EXPECT_EQ(m_main->ctlStruct()->txtInput()->text(), selector) << "after the preview";
+
+        clickPropertiesTab(page.other);
+        ASSERT_EQ(m_editor->SelCount(), 1);
+        EXPECT_EQ(m_main->ctlStruct()->txtInput()->text(), selector) << "after the other page was clicked";
     }
 }
 
@@ -154,8 +159,7 @@ TEST_F(CommandsFollowSelectionTest, TheFontBoxesNameTheSelectionAfterASecondRepo
         ASSERT_EQ(m_editor->SelCount(), 1);
         EXPECT_EQ(m_main->cboFontName()->currentText(), font);
         EXPECT_FALSE(m_main->cboFontSize()->currentText().isEmpty());
-        if (QLatin1String(tab) != QLatin1String("T1"))
-            EXPECT_EQ(m_main->ctlStruct()->txtInput()->text(), m_editor->TablCtl(label)->Tag());
+        EXPECT_EQ(m_main->ctlStruct()->txtInput()->text(), m_editor->TablCtl(label)->Tag());
     }
 }
 

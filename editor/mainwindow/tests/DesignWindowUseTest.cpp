@@ -799,10 +799,10 @@ TEST_F(DesignWindowUseTest, ARefusedFontSizeIsToldInEveryPlaceItIsTyped)
 }
 
 // A typed value refused with Enter stays in its editor to be put right; the
-// refusal is told once: neither the next menu command nor a click on the
-// design window tells it a second time as it closes the editor, and the
-// report keeps its value.
-TEST_F(DesignWindowUseTest, ARefusalIsToldOnce)
+// next menu command or click on the design window is no answer to the box:
+// the refusal is told again, the command or click does nothing, the text
+// stays in its editor and the report keeps its value.
+TEST_F(DesignWindowUseTest, ARefusalIsToldAgainAtTheNextTry)
 {
     m_main->SetLanguage(1);
     const int textBox = indexOf(*m_editor, QStringLiteral("Summe"));
@@ -849,11 +849,13 @@ TEST_F(DesignWindowUseTest, ARefusalIsToldOnce)
             QTest::keyClick(editor, Qt::Key_Return);
             QCoreApplication::processEvents();
             ASSERT_EQ(m_dialogs.calls.size(), 1u) << "refused";
+            const QVariantList told = m_dialogs.calls.back().args;
             next.next();
             settle();
-            EXPECT_EQ(m_dialogs.calls.size(), 1u) << m_dialogs.calls.back().args.value(0).toString().toStdString();
+            ASSERT_EQ(m_dialogs.calls.size(), 2u) << "told again";
+            EXPECT_EQ(m_dialogs.calls.back().args, told);
             EXPECT_EQ(box->GetProperty(QLatin1String(row.property)), before);
-            EXPECT_FALSE(m_main->InPlaceEditorShown());
+            EXPECT_TRUE(m_main->InPlaceEditorShown()) << "the text stays to be put right";
             m_main->PropertyGrid()->HidePropertyEditors(false);
         }
     }

@@ -320,11 +320,11 @@ public:
 
 // A list row's editor left with typed text by a click elsewhere, in the
 // grid or on the design surface, is left as the text box is: an entry's
-// name is written; any other text is refused once with the list's message
-// and either waits in its editor, which keeps the keyboard, to be put right
-// (a click on another row's name or on the surface, which the refusal
-// stops), or is given up as another row's editor takes over. Never is a
-// text left shown over a row that the report does not hold.
+// name is written and the click goes on (a click on another row's value
+// opens that row's editor); any other text is refused with the list's
+// message and waits in its editor, which keeps the keyboard, to be put
+// right: the refusal stops the click, wherever it lands. Never is a text
+// left shown over a row that the report does not hold.
 TEST_F(GridEditorsTest, AListEditorLeftByAClickWritesAnEntryOrKeepsNoStaleText)
 {
     const QString row = QStringLiteral("VISIBLE");
@@ -349,7 +349,7 @@ TEST_F(GridEditorsTest, AListEditorLeftByAClickWritesAnEntryOrKeepsNoStaleText)
         bool opensTextBox = false; // the clicked row's editor
     } targets[] = {
         {"another row's name", [&] { clickTextRow(2); }, true},
-        {"another row's value", [&] { clickTextRow(3); }, false, true},
+        {"another row's value", [&] { clickTextRow(3); }, true, true},
         {"the design surface", [&] { clickInWindow(inBand(*m_editor, 24, QPoint(600, 8))); }, true},
     };
     for (const Target& target : targets) {
@@ -413,7 +413,7 @@ TEST_F(GridEditorsTest, AListEditorLeftByAClickWritesAnEntryOrKeepsNoStaleText)
                     << "the row's editor stayed open with " << combo->currentText().toStdString();
             }
             EXPECT_FALSE(combo->isVisible() && combo->currentText() == typed) << "the typed text stayed shown";
-            if (target.opensTextBox)
+            if (target.opensTextBox && !waits)
                 EXPECT_TRUE(m_main->PropertyGrid()->txtProperty()->isVisible());
             EXPECT_EQ(errorBoxes(), QStringList());
             m_main->activateWindow();

@@ -645,10 +645,11 @@ TEST_F(GridEntryTest, APasteWithTheKeyboardInTheGridAddsNothingToTheReport)
 }
 
 // A value refused with Enter, then the menu reached by the keyboard (Alt and
-// the menu's letter, then the command's letter): the refusal is not told
-// again, the command runs (the page-setup dialog opens) and the report keeps
-// its value. Both languages, each with its own letters.
-TEST_F(GridEntryTest, ARefusalIsToldOnceWhenTheMenuIsReachedByTheKeyboard)
+// the menu's letter, then the command's letter): the refusal is told again,
+// as a click on the same command tells it, the command waits (no page-setup
+// dialog opens), the text stays in its editor and the report keeps its
+// value. Both languages, each with its own letters.
+TEST_F(GridEntryTest, ARefusalIsToldAgainWhenTheMenuIsReachedByTheKeyboard)
 {
     engine::ReportControl* box = report()->Controls()->Item(QStringLiteral("Summe"));
     ASSERT_TRUE(box);
@@ -698,12 +699,15 @@ TEST_F(GridEntryTest, ARefusalIsToldOnceWhenTheMenuIsReachedByTheKeyboard)
                 QTest::qWait(5);
             QWidget* popup = QApplication::activePopupWidget();
             ASSERT_TRUE(popup) << "the menu opened";
+            const QVariantList told = m_dialogs.calls.back().args;
             QTest::keyClick(popup, l.command);
-            for (int i = 0; i < 1000 && dialogsSeen == seen; ++i)
+            for (int i = 0; i < 1000 && m_dialogs.calls.size() < 2; ++i)
                 QTest::qWait(5);
             settle();
-            EXPECT_EQ(dialogsSeen, seen + 1) << "the page-setup dialog opened";
-            EXPECT_EQ(m_dialogs.calls.size(), 1u) << m_dialogs.calls.back().args.value(0).toString().toStdString();
+            ASSERT_EQ(m_dialogs.calls.size(), 2u) << "told again";
+            EXPECT_EQ(m_dialogs.calls.back().args, told);
+            EXPECT_EQ(dialogsSeen, seen) << "the page setup waits for the value";
+            EXPECT_TRUE(m_main->InPlaceEditorShown()) << "the text stays to be put right";
             EXPECT_EQ(box->GetProperty(QLatin1String(row.property)), before);
             m_main->PropertyGrid()->HidePropertyEditors(false);
         }

@@ -1,12 +1,15 @@
-// A value the grid refuses ends alike wherever the user presses next: the
-// box says why once, the text stays in its editor to be put right, and the
-// press does nothing else: no selection changes, no other report comes to
-// the front, no ruler strip or gesture is left begun. The box opens inside
-// the press and takes its release, as a modal box does.
+// A value the grid refuses ends alike wherever the user presses next, and
+// at every try: the box says why once a try, the text stays in its editor to
+// be put right, and the press does nothing else: no selection changes, no
+// other report or page comes to the front, no ruler strip or gesture is left
+// begun. The box opens inside the press and takes its release, as a modal
+// box does.
 
 #include "DesignWindowFixture.h"
 
+#include "common/controls/FlexGrid.h"
 #include "common/controls/TabStrip.h"
+#include "common/controls/cZCMenuBar.h"
 #include "common/controls/TreeView.h"
 #include "common/controls/zcToolbar.h"
 #include "common/engine/Report.h"
@@ -19,9 +22,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTest>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -119,8 +125,8 @@ protected:
     UtilityGlobal::ScopedDialogProvider m_scopedBoxes{&m_boxes};
 };
 
-// Every way a press can take the user elsewhere, with a text the grid
-// refuses in its editor.
+// Every way a press, a key or a close can take the user elsewhere, with a
+// text the grid refuses in its editor, tried twice.
 TEST_F(RefusedPressTest, ARefusedValueStopsThePressWhereverItLands)
 {
     // A second report, so that a tab leads elsewhere; then the sample again.
@@ -147,10 +153,13 @@ TEST_F(RefusedPressTest, ARefusedValueStopsThePressWhereverItLands)
     ASSERT_GT(logo, 0);
     const int band = m_editor->TablCtl(title)->SectionType();
 
-    const struct {
-        const char* way;
+    // A press at a point, or another step of the user's.
+    struct Way {
+        std::string way;
         std::function<QPoint()> at;
-    } ways[] = {
+        std::function<void()> step = {};
+    };
+    std::vector<Way> ways = {
         {"another control", [&] { return middleOf(*m_editor, logo); }},
         {"the empty part of a band",
          [&] {
@@ -189,12 +198,40 @@ TEST_F(RefusedPressTest, ARefusedValueStopsThePressWhereverItLands)
              ToolbarButton& bold = m_main->tlbMain(1)->Buttons().Item(QStringLiteral("FONTBOLD"));
              return centreOf(bold.Widget());
          }},
+        {"the menu bar",
+         [&] {
+             QMenuBar* bar = m_main->mnuMain();
+             return bar->mapTo(m_main.get(), bar->actionGeometry(bar->actions().constFirst()).center());
+         }},
+        {"the close button",
+         [&] {
+             ToolbarButton& close = m_main->tlbMain(0)->Buttons().Item(QStringLiteral("CLOSE"));
+             return centreOf(close.Widget());
+         }},
+        {"another row of the grid",
+         [&] {
+             FlexGrid* grid = m_main->flxProperties();
+             const int row = gridRowOf(QStringLiteral("TOP"));
+             EXPECT_TRUE(grid->RowIsVisible(row));
+             const QPoint at((grid->ColPos(3) - grid->ColPos(0)) / vb::TwipsPerPixel + 8,
+                             (grid->RowPos(row) - grid->RowPos(grid->TopRow())) / vb::TwipsPerPixel + 4);
+             return grid->viewport()->mapTo(m_main.get(), at);
+         }},
+        {"the preview key", {}, [this] { QTest::keyClick(textBox(), Qt::Key_F5); }},
     };
+    // Every tab of the side panel, the one in front included.
+    for (QTabBar* strip : {m_main->sidePanel()->tbsProps(), m_main->sidePanel()->tbsObjects()}) {
+        for (int i = 0; strip->isVisible() && i < strip->count(); ++i)
+            ways.push_back({"the side panel's tab " + strip->tabText(i).toStdString(),
+                            [this, strip, i] { return strip->mapTo(m_main.get(), strip->tabRect(i).center()); }});
+    }
+    ways.push_back({"closing the main window", {}, [this] { m_main->close(); }});
     for (const auto& way : ways) {
         SCOPED_TRACE(way.way);
         clickControl(title);
         ASSERT_EQ(selected(), QList<int>{title});
         const auto left = m_editor->TablCtl(title)->ControlLeft();
+        const bool bold = m_editor->Document().Report()->Controls()->Item(m_editor->TablCtl(title)->Tag())->GetProperty(QStringLiteral("FontBold")).toBool();
         ASSERT_TRUE(clickGridValue(QStringLiteral("LEFT")));
         QLineEdit* box = textBox();
         ASSERT_TRUE(box && box->isVisible());
@@ -203,29 +240,53 @@ TEST_F(RefusedPressTest, ARefusedValueStopsThePressWhereverItLands)
         QCoreApplication::processEvents();
         const QString treeBefore = treeSelection();
         const bool couldUndo = m_editor->Document().CanUndo();
+        const int pages = m_main->Session().PanelPages();
         m_boxes.calls.clear();
 
-        pressAsUserDoes(way.at());
-        settle();
+        // A second try is no answer to the box: it is told again.
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            SCOPED_TRACE(attempt == 1 ? "first try" : "second try");
+            if (way.at) {
+                pressAsUserDoes(way.at());
+            } else {
+                way.step();
+                QCoreApplication::processEvents();
+                // The main window is active again once a box is gone.
+                m_main->activateWindow();
+                (void)QTest::qWaitForWindowActive(m_main.get());
+            }
+            settle();
+            ASSERT_TRUE(m_main->isVisible()) << "the main window stays";
 
-        EXPECT_EQ(boxes(), 1) << "the refusal is told once";
-        EXPECT_TRUE(box->isVisible()) << "the editor stays open";
-        EXPECT_EQ(box->text(), QStringLiteral("qq")) << "the text stays to be put right";
-        EXPECT_EQ(QApplication::focusWidget(), box) << "the keyboard is back in the editor";
-        EXPECT_EQ(m_main->ActiveReportEditor(), m_editor) << "no other report comes to the front";
-        EXPECT_EQ(selected(), QList<int>{title}) << "the selection stays";
-        EXPECT_EQ(treeSelection(), treeBefore);
-        EXPECT_EQ(guidesShown(), QStringList()) << "no ruler strip is begun";
-        EXPECT_FALSE(m_editor->Tools().Gestures().LeftButtonDown()) << "no gesture is begun";
-        EXPECT_FALSE(m_editor->Tools().Gestures().RubberBandActive());
-        EXPECT_EQ(m_editor->TablCtl(title)->ControlLeft(), left);
-        EXPECT_EQ(m_editor->Document().CanUndo(), couldUndo);
-        EXPECT_EQ(m_boxes.callsOf(QStringLiteral("ShowError")).size(), 0u);
+            EXPECT_EQ(boxes(), attempt) << "the refusal is told once a try";
+            if (!m_boxes.calls.empty())
+                EXPECT_EQ(m_boxes.calls.front().args, m_boxes.calls.back().args) << "each try is told the same refusal";
+            EXPECT_TRUE(box->isVisible()) << "the editor stays open";
+            EXPECT_EQ(box->text(), QStringLiteral("qq")) << "the text stays to be put right";
+            EXPECT_EQ(QApplication::focusWidget(), box) << "the keyboard is back in the editor";
+            EXPECT_EQ(m_main->ActiveReportEditor(), m_editor) << "no other report comes to the front";
+            EXPECT_FALSE(m_editor->PreviewVisible());
+            EXPECT_EQ(m_main->Session().PanelPages(), pages) << "the side panel keeps its page";
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no menu opens";
+            if (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+            EXPECT_EQ(selected(), QList<int>{title}) << "the selection stays";
+            EXPECT_EQ(treeSelection(), treeBefore);
+            EXPECT_EQ(guidesShown(), QStringList()) << "no ruler strip is begun";
+            EXPECT_FALSE(m_editor->Tools().Gestures().LeftButtonDown()) << "no gesture is begun";
+            EXPECT_FALSE(m_editor->Tools().Gestures().RubberBandActive());
+            EXPECT_EQ(m_editor->TablCtl(title)->ControlLeft(), left);
+            EXPECT_EQ(m_editor->Document().Report()->Controls()->Item(m_editor->TablCtl(title)->Tag())->GetProperty(QStringLiteral("FontBold")).toBool(), bold);
+            EXPECT_EQ(m_editor->Document().CanUndo(), couldUndo);
+            EXPECT_EQ(m_boxes.callsOf(QStringLiteral("ShowError")).size(), 0u);
+        }
 
         // Esc gives the text up; the window is as before.
         if (box->isVisible())
             QTest::keyClick(box, Qt::Key_Escape);
         QCoreApplication::processEvents();
+        if (m_main->Session().PanelPages() != pages)
+            showStructureAndProperties();
         if (m_main->ActiveReportEditor() != m_editor) {
             pressAsUserDoes(tabPoint(tabOf(m_editor)));
             settle();

@@ -232,20 +232,30 @@ TEST_F(PropertyEditorsTest, CommitPaths)
     EXPECT_TRUE(editor.UndoGroups().empty()); // nothing left to write
 }
 
+// The record being edited is gone (the set was rebuilt under the editor):
+// the commit fails, told once in the user's language, the text kept.
 TEST_F(PropertyEditorsTest, AFailedCommitKeepsTheEditorAndTellsOnce)
 {
     selectControl();
-    UtilityGlobal::RecordingDialogProvider dialogs;
-    const UtilityGlobal::ScopedDialogProvider scoped(&dialogs);
-    open(QStringLiteral("CAPTION"));
-    QTest::keyClicks(view->txtProperty(), QStringLiteral("X"));
-    // The record being edited is gone: the commit fails.
-    set.SetEditProp(QStringLiteral("nosuchproperty"));
-    grid->setFocus();
-    QApplication::processEvents();
-    EXPECT_EQ(dialogs.callsOf(QStringLiteral("MessageBox")).size(), 1u);
-    EXPECT_TRUE(view->txtProperty()->isVisible());
-    EXPECT_EQ(view->txtProperty()->text(), QStringLiteral("X"));
+    for (const char* language : {"1/4.xml", "2/4.xml"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(foundation::TheUiTexts().LoadText(ReadLanguageFile(QLatin1String(language))));
+        UtilityGlobal::RecordingDialogProvider dialogs;
+        const UtilityGlobal::ScopedDialogProvider scoped(&dialogs);
+        open(QStringLiteral("CAPTION"));
+        QTest::keyClicks(view->txtProperty(), QStringLiteral("X"));
+        set.SetEditProp(QStringLiteral("nosuchproperty"));
+        grid->setFocus();
+        QApplication::processEvents();
+        const auto told = dialogs.callsOf(QStringLiteral("MessageBox"));
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].args.value(0).toString(), foundation::ResText(QStringLiteral("idPropertyGone")));
+        EXPECT_FALSE(foundation::ResText(QStringLiteral("idPropertyGone")).isEmpty());
+        EXPECT_TRUE(view->txtProperty()->isVisible());
+        EXPECT_EQ(view->txtProperty()->text(), QStringLiteral("X"));
+        QTest::keyClick(view->txtProperty(), Qt::Key_Escape);
+        QApplication::processEvents();
+    }
 }
 
 // A value the model refuses is told once, in the language's words, whether
