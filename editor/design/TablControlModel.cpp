@@ -33,8 +33,8 @@ engine::ReportControl* TablControl::letTarget()
     if (m_engine && !m_ownControl)
         return nullptr;
     if (!m_ownControl) {
-        // Made holding what the control answers and draws until now: a let
-        // changes the one value it names.
+        // Made holding what the control answered until now, in the font it
+        // drew: a let changes the one value it names.
         auto own = engine::ReportControl::detached(m_look.type);
         const QFont& font = m_Items.text.font;
         for (const auto& [name, value] : std::initializer_list<std::pair<QString, QVariant>>{
