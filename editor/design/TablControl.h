@@ -176,8 +176,8 @@ public:
     qint16 Shape() const;
     void setShape(qint16 value);
     // The document the designer found for an object frame: no value of the
-    // engine control, but what the designer learnt of it; it goes when the
-    // control takes the engine control's values again.
+    // engine control, but what the designer learnt of it; it stays while
+    // the control shows that engine control, whatever changes of it.
     QString SourceDoc() const { return m_SourceDoc; }
     void setSourceDoc(const QString& value);
     // The text's font.
@@ -341,11 +341,10 @@ private:
     void showBarcodeSample(const engine::ReportControl* control);
     void applyPropertiesSteps(const engine::ReportControl* control, qint32 addTop);
     // Derives what the control draws from the engine control's values, from
-    // the design defaults up, so nothing an earlier state drew stays; all
-    // but the picture, which a report's control draws (takePicture) and a
-    // control of its own is given (setImage).
+    // the design defaults up, so nothing an earlier state drew stays; the
+    // picture only from a report's control, as one of the control's own
+    // is given its picture (setImage).
     void takeLook(const engine::ReportControl* control);
-    void takePicture(const engine::ReportControl* control);
     // Shows the items of a control type.
     void takeType(qint32 value);
     qint32 sectionType() const { return m_engine ? qint32(m_engine->sectionType()) : 0; }

@@ -139,10 +139,12 @@ void TablControl::ApplyProperties(const engine::ReportControl* control, qint32 a
 void TablControl::applyPropertiesSteps(const engine::ReportControl* control, qint32 addTop)
 {
     // The control shows this engine control from now on; its own engine
-    // control, and what the designer learnt of the one before, go.
+    // control, and what the designer learnt of another one before, go.
+    if (control != m_engine) {
+        m_ownControl.reset();
+        m_SourceDoc.clear();
+    }
     m_engine = control;
-    m_ownControl.reset();
-    m_SourceDoc.clear();
     setTag(control->name());
     if (addTop != -1)
         m_SectionTop = addTop;
@@ -153,7 +155,6 @@ void TablControl::applyPropertiesSteps(const engine::ReportControl* control, qin
     setControlWidth(vb::CSng(read(control, "width")));
     setControlHeight(vb::CSng(read(control, "height")));
     takeLook(control);
-    takePicture(control);
     if (typeShowsPicture(control->controlType()))
         vb::ResumeNext(QStringLiteral("TablControl.ApplyProperties"))([&] { setVisible(vb::CBool(read(control, "visibleineditor"))); });
     else
@@ -285,12 +286,11 @@ void TablControl::takeLook(const engine::ReportControl* control)
     m_Items.picture.stretch = look.sizeMode != 0;
     m_Items.pageBreak.setVisible(type == ControlTypePageBreak);
     m_look = look;
-}
 
-void TablControl::takePicture(const engine::ReportControl* control)
-{
-    const vb::ResumeNext goOn(QStringLiteral("TablControl.ApplyProperties"));
-    switch (control->controlType()) {
+    // A control of its own is given its picture (setImage).
+    if (control == m_ownControl.get())
+        return;
+    switch (type) {
     case ControlTypeImage:
     case ControlTypeObjectFrame:
     case ControlTypeRichText: goOn([&] { setImage(control->Image()); }); break;

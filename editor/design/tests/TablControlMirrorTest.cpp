@@ -653,3 +653,19 @@ TEST_F(Mirror, AControlOfItsOwnDrawsAndAnswersAsOneShowingAReportsControl)
         EXPECT_EQ(a.picture.stretch, b.picture.stretch);
     }
 }
+
+// The document the designer found for an object frame stays with the frame
+// while it changes (the status bar names it), and goes when the design
+// control shows another engine control.
+TEST_F(Mirror, TheDocumentFoundForAFrameStaysUntilAnotherControlIsShown)
+{
+    engine::ReportControl* frame = add(engine::ControlTypeObjectFrame, QStringLiteral("Frame"));
+    engine::ReportControl* other = add(engine::ControlTypeObjectFrame, QStringLiteral("Other"));
+    design->ApplyProperties(frame, BandTop);
+    design->setSourceDoc(QStringLiteral("plan.pdf"));
+    set(frame, "Width", 3000);
+    design->ApplyProperties(frame, -1);
+    EXPECT_EQ(design->SourceDoc(), QStringLiteral("plan.pdf")) << "a change of the frame keeps it";
+    design->ApplyProperties(other, -1);
+    EXPECT_EQ(design->SourceDoc(), QString()) << "another frame has its own";
+}
