@@ -26,6 +26,11 @@ ReportControl::ReportControl(Report* report, const QString& name, int type, int 
 {
 }
 
+std::unique_ptr<ReportControl> ReportControl::detached(int type, int section)
+{
+    return std::unique_ptr<ReportControl>(new ReportControl(nullptr, QString(), type, section));
+}
+
 void ReportControl::markChanged()
 {
     if (m_report)
@@ -110,8 +115,14 @@ bool ReportControl::SetProperty(const QString& name, const QVariant& value)
         const int number = coerceValue(ValueKind::Long, value, &ok).toInt();
         if (!ok)
             return false;
-        if (key == QLatin1String("sectiontype"))
-            return m_report && m_report->moveControlToSection(this, number);
+        if (key == QLatin1String("sectiontype")) {
+            // A control of no report changes band alone.
+            if (!m_report) {
+                m_section = number;
+                return true;
+            }
+            return m_report->moveControlToSection(this, number);
+        }
         if (!isKnownControlType(number))
             return false;
         if (number != m_type) {

@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <memory>
+
 namespace engine {
 
 class Report;
@@ -26,6 +28,9 @@ public:
     // from 0 to MaxTwips; read it back to see what was stored.
     QVariant GetProperty(const QString& name) const;
     bool SetProperty(const QString& name, const QVariant& value);
+    // A control of no report, of any type: it holds and answers its values
+    // as a report's control does, and tells no report of their change.
+    static std::unique_ptr<ReportControl> detached(int type, int section = 0);
     // The same write of a control's table property found before (no lookup
     // by name): a drag writes the places of a thousand controls.
     bool SetProperty(const PropertyDef& def, const QVariant& value);

@@ -120,20 +120,21 @@ public:
     void render(QPaintDevice* device, const QPoint& offset = QPoint()) const;
 
     // --- Model and properties ---------------------------------------------
-    // A control that shows an engine control answers from it: what it
-    // draws is derived from the engine control's values each time that
-    // control announces a change (ApplyProperties), and the lets below
-    // leave it alone. One without an engine control (the template, one read
-    // from its settings or made alone) holds its own values and takes them
-    // through the lets.
-    const engine::ReportControl* EngineControl() const { return m_engine; }
+    // The control answers from an engine control, and what it draws is
+    // derived from that control's values: from the report's control it
+    // shows, each time that control announces a change (ApplyProperties),
+    // the lets below leaving it alone; or, for one that shows none (the
+    // template, one read from its settings or made alone), from an engine
+    // control of its own, of no report, that the lets write.
+    // The report's control shown; none for the template and a control alone.
+    const engine::ReportControl* EngineControl() const { return m_ownControl ? nullptr : m_engine; }
     bool HideContent() const { return m_HideContent; }
     void setHideContent(bool value);
     // The picture imgPicture shows; set stores the engine's picture and redraws.
     QImage Image() const { return m_Items.picture.image; }
     void setImage(const QImage& image);
 
-    // The band: the engine control's, or the control's own without one.
+    // The band of the engine control.
     qint32 SectionType(qint32 = 0) const { return sectionType(); }
     void setSectionType(qint32 sectionTop, qint32 value);
 
@@ -164,8 +165,8 @@ public:
     void setAlignment(qint32 value);
     // The text the label shows.
     QString Text() const { return m_Items.text.caption; }
-    // On a control that shows an engine control: a text typed for it, shown
-    // until the engine control announces its own.
+    // On a control that shows a report's control: a text typed for it, shown
+    // until that control announces its own.
     void setText(const QString& value);
     QString Picture() const;
     // Ignored unless the file exists; the old path stays.
@@ -174,9 +175,10 @@ public:
     void setSizeMode(qint32 value);
     qint16 Shape() const;
     void setShape(qint16 value);
-    // The document the designer found for an object frame; the control's
-    // own, not the engine's.
-    QString SourceDoc() const { return m_own ? m_own->sourceDoc : QString(); }
+    // The document the designer found for an object frame: no value of the
+    // engine control, but what the designer learnt of it; it stays while
+    // the control shows that engine control, whatever changes of it.
+    QString SourceDoc() const { return m_SourceDoc; }
     void setSourceDoc(const QString& value);
     // The text's font.
     QFont Font() const;
@@ -329,7 +331,6 @@ private:
     // steps; its end places the control once.
     class GeometryHold;
     void computeHandleMargin();
-    void applyAlignment();
     void setControlTopInternal(double value, bool clampToBand);
     void setControlExtent(double value, bool horizontal);
     // The redraw's work: places handles, frame, line, text and picture
@@ -340,32 +341,30 @@ private:
     void showBarcodeSample(const engine::ReportControl* control);
     void applyPropertiesSteps(const engine::ReportControl* control, qint32 addTop);
     // Derives what the control draws from the engine control's values, from
-    // the design defaults up, so nothing an earlier state drew stays.
+    // the design defaults up, so nothing an earlier state drew stays; the
+    // picture only from a report's control, as one of the control's own
+    // is given its picture (setImage).
     void takeLook(const engine::ReportControl* control);
     // Shows the items of a control type.
     void takeType(qint32 value);
-    // The control's band: the engine control's, or its own without one.
-    qint32 sectionType() const { return m_engine ? qint32(m_engine->sectionType()) : (m_own ? m_own->sectionType : 0); }
-    // The values of a control without an engine control, made at its first let.
-    struct OwnValues {
-        QString picture;
-        QString sourceDoc;
-        qint32 sectionType = 0;
-        qint32 alignment = 0;
-        qint32 borderStyle = 0;
-        qint32 foreColor = 0;
-        qint32 backColor = 0;
-        qint32 borderColor = 0;
-    };
-    OwnValues& own();
-    // A let of a control that shows an engine control changes nothing.
-    bool letsOwn() const { return !m_engine; }
+    qint32 sectionType() const { return m_engine ? qint32(m_engine->sectionType()) : 0; }
+    // The engine control a let writes: the control's own, made at the first
+    // let; none while the control shows a report's control, whose values
+    // only the report changes.
+    engine::ReportControl* letTarget();
+    // Writes a value into the control's own engine control and draws what
+    // it holds then; false (nothing written) on one that shows a report's.
+    bool let(const QString& name, const QVariant& value);
+    // Draws what the control's own engine control holds.
+    void takeOwn();
     DesignControlListener* listener() const { return m_listenerLifetime ? m_listener : nullptr; }
 
     // Place on the container.
     QWidget* m_container = nullptr;
     QRect m_geometry;
     bool m_hidden = true;
+    bool m_geometryHeld = false;
+    bool m_geometryPending = false;
     // The control's place in its layer's list.
     int m_stackSlot = -1;
 
@@ -374,15 +373,14 @@ private:
     double m_ExtTop = 0;
     double m_ExtWidth = 0;
     double m_ExtHeight = 0;
-    bool m_geometryHeld = false;
-    bool m_geometryPending = false;
     QString m_Tag;
     int m_Index = 0;
 
-    // What the control is linked to and shows; none for the template and
-    // a control alone.
+    // The engine control the control shows and answers from: a report's,
+    // or its own (m_ownControl); none before either.
     const engine::ReportControl* m_engine = nullptr;
-    std::unique_ptr<OwnValues> m_own;
+    std::unique_ptr<engine::ReportControl> m_ownControl;
+    QString m_SourceDoc;
     // What the redraw, the hit test and painting read beside the items,
     // derived with them from the control's values.
     TablControlItems::Look m_look;
@@ -407,20 +405,20 @@ private:
     double m_HandleMargin = 0;
     double m_SectionTop = 0;
     QRect m_SavedRect;
-    bool m_SuspendDraw = false;
-    bool m_repaintHeld = false; // a load from the engine control repaints once at its end
     DesignSelection* m_Selection = nullptr;
     // Selected()'s last answer and the selection's revision it was given
     // at (0: none): a step over a thousand selected controls asks each
     // several times.
     mutable quint64 m_SelectedAsOf = 0;
     static inline quint64 s_tagChanges = 0;
-    mutable bool m_SelectedAnswer = false;
     DesignControlListener* m_listener = nullptr;
     QPointer<QObject> m_listenerLifetime;
     bool m_HandlesShown = false; // whether the grab handles show the control selected
     bool m_HandlesHidden = false; // an in-place edit covers the control
     bool m_HideContent = false;
+    mutable bool m_SelectedAnswer = false;
+    bool m_SuspendDraw = false;
+    bool m_repaintHeld = false; // a load from the engine control repaints once at its end
 
     TablControlItems::Items m_Items;
     mutable CaptionLayout* m_captionLayout = nullptr; // the caption as last painted, kept by CaptionLayouts

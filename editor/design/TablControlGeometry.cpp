@@ -202,9 +202,9 @@ void TablControl::setSectionType(qint32 sectionTop, qint32 value)
         m_SectionTop = sectionTop;
         setControlTop(sectionTop + EngineTop());
     }
-    // The band of one that shows an engine control is the engine control's.
-    if (letsOwn())
-        own().sectionType = value;
+    // The band of one that shows a report's control is that control's.
+    if (engine::ReportControl* own = letTarget())
+        own->SetProperty(QStringLiteral("SectionType"), value);
 }
 
 TablRect TablControl::GetControlRect() const

@@ -138,10 +138,13 @@ void TablControl::ApplyProperties(const engine::ReportControl* control, qint32 a
 
 void TablControl::applyPropertiesSteps(const engine::ReportControl* control, qint32 addTop)
 {
-    // The control shows this engine control from now on; what it held of
-    // its own goes.
+    // The control shows this engine control from now on; its own engine
+    // control, and what the designer learnt of another one before, go.
+    if (control != m_engine) {
+        m_ownControl.reset();
+        m_SourceDoc.clear();
+    }
     m_engine = control;
-    m_own.reset();
     setTag(control->name());
     if (addTop != -1)
         m_SectionTop = addTop;
@@ -284,6 +287,9 @@ void TablControl::takeLook(const engine::ReportControl* control)
     m_Items.pageBreak.setVisible(type == ControlTypePageBreak);
     m_look = look;
 
+    // A control of its own is given its picture (setImage).
+    if (control == m_ownControl.get())
+        return;
     switch (type) {
     case ControlTypeImage:
     case ControlTypeObjectFrame:
@@ -293,7 +299,7 @@ void TablControl::takeLook(const engine::ReportControl* control)
     }
 }
 
-// --- What a control that shows an engine control answers ----------------------
+// --- What the control answers of its engine control ----------------------------
 
 namespace {
 
@@ -304,14 +310,14 @@ qint32 intOf(const engine::ReportControl* control, std::string_view attribute)
 
 } // namespace
 
-qint32 TablControl::BorderStyle() const { return m_engine ? intOf(m_engine, "borderstyle") : (m_own ? m_own->borderStyle : 0); }
+qint32 TablControl::BorderStyle() const { return m_engine ? intOf(m_engine, "borderstyle") : 0; }
 qint32 TablControl::BackStyle() const { return m_look.backStyle; }
 qint32 TablControl::SpecialEffect() const { return m_look.specialEffect; }
 qint16 TablControl::BorderWidth() const { return m_look.borderWidth; }
 qint32 TablControl::ForeColor() const
 {
     if (!m_engine)
-        return m_own ? m_own->foreColor : 0;
+        return 0;
     return typeHasForeColor(m_engine->controlType()) ? intOf(m_engine, "forecolor") : 0;
 }
 bool TablControl::FlipHorizontal() const { return m_look.flipHorizontal; }
@@ -320,28 +326,28 @@ qint32 TablControl::PictureAlignment() const { return m_look.pictureAlignment; }
 qint32 TablControl::BackColor() const
 {
     if (!m_engine)
-        return m_own ? m_own->backColor : 0;
+        return 0;
     // A sub-report always shows a white page.
     return m_engine->controlType() == ControlTypeSubReport ? qint32(White) : intOf(m_engine, "backcolor");
 }
-qint32 TablControl::BorderColor() const { return m_engine ? intOf(m_engine, "bordercolor") : (m_own ? m_own->borderColor : 0); }
+qint32 TablControl::BorderColor() const { return m_engine ? intOf(m_engine, "bordercolor") : 0; }
 qint32 TablControl::Alignment() const
 {
     if (!m_engine)
-        return m_own ? m_own->alignment : 0;
+        return 0;
     return typeHasAlignment(m_engine->controlType()) ? intOf(m_engine, "alignment") : 0;
 }
 QString TablControl::Picture() const
 {
     if (!m_engine)
-        return m_own ? m_own->picture : QString();
+        return QString();
     return m_engine->controlType() == ControlTypeImage ? vb::CStr(m_engine->tableValue("picture")) : QString();
 }
 qint32 TablControl::SizeMode() const { return m_look.sizeMode; }
 qint16 TablControl::Shape() const
 {
     if (!m_engine)
-        return qint16(m_Items.border.shape);
+        return 0;
     return m_engine->controlType() == ControlTypeRectangle ? qint16(intOf(m_engine, "shape")) : 0;
 }
 QFont TablControl::Font() const

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 using namespace TablControlTypes;
 using namespace TablControlItems;
@@ -26,11 +28,61 @@ TablControl::~TablControl()
     detachFromLayer();
 }
 
-TablControl::OwnValues& TablControl::own()
+engine::ReportControl* TablControl::letTarget()
 {
-    if (!m_own)
-        m_own = std::make_unique<OwnValues>();
-    return *m_own;
+    if (m_engine && !m_ownControl)
+        return nullptr;
+    if (!m_ownControl) {
+        // Made holding what the control answered until now, in the font it
+        // drew: a let changes the one value it names.
+        auto own = engine::ReportControl::detached(m_look.type);
+        const QFont& font = m_Items.text.font;
+        for (const auto& [name, value] : std::initializer_list<std::pair<QString, QVariant>>{
+                 {QStringLiteral("BackStyle"), m_look.backStyle},
+                 {QStringLiteral("BackColor"), 0},
+                 {QStringLiteral("BorderWidth"), m_look.borderWidth},
+                 {QStringLiteral("SpecialEffect"), m_look.specialEffect},
+                 {QStringLiteral("Shape"), m_Items.border.shape},
+                 {QStringLiteral("FontName"), font.family()},
+                 {QStringLiteral("FontSize"), font.pointSizeF()},
+                 {QStringLiteral("FontBold"), font.bold()},
+                 {QStringLiteral("FontItalic"), font.italic()},
+                 {QStringLiteral("FontUnderline"), font.underline()},
+             })
+            own->SetProperty(name, value);
+        m_ownControl = std::move(own);
+        m_engine = m_ownControl.get();
+    }
+    return m_ownControl.get();
+}
+
+bool TablControl::let(const QString& name, const QVariant& value)
+{
+    engine::ReportControl* own = letTarget();
+    if (!own)
+        return false;
+    own->SetProperty(name, value);
+    takeOwn();
+    return true;
+}
+
+void TablControl::takeOwn()
+{
+    // As a load from a report's control: what changed of the shown control
+    // is repainted once, at the end.
+    const bool held = m_SuspendDraw;
+    std::optional<std::pair<TablControlItems::Items, TablControlItems::Look>> shownBefore;
+    if (!held && isVisible())
+        shownBefore.emplace(m_Items, m_look);
+    m_SuspendDraw = true;
+    takeType(m_ownControl->controlType());
+    takeLook(m_ownControl.get());
+    m_SuspendDraw = held;
+    if (held)
+        return;
+    placeItems();
+    if (shownBefore && (!(m_Items == shownBefore->first) || !(m_look == shownBefore->second)))
+        updateInView();
 }
 
 void TablControl::setHideContent(bool value)
@@ -58,8 +110,8 @@ void TablControl::setImage(const QImage& image)
 
 void TablControl::setControlType(qint32 value)
 {
-    if (letsOwn())
-        takeType(value);
+    // A type the engine does not know is refused; the control keeps its own.
+    let(QStringLiteral("ControlType"), value);
 }
 
 void TablControl::takeType(qint32 value)
@@ -90,107 +142,24 @@ void TablControl::computeHandleMargin()
 
 void TablControl::setBorderStyle(qint32 value)
 {
-    if (!letsOwn())
+    engine::ReportControl* own = letTarget();
+    if (!own)
         return;
-    auto& frame = m_Items.border;
-    switch (value) {
-    case 0:
-        frame.lineStyle = LineSolid;
-        setBorderWidth(1);
-        frame.borderColor = DarkGrey;
-        break;
-    case 1: frame.lineStyle = LineSolid; break;
-    case 2:
-    case 3: frame.lineStyle = LineDash; break;
-    case 4:
-    case 5: frame.lineStyle = LineDot; break;
-    case 6: frame.lineStyle = LineDashDot; break;
-    case 7: frame.lineStyle = LineDashDotDot; break;
-    default: break;
-    }
-    m_Items.line.lineStyle = frame.lineStyle;
-    own().borderStyle = value;
-    Redraw();
+    // Style 0 is a thin frame.
+    if (value == 0)
+        own->SetProperty(QStringLiteral("BorderWidth"), 1);
+    let(QStringLiteral("BorderStyle"), value);
 }
 
-void TablControl::setBackStyle(qint32 value)
-{
-    if (!letsOwn())
-        return;
-    m_Items.border.backStyle = value;
-    m_look.backStyle = value;
-    updateInView();
-}
-
-void TablControl::setSpecialEffect(qint32 value)
-{
-    if (letsOwn())
-        m_look.specialEffect = value;
-}
-
-void TablControl::setBorderWidth(qint16 value)
-{
-    if (!letsOwn())
-        return;
-    m_Items.border.borderWidth = value <= 0 ? 1 : value;
-    m_Items.line.borderWidth = m_Items.border.borderWidth;
-    m_look.borderWidth = value;
-    updateInView();
-}
-
-void TablControl::setForeColor(qint32 value)
-{
-    if (!letsOwn())
-        return;
-    m_Items.text.foreColor = value;
-    own().foreColor = value;
-    updateInView();
-}
-
-void TablControl::setFlipHorizontal(bool value)
-{
-    if (!letsOwn())
-        return;
-    m_look.flipHorizontal = value;
-    Redraw();
-}
-
-void TablControl::setFlipVertical(bool value)
-{
-    if (!letsOwn())
-        return;
-    m_look.flipVertical = value;
-    Redraw();
-}
-
-void TablControl::setPictureAlignment(qint32 value)
-{
-    if (!letsOwn())
-        return;
-    m_look.pictureAlignment = typeKeepsPictureAlignment(m_look.type) ? value : 0;
-    Redraw();
-}
-
-void TablControl::setBackColor(qint32 value)
-{
-    if (!letsOwn())
-        return;
-    // A sub-report always shows a white page.
-    const qint32 colour = m_look.type == ControlTypeSubReport ? qint32(White) : value;
-    m_Items.border.backColor = colour;
-    own().backColor = colour;
-    updateInView();
-}
-
-void TablControl::setBorderColor(qint32 value)
-{
-    if (!letsOwn())
-        return;
-    m_Items.border.borderColor = value;
-    m_Items.line.borderColor = value;
-    own().borderColor = value;
-    updateInView();
-}
+void TablControl::setBackStyle(qint32 value) { let(QStringLiteral("BackStyle"), value); }
+void TablControl::setSpecialEffect(qint32 value) { let(QStringLiteral("SpecialEffect"), value); }
+void TablControl::setBorderWidth(qint16 value) { let(QStringLiteral("BorderWidth"), value); }
+void TablControl::setForeColor(qint32 value) { let(QStringLiteral("ForeColor"), value); }
+void TablControl::setFlipHorizontal(bool value) { let(QStringLiteral("FlipHorizontal"), value); }
+void TablControl::setFlipVertical(bool value) { let(QStringLiteral("FlipVertical"), value); }
+void TablControl::setPictureAlignment(qint32 value) { let(QStringLiteral("PictureAlignment"), value); }
+void TablControl::setBackColor(qint32 value) { let(QStringLiteral("BackColor"), value); }
+void TablControl::setBorderColor(qint32 value) { let(QStringLiteral("BorderColor"), value); }
 
 bool TablControlItems::captionIsNumber(const QString& caption)
 {
@@ -220,106 +189,77 @@ int TablControlItems::labelAlignment(qint32 alignment, const QString& caption, i
     }
 }
 
-void TablControl::applyAlignment()
+void TablControl::setAlignment(qint32 value) { let(QStringLiteral("Alignment"), value); }
+
+namespace {
+
+// The engine property a control of the type shows as its text, as it
+// shows it; empty for a type whose text is made of more.
+QString textProperty(qint32 type)
 {
-    m_Items.text.alignment = labelAlignment(own().alignment, m_Items.text.caption, m_Items.text.alignment);
-    updateInView();
+    switch (type) {
+    case ControlTypeLabel:
+    case ControlTypeOptionButton:
+    case ControlTypeCheckBox: return QStringLiteral("Caption");
+    case ControlTypeTextBox: return QStringLiteral("ValueSource");
+    default: return QString();
+    }
 }
 
-void TablControl::setAlignment(qint32 value)
-{
-    if (!letsOwn())
-        return;
-    own().alignment = value;
-    applyAlignment();
-}
+} // namespace
 
 void TablControl::setText(const QString& value)
 {
-    m_Items.text.caption = value;
-    // One that shows an engine control shows a text typed for it until the
-    // engine control takes it or the typing is given up.
-    if (!letsOwn()) {
-        m_Items.text.alignment = labelAlignment(Alignment(), value, m_Items.text.alignment);
-        updateInView();
-        return;
+    if (m_ownControl || !m_engine) {
+        if (const QString property = textProperty(m_look.type); !property.isEmpty()) {
+            let(property, value);
+            return;
+        }
     }
-    // General alignment follows the text: numbers go right.
-    applyAlignment();
+    // A text typed for a report's control (or of a type that shows more
+    // than it) is shown until the engine control's values are taken again.
+    m_Items.text.caption = value;
+    m_Items.text.alignment = labelAlignment(Alignment(), value, m_Items.text.alignment);
+    updateInView();
 }
 
 void TablControl::setPicture(const QString& value)
 {
-    if (!letsOwn() || value.isEmpty() || !QFileInfo(value).isFile())
+    if (value.isEmpty() || !QFileInfo(value).isFile())
         return;
-    own().picture = value;
-    Redraw();
+    let(QStringLiteral("Picture"), value);
 }
 
-void TablControl::setSizeMode(qint32 value)
-{
-    if (letsOwn() && typeKeepsSizeMode(m_look.type)) {
-        m_Items.picture.stretch = value != 0;
-        m_look.sizeMode = value;
-        Redraw();
-    }
-}
+void TablControl::setSizeMode(qint32 value) { let(QStringLiteral("SizeMode"), value); }
+void TablControl::setShape(qint16 value) { let(QStringLiteral("Shape"), value); }
 
-void TablControl::setShape(qint16 value)
-{
-    if (!letsOwn())
-        return;
-    m_Items.border.shape = value;
-    updateInView();
-}
-
-void TablControl::setSourceDoc(const QString& value)
-{
-    if (value == SourceDoc())
-        return;
-    own().sourceDoc = value;
-}
+void TablControl::setSourceDoc(const QString& value) { m_SourceDoc = value; }
 
 void TablControl::setFont(const QFont& font)
 {
-    if (!letsOwn())
+    engine::ReportControl* own = letTarget();
+    if (!own)
         return;
-    m_Items.text.font = font;
-    updateInView();
+    own->SetProperty(QStringLiteral("FontBold"), font.bold());
+    own->SetProperty(QStringLiteral("FontItalic"), font.italic());
+    own->SetProperty(QStringLiteral("FontUnderline"), font.underline());
+    own->SetProperty(QStringLiteral("FontSize"), font.pointSizeF());
+    // An empty name is no font: the text keeps the one it has.
+    if (!font.family().trimmed().isEmpty())
+        own->SetProperty(QStringLiteral("FontName"), font.family());
+    takeOwn();
 }
 
 void TablControl::setFontName(const QString& value)
 {
     // An empty name is no font: the text keeps the one it has.
-    if (!letsOwn() || value.trimmed().isEmpty())
-        return;
-    m_Items.text.font.setFamily(value);
-    updateInView();
+    if (!value.trimmed().isEmpty())
+        let(QStringLiteral("FontName"), value);
 }
 
-void TablControl::setFontBold(bool value)
-{
-    if (!letsOwn())
-        return;
-    m_Items.text.font.setBold(value);
-    updateInView();
-}
-
-void TablControl::setFontItalic(bool value)
-{
-    if (!letsOwn())
-        return;
-    m_Items.text.font.setItalic(value);
-    updateInView();
-}
-
-void TablControl::setFontUnderline(bool value)
-{
-    if (!letsOwn())
-        return;
-    m_Items.text.font.setUnderline(value);
-    updateInView();
-}
+void TablControl::setFontBold(bool value) { let(QStringLiteral("FontBold"), value); }
+void TablControl::setFontItalic(bool value) { let(QStringLiteral("FontItalic"), value); }
+void TablControl::setFontUnderline(bool value) { let(QStringLiteral("FontUnderline"), value); }
 
 vb::Currency TablControl::FontSize() const
 {
@@ -329,21 +269,25 @@ vb::Currency TablControl::FontSize() const
 
 void TablControl::setFontSize(vb::Currency value)
 {
-    const double points = value.toDouble();
-    if (!letsOwn() || points <= 0)
-        return;
-    m_Items.text.font.setPointSizeF(points);
-    updateInView();
+    if (const double points = value.toDouble(); points > 0)
+        let(QStringLiteral("FontSize"), points);
 }
 
 void TablControl::setSlantUp(bool value)
 {
-    // A drag turns a line over before the engine control takes it: the
-    // control shows the turn until the engine control announces its own.
-    if (value == m_look.slantUp)
+    const bool before = m_look.slantUp;
+    if (m_ownControl || !m_engine) {
+        let(QStringLiteral("SlantUp"), value);
+        // The end handles move to the new direction.
+        if (m_look.slantUp != before && m_HandlesShown)
+            ShowSelection(true);
+        return;
+    }
+    // A drag turns a line over before the report's control takes it: the
+    // control shows the turn until that control announces its own.
+    if (value == before)
         return;
     m_look.slantUp = value;
-    // The end handles move to the new direction.
     if (m_HandlesShown)
         ShowSelection(true);
     Redraw();

@@ -5,6 +5,11 @@
 
 #include "editor/design/DesignControlLayer.h"
 
+#include "common/engine/EngineTypes.h"
+#include "common/engine/Report.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportEngine.h"
+
 #include <QCoreApplication>
 #include <QWidget>
 #include <QTest>
@@ -411,22 +416,34 @@ TEST(TablControlGeometry, EachStepOfAGestureAsksOneRepaint)
 }
 
 // What a report of thousands of controls holds in memory is mostly its
-// design controls: each is the state it shows, with nothing of a window
-// element of its own. Counted in heap bytes, on a shown container.
+// design controls: each is the state it shows of its report's control,
+// with nothing of a window element of its own. Counted in heap bytes, on a
+// shown container, beside the report's controls made before.
 TEST(TablControlGeometry, ADesignControlHoldsLittleMemory)
 {
     constexpr int Count = 2000;
+    engine::Report* report = engine::ReportEngine::instance()->OpenReport();
+    ASSERT_NE(report, nullptr);
+    std::vector<engine::ReportControl*> shown{nullptr};
+    for (int i = 1; i <= Count + 1; ++i) {
+        engine::ReportControl* made = report->AddControl(engine::SectionDetail, ControlTypeLabel, QStringLiteral("L%1").arg(i));
+        ASSERT_NE(made, nullptr);
+        made->SetProperty(QStringLiteral("Left"), 150 * (i % 20));
+        made->SetProperty(QStringLiteral("Top"), 150 * (i / 20 % 20));
+        made->SetProperty(QStringLiteral("Width"), 1500);
+        made->SetProperty(QStringLiteral("Height"), 300);
+        made->SetProperty(QStringLiteral("FontName"), QStringLiteral("DejaVu Sans"));
+        shown.push_back(made);
+    }
     QWidget container;
     container.resize(400, 400);
     container.show();
     std::vector<TablControl*> controls;
     controls.reserve(Count + 1);
-    const auto make = [&container, &controls](int index) {
+    const auto make = [&container, &controls, &shown](int index) {
         auto* control = new TablControl(&container);
         control->setIndex(index);
-        control->ReadProperties(DesignControlSettings());
-        control->setControlType(ControlTypeLabel);
-        control->Move(150 * (index % 20), 150 * (index / 20 % 20), 1500, 300);
+        control->ApplyProperties(shown[size_t(index)], 0);
         control->show();
         controls.push_back(control);
     };
@@ -444,4 +461,5 @@ TEST(TablControlGeometry, ADesignControlHoldsLittleMemory)
     EXPECT_LT(perControl, 1200.0);
     for (TablControl* control : controls)
         delete control;
+    engine::ReportEngine::instance()->CloseReport(report);
 }

@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 using namespace TablControlTest;
 
@@ -532,4 +533,139 @@ TEST_F(Mirror, ThePictureFillsTheFrameAsItsPageDrawsIt)
         EXPECT_NEAR(shown.width() / inner.width(), page.width() / box.width(), 0.05);
         EXPECT_NEAR(shown.height() / inner.height(), page.height() / box.height(), 0.05);
     }
+}
+
+// A control that shows no report's control (the template, one read from
+// its settings) is given its values through its lets; it draws and answers
+// them as a control showing a report's control that holds the same values
+// does, also where a value is one the type does not use or out of range.
+TEST_F(Mirror, AControlOfItsOwnDrawsAndAnswersAsOneShowingAReportsControl)
+{
+    struct Write {
+        const char* property;
+        QVariant value;
+    };
+    struct Case {
+        const char* name;
+        int type;
+        std::vector<Write> writes;
+    };
+    const Case cases[] = {
+        {"a border style it does not know after one it knows", 101, {{"BorderStyle", 6}, {"BorderStyle", 9}}},
+        {"a colour given to a thin frame", 101, {{"BorderStyle", 0}, {"BorderColor", 0x0000FF}}},
+        {"an alignment out of range after a centred one", 100,
+         {{"Caption", QStringLiteral("Text")}, {"Alignment", 2}, {"Alignment", 7}}},
+        {"a number aligned by the general alignment", 100, {{"Caption", QStringLiteral("125")}, {"Alignment", 0}}},
+        {"a shape on a label", 100, {{"Shape", 2}}},
+        {"an oval", 101, {{"Shape", 2}}},
+        {"a text colour on a rectangle", 101, {{"ForeColor", 0x0000FF}}},
+        {"a sub-report's back colour", 112, {{"BackColor", 0x0000FF}}},
+        {"a font", 100, {{"FontName", QStringLiteral("DejaVu Serif")}, {"FontSize", 12.5}, {"FontBold", true}}},
+        {"a line turned up", 102, {{"SlantUp", true}, {"BorderWidth", 3}}},
+        {"an image's size mode and alignment", 103, {{"SizeMode", 1}, {"PictureAlignment", 4}, {"FlipVertical", true}}},
+        {"a size mode on a label", 100, {{"SizeMode", 1}}},
+        {"a line of no width", 102, {{"BorderWidth", 0}, {"BorderStyle", 3}}},
+    };
+    // What the settings give a control that holds none (the template's
+    // defaults), written into the report's control as well.
+    const Write defaults[] = {
+        {"BorderStyle", 1}, {"BackStyle", 1},         {"BackColor", 0xFFFFFF}, {"ForeColor", 0},
+        {"BorderColor", 0}, {"BorderWidth", 1},       {"SpecialEffect", 0},    {"Alignment", 0},
+        {"FontName", QStringLiteral("DejaVu Sans")},  {"FontSize", 8},
+    };
+    const auto let = [](TablControl& c, const Write& w) {
+        const QString name = QString::fromLatin1(w.property);
+        if (name == "BorderStyle") c.setBorderStyle(w.value.toInt());
+        else if (name == "BorderColor") c.setBorderColor(w.value.toInt());
+        else if (name == "BorderWidth") c.setBorderWidth(qint16(w.value.toInt()));
+        else if (name == "Alignment") c.setAlignment(w.value.toInt());
+        else if (name == "Caption") c.setText(w.value.toString());
+        else if (name == "Shape") c.setShape(qint16(w.value.toInt()));
+        else if (name == "ForeColor") c.setForeColor(w.value.toInt());
+        else if (name == "BackColor") c.setBackColor(w.value.toInt());
+        else if (name == "FontName") c.setFontName(w.value.toString());
+        else if (name == "FontSize") c.setFontSize(vb::Currency::fromDouble(w.value.toDouble()));
+        else if (name == "FontBold") c.setFontBold(w.value.toBool());
+        else if (name == "SlantUp") c.setSlantUp(w.value.toBool());
+        else if (name == "SizeMode") c.setSizeMode(w.value.toInt());
+        else if (name == "PictureAlignment") c.setPictureAlignment(w.value.toInt());
+        else if (name == "FlipVertical") c.setFlipVertical(w.value.toBool());
+        else ADD_FAILURE() << "no let for " << w.property;
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TablControl own;
+        own.setIndex(9);
+        own.ReadProperties(DesignControlSettings());
+        own.setControlType(c.type);
+        engine::ReportControl* control =
+            report->AddControl(engine::SectionDetail, c.type, QStringLiteral("Same%1").arg(++number));
+        ASSERT_NE(control, nullptr);
+        for (const Write& w : defaults)
+            set(control, w.property, w.value);
+        for (const Write& w : c.writes) {
+            let(own, w);
+            set(control, w.property, w.value);
+        }
+        TablControl shown;
+        shown.setIndex(10);
+        shown.ReadProperties(DesignControlSettings());
+        shown.ApplyProperties(control, BandTop);
+        EXPECT_EQ(own.EngineControl(), nullptr) << "it shows no report's control";
+
+        EXPECT_EQ(own.ControlType(), shown.ControlType());
+        EXPECT_EQ(own.BorderStyle(), shown.BorderStyle());
+        EXPECT_EQ(own.BorderWidth(), shown.BorderWidth());
+        EXPECT_EQ(own.BorderColor(), shown.BorderColor());
+        EXPECT_EQ(own.BackStyle(), shown.BackStyle());
+        EXPECT_EQ(own.BackColor(), shown.BackColor());
+        EXPECT_EQ(own.ForeColor(), shown.ForeColor());
+        EXPECT_EQ(own.SpecialEffect(), shown.SpecialEffect());
+        EXPECT_EQ(own.Alignment(), shown.Alignment());
+        EXPECT_EQ(own.Shape(), shown.Shape());
+        EXPECT_EQ(own.SizeMode(), shown.SizeMode());
+        EXPECT_EQ(own.PictureAlignment(), shown.PictureAlignment());
+        EXPECT_EQ(own.FlipVertical(), shown.FlipVertical());
+        EXPECT_EQ(own.SlantUp(), shown.SlantUp());
+        // A sub-report shows its name, which only a report's control has.
+        if (c.type != engine::ControlTypeSubReport)
+            EXPECT_EQ(own.Text(), shown.Text());
+        EXPECT_EQ(own.Font(), shown.Font());
+        const TablControlItems::Items& a = own.Items();
+        const TablControlItems::Items& b = shown.Items();
+        EXPECT_EQ(a.border.lineStyle, b.border.lineStyle);
+        EXPECT_EQ(a.border.borderColor, b.border.borderColor);
+        EXPECT_EQ(a.border.borderWidth, b.border.borderWidth);
+        EXPECT_EQ(a.border.backColor, b.border.backColor);
+        EXPECT_EQ(a.border.backStyle, b.border.backStyle);
+        EXPECT_EQ(a.border.shape, b.border.shape);
+        EXPECT_EQ(a.border.visible, b.border.visible);
+        EXPECT_EQ(a.line.lineStyle, b.line.lineStyle);
+        EXPECT_EQ(a.line.borderColor, b.line.borderColor);
+        EXPECT_EQ(a.line.borderWidth, b.line.borderWidth);
+        if (c.type != engine::ControlTypeSubReport)
+            EXPECT_EQ(a.text.caption, b.text.caption);
+        EXPECT_EQ(a.text.alignment, b.text.alignment);
+        EXPECT_EQ(a.text.foreColor, b.text.foreColor);
+        EXPECT_EQ(a.text.font, b.text.font);
+        EXPECT_EQ(a.text.visible, b.text.visible);
+        EXPECT_EQ(a.picture.stretch, b.picture.stretch);
+    }
+}
+
+// The document the designer found for an object frame stays with the frame
+// while it changes (the status bar names it), and goes when the design
+// control shows another engine control.
+TEST_F(Mirror, TheDocumentFoundForAFrameStaysUntilAnotherControlIsShown)
+{
+    engine::ReportControl* frame = add(engine::ControlTypeObjectFrame, QStringLiteral("Frame"));
+    engine::ReportControl* other = add(engine::ControlTypeObjectFrame, QStringLiteral("Other"));
+    design->ApplyProperties(frame, BandTop);
+    design->setSourceDoc(QStringLiteral("plan.pdf"));
+    set(frame, "Width", 3000);
+    design->ApplyProperties(frame, -1);
+    EXPECT_EQ(design->SourceDoc(), QStringLiteral("plan.pdf")) << "a change of the frame keeps it";
+    design->ApplyProperties(other, -1);
+    EXPECT_EQ(design->SourceDoc(), QString()) << "another frame has its own";
 }

@@ -76,14 +76,16 @@ const LetCase letCases[] = {
          EXPECT_EQ(c.Items().border.lineStyle, LineDot);
          EXPECT_EQ(c.Items().line.lineStyle, LineDot);
      }},
-    {"BorderStyleOutsideMapKeepsStyle", 101,
+    // Drawn as a report's control holding it is drawn: nothing of the
+    // style before stays.
+    {"BorderStyleOutsideMapIsSolid", 101,
      [](TablControl& c) {
          c.setBorderStyle(6);
          c.setBorderStyle(9);
      },
      [](const TablControl& c) {
          EXPECT_EQ(c.BorderStyle(), 9);
-         EXPECT_EQ(c.Items().border.lineStyle, LineDashDot);
+         EXPECT_EQ(c.Items().border.lineStyle, LineSolid);
      }},
     {"GeneralAlignmentRightAlignsNumbers", 100,
      [](TablControl& c) {
@@ -98,14 +100,14 @@ const LetCase letCases[] = {
          c.setText("Word");
      },
      [](const TablControl& c) { EXPECT_EQ(c.Items().text.alignment, AlignLeft); }},
-    {"AlignmentOutsideRangeKeepsLabel", 100,
+    {"AlignmentOutsideRangeIsTheLabelsDefault", 100,
      [](TablControl& c) {
          c.setAlignment(2);
          c.setAlignment(7);
      },
      [](const TablControl& c) {
          EXPECT_EQ(c.Alignment(), 7);
-         EXPECT_EQ(c.Items().text.alignment, AlignCenter);
+         EXPECT_EQ(c.Items().text.alignment, Items::designDefaults().text.alignment);
      }},
     {"MissingPictureKeepsOldPath", 103,
      [](TablControl& c) {
@@ -237,11 +239,20 @@ TEST(TablControlModel, BagRoundTripKeepsTheStateAndWritesEveryKeyInOrder)
     EXPECT_EQ(copy.ForeColor(), 0x00FF00);
     EXPECT_EQ(copy.BorderColor(), 0x0000FF);
     EXPECT_EQ(copy.SpecialEffect(), 4);
-    EXPECT_TRUE(copy.SlantUp());
+    EXPECT_FALSE(copy.SlantUp()) << "only a line turns";
     EXPECT_EQ(copy.SourceDoc(), "doc.rtf");
     EXPECT_EQ(copy.Alignment(), 3);
     EXPECT_EQ(copy.MarkPointBack(), 0x00FFFF);
     EXPECT_EQ(copy.MarkPointBorder(), 0xFF0000);
+
+    auto line = makeControl(102);
+    line->setSlantUp(true);
+    DesignControlSettings lineBag;
+    line->WriteProperties(lineBag);
+    TablControl lineCopy;
+    lineCopy.ReadProperties(lineBag);
+    EXPECT_EQ(lineCopy.ControlType(), 102);
+    EXPECT_TRUE(lineCopy.SlantUp());
 }
 
 TEST(TablControlModel, BagIsReadInItsOwnOrder)
