@@ -109,8 +109,12 @@ public:
     }
     bool CommandHandled() override { return m_commandHandled; }
 
-    // No property grid of its own: there is no edit pending, no editor
-    // shown and no dialog to open.
+    // No property grid of its own: there is no edit pending and no editor
+    // shown. Nor is there the grid's "..." dialog: it writes what it chose
+    // through the grid and gives the grid the keyboard back. Only the
+    // benchmarks and tests make a window alone (the program makes each
+    // through its main window), and its toolbox never leaves the pointer,
+    // so no new control asks for that dialog.
     void CommitPropertyEdit() override {}
     bool FinishPropertyEdit() override { return true; }
     void HidePropertyEditors(bool) override {}

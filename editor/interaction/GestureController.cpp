@@ -171,6 +171,9 @@ GestureController::GestureController(DesignerTools& tools, DesignerWindow& windo
     const ToolboxChoice& toolbox = m_window.Services().Toolbox();
     m_toolboxIndex = toolbox.Index();
     QObject::connect(&toolbox, &ToolboxChoice::Chosen, m_tools.Context(), [this](int index) { m_toolboxIndex = index; });
+    // What lies under a resting pointer changes with the report.
+    QObject::connect(&m_window.Document(), &ReportDocument::Edited, m_tools.Context(),
+                     [this] { m_reportChangedSinceHover = true; });
     // A press anywhere in the window (a control, a band, the grey area, a
     // ruler) first ends an open grid edit, committed to what it was editing
     // or refused, before the press can change the selection: the editor's
@@ -462,6 +465,14 @@ void GestureController::TablSectionCtrl_MouseDown(int Index, int Button, int Shi
     // The keys act on what was clicked: the surface takes the keyboard, as
     // after a click on an empty spot (the bands hide while keys move them).
     step([&] { m_window.Surface(m_window.IsLayoutView(), false)->setFocus(Qt::MouseFocusReason); });
+    // The press goes with what lies under the pointer now: when the report
+    // changed since the last move (the keys, an undo, the stacking order),
+    // the control is the one the press's own hit test found, and a grab
+    // handle the pointer never showed takes no press.
+    if (std::exchange(m_reportChangedSinceHover, false)) {
+        m_pointer.controlUnderMouse = m_tools.Selection().GetHitControl();
+        m_handleBits = 0;
+    }
     m_pointer.leftButtonDown = true;
     m_pressHandleBits = m_handleBits;
     // Alt pans whatever tool is active.
@@ -598,6 +609,7 @@ void GestureController::hover(int Index, float X, float Y)
     // last move means nothing is under the pointer now.
     if (!m_tools.Selection().TakeHitTestSinceMove())
         m_tools.Selection().ClearHitList();
+    m_reportChangedSinceHover = false;
     m_pointer.controlUnderMouse = m_tools.Selection().GetHitControl();
     const SectionControl* band = m_window.TablSectionCtrl(Index);
     if (!band)

@@ -128,6 +128,8 @@ private:
     std::optional<vb::Error> m_gridEditFailure;
     QPoint m_pointerPos;
     qint32 m_handleBits = 0;
+    // The report changed since the control under the pointer was read.
+    bool m_reportChangedSinceHover = false;
     qint32 m_pressHandleBits = 0;
     QPoint m_pressPoint;
     QPoint m_lastPoint;

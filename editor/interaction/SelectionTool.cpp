@@ -103,6 +103,20 @@ QList<qint16> SelectionTool::GetHitList() const
     return indices;
 }
 
+bool SelectionTool::sameControls(const std::vector<DesignControlLayer::Hit>& hits) const
+{
+    size_t at = 0;
+    for (const DesignControlLayer::Hit& hit : hits) {
+        const int index = hit.control->Index();
+        if (index <= 0)
+            continue;
+        if (at == m_hitList.size() || m_hitList[at].index != index)
+            return false;
+        ++at;
+    }
+    return at == m_hitList.size();
+}
+
 void SelectionTool::ClearHitList()
 {
     for (const HitEntry& entry : m_hitList)
@@ -139,18 +153,22 @@ void SelectionTool::HitTestAt(QWidget* surface, QPoint globalPos, quint64 timest
 {
     if (m_tools.Pointer().leftButtonDown || !surface)
         return;
-    // The lists hold the controls hit at one pointer position: at a new
-    // position they start empty, also when no control lies there, so a
-    // control left with a single move is no longer under the pointer.
-    if (globalPos != m_lastCursorPos) {
-        ClearHitList();
-        m_lastCursorPos = globalPos;
-    }
-    DesignControlLayer* layer = DesignControlLayer::existing(surface);
-    if (!layer)
-        return;
     // The same test the layer made to hand the event to a control.
-    const std::vector<DesignControlLayer::Hit>& hits = layer->hitTest(surface->mapFromGlobal(globalPos), timestamp);
+    static const std::vector<DesignControlLayer::Hit> none;
+    DesignControlLayer* layer = DesignControlLayer::existing(surface);
+    const QPoint point = surface->mapFromGlobal(globalPos);
+    const std::vector<DesignControlLayer::Hit>& hits = layer ? layer->hitTest(point, timestamp) : none;
+    // The lists hold the controls hit at one point of the surface: at
+    // another point they start empty, also when no control lies there, so a
+    // control left with a single move is no longer under the pointer. Where
+    // the pointer rests they start again when other controls, or the same in
+    // another order, lie there now: the keys, an undo or a scroll change
+    // that, and no event tells of it.
+    if (surface != m_hitSurface || point != m_hitPoint || !sameControls(hits)) {
+        ClearHitList();
+        m_hitSurface = surface;
+        m_hitPoint = point;
+    }
     for (const DesignControlLayer::Hit& hit : hits) {
         const int index = hit.control->Index();
         if (index <= 0)

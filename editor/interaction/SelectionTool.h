@@ -4,6 +4,7 @@
 // hit-test lists that tell overlapping design controls apart under the
 // pointer.
 
+#include "editor/design/DesignControlLayer.h"
 #include "editor/design/TablControl.h"
 
 #include <QList>
@@ -88,7 +89,10 @@ private:
     std::vector<quint32> m_hitSlot;
     size_t hitPlace(int Index) const;
     quint64 m_hitEntriesLookedAt = 0;
-    QPoint m_lastCursorPos;
+    // Where the recorded hit test was made, pixels of that surface.
+    const QWidget* m_hitSurface = nullptr;
+    QPoint m_hitPoint;
+    bool sameControls(const std::vector<DesignControlLayer::Hit>& hits) const;
     bool m_hitTestSinceMove = false;
 };
 
