@@ -475,6 +475,7 @@ void GestureController::TablSectionCtrl_MouseDown(int Index, int Button, int Shi
     }
     m_pointer.leftButtonDown = true;
     m_pressHandleBits = m_handleBits;
+    m_resizeDragged = false;
     // Alt pans whatever tool is active.
     const Tool tool = ActiveTool();
     if (Shift == AltOnly) {
@@ -679,9 +680,10 @@ void GestureController::TablSectionCtrl_MouseUp(int Index, int Button, int Shift
             releaseInsert(Index);
         else if (m_rubberBandActive)
             releaseRubberBand(Index, X, Y);
-        else if (m_handleBits != 0)
-            commitResize();
-        else if (whole(X) == m_pressPoint.x() && whole(Y) == m_pressPoint.y())
+        else if (m_handleBits != 0) {
+            if (m_resizeDragged)
+                commitResize();
+        } else if (whole(X) == m_pressPoint.x() && whole(Y) == m_pressPoint.y())
             clickOnControl(Shift);
         else if (m_window.movCtrl()->HasMoved())
             commitMove(Index, X, Y);
@@ -693,6 +695,7 @@ void GestureController::TablSectionCtrl_MouseUp(int Index, int Button, int Shift
     m_pressPoint = QPoint(0, 0);
     goOn([&] { m_window.movCtrl()->Clear(); });
     m_handleBits = 0;
+    m_resizeDragged = false;
     goOn([&] { ClearRulers(m_window); });
     goOn([&] { forgetResizeZones(); });
     goOn([&] { setSurfacePointer(PointerDefault); });
@@ -722,6 +725,7 @@ void GestureController::abandonGesture()
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.AbandonGesture"));
     m_pointer.leftButtonDown = false;
     m_handleBits = 0;
+    m_resizeDragged = false;
     m_pressPoint = QPoint(0, 0);
     goOn([&] {
         m_rubberBandActive = false;

@@ -131,6 +131,9 @@ private:
     // The report changed since the control under the pointer was read.
     bool m_reportChangedSinceHover = false;
     qint32 m_pressHandleBits = 0;
+    // A handle was dragged since the press: a press and release in one
+    // place is a click and resizes nothing.
+    bool m_resizeDragged = false;
     QPoint m_pressPoint;
     QPoint m_lastPoint;
     bool m_rubberBandActive = false;

@@ -70,6 +70,9 @@ void GestureController::trackResize(int Index, float X, float Y)
     const auto [W, H] = trackingLimits(Index);
     const double dx = double(X) - m_lastPoint.x();
     const double dy = double(Y) - m_lastPoint.y();
+    if (dx == 0 && dy == 0)
+        return;
+    m_resizeDragged = true;
     for (int i = 1; i <= m_window.TablCtlUBound(); ++i) {
         TablControl* control = m_window.TablCtl(i);
         if (!control || !control->Selected())
