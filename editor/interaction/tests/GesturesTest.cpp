@@ -620,7 +620,9 @@ TEST(MoveResize, HandlesStopAtTheLimitsAndTheLeftEdgeAtZero)
     }
 }
 
-TEST(MoveResize, AClickOnAHandleSnapsItsEdgesOnly)
+// A click on a handle changes nothing; a drag of it by a pixel snaps only
+// the edges it moves.
+TEST(MoveResize, ADragOfAHandleSnapsItsEdgesOnly)
 {
     DesignerFixture f;
     f.setAlignToGrid(true);
@@ -629,7 +631,12 @@ TEST(MoveResize, AClickOnAHandleSnapsItsEdgesOnly)
     const QRect g = f.control(i)->geometry();
     const QPoint right = f.editor->picReport()->mapTo(f.editor, QPoint(g.right() - 3, g.top() + g.height() / 2));
     f.editor->InitNewUndoGroup();
+    const qint16 group = f.editor->Document().Undo().CurrentGroup();
     f.click(right);
+    EXPECT_EQ(f.engineControl(i)->GetProperty("Width").toInt(), 1510);
+    EXPECT_EQ(f.editor->Document().Undo().CurrentGroup(), group) << "a click leaves nothing to undo";
+    f.editor->InitNewUndoGroup();
+    f.drag(right, right + QPoint(1, 0));
     EXPECT_EQ(f.engineControl(i)->GetProperty("Width").toInt(), 1531);
     EXPECT_EQ(f.engineControl(i)->GetProperty("Left").toInt(), 610);
     EXPECT_EQ(f.engineControl(i)->GetProperty("Height").toInt(), 610);
@@ -650,8 +657,9 @@ TEST(MoveResize, AnEdgeSnappedBackShowsTheSizeTheReportHolds)
         const QRect g = f.control(i)->geometry();
         return f.editor->picReport()->mapTo(f.editor, QPoint(g.right() - 3, g.top() + g.height() / 2));
     };
-    f.click(rightHandle());
+    f.drag(rightHandle(), rightHandle() + QPoint(1, 0));
     const int snapped = f.engineControl(i)->GetProperty("Width").toInt();
+    ASSERT_EQ(snapped, 1531);
     ASSERT_EQ(f.control(i)->ControlWidth(), snapped);
     struct Case {
         const char* name;
