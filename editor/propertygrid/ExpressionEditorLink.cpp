@@ -193,6 +193,12 @@ void ExpressionEditorLink::InitExprEdit(engine::Report* Source, const QVariant& 
         goOn([&] { followReport(Source); });
         goOn([&] { forgetTarget(); });
         return;
+    } else if (!bForceInit && modelReadSelectionOf(Source)) {
+        // The property model has read this window's selection for the value
+        // source already: its text carries the heading and the form the
+        // editor edits, as when the editor was opened on it.
+        goOn([&] { followReport(Source); });
+        goOn([&] { m_model.LoadExpressionEditor(); });
     } else {
         goOn([&] { followReport(Source); });
         goOn([&] { m_editor->SetEnabled(true); });
@@ -204,6 +210,13 @@ void ExpressionEditorLink::InitExprEdit(engine::Report* Source, const QVariant& 
     }
     if (empty)
         goOn([&] { m_editor->SetEnabled(false); });
+}
+
+bool ExpressionEditorLink::modelReadSelectionOf(const engine::Report* report) const
+{
+    ReportWindowInterface* window = m_model.Session().ActiveWindow();
+    return report && window && window->Document().Report() == report && !m_model.RefreshOwed()
+        && m_model.ExpressionProperty() == QLatin1String("valuesource");
 }
 
 void ExpressionEditorLink::ListenTo(EditorSession& session)

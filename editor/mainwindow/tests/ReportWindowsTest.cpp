@@ -344,6 +344,42 @@ TEST_F(RunningMainWindow, AnAppliedExpressionNeverReachesAnotherReport)
     exprEdit->Hide();
 }
 
+// The expression editor opened on a control's value source shows the same
+// heading and text after its report was left and became active again: the
+// window's return does not put the stored text in its place.
+TEST_F(RunningMainWindow, TheExpressionEditorShowsItsTextAlikeAfterItsReportIsActiveAgain)
+{
+    const auto [first, second] = openTwoReports();
+    ASSERT_TRUE(first && second);
+    TheEditorSession().SetBatchOpening(false);
+    m_main->ReportHost()->SetActiveEditor(second);
+    m_main->timChangeForm_Timer();
+    second->Tools().Selection().SelectControlByName(QStringLiteral("Name"));
+    TheProperties().RefreshProperties(false, -1);
+    second->Tools().InPlace().EditExpression(QStringLiteral("=[name]"));
+    settle();
+    ExpressionEditor* exprEdit = m_main->oExprEdit();
+    ASSERT_TRUE(exprEdit && m_main->ExpressionEditorShown());
+    // As the grid's "..." on the row opens it: with the property's heading.
+    TheProperties().SetExpressionProperty(QStringLiteral("ValueSource"));
+    settle();
+    const QString heading = exprEdit->GetProperty(QStringLiteral("Heading")).toString();
+    const QString text = exprEdit->GetText();
+    ASSERT_FALSE(heading.isEmpty());
+    for (frmReportEditor* active : {first, second}) {
+        m_main->ReportHost()->SetActiveEditor(active);
+        settle();
+        m_main->timChangeForm_Timer();
+        settle();
+    }
+    ASSERT_EQ(m_main->ActiveReportEditor(), second);
+    EXPECT_EQ(exprEdit->GetProperty(QStringLiteral("Heading")).toString(), heading);
+    EXPECT_EQ(exprEdit->GetText(), text);
+    EXPECT_TRUE(exprEdit->Enabled());
+    EXPECT_FALSE(second->Document().CanUndo());
+    exprEdit->Hide();
+}
+
 // A window that becomes active while its report is still opening has no
 // tab yet: the change timer then logs nothing, and the tab, once added, is
 // the one selected.
