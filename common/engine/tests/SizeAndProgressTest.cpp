@@ -134,6 +134,20 @@ TEST_F(Progress, TheHandlerHearsTheLayoutAndMayCancelIt)
     EXPECT_GT(renderer.pageCount(), 4000);
 }
 
+// The page counts a layout tells its handler, in the order told.
+std::vector<int> pagesToldWhileLaidOut(ReportRenderer& renderer)
+{
+    std::vector<int> heard;
+    renderer.setProgressHandler([&](RenderProgress& progress) {
+        if (progress.records < 0)
+            heard.push_back(progress.pages);
+    });
+    QString error;
+    EXPECT_TRUE(renderer.layout(error)) << error.toStdString();
+    renderer.setProgressHandler({});
+    return heard;
+}
+
 // The count of pages told while the report is laid out grows with the
 // bands measured, not only once the pages are placed: a long layout does
 // not say "0 pages" for most of its run. The count never goes back and
@@ -141,13 +155,7 @@ TEST_F(Progress, TheHandlerHearsTheLayoutAndMayCancelIt)
 TEST_F(Progress, ThePagesCountGrowsWhileTheBandsAreMeasured)
 {
     ReportRenderer renderer(*report.report);
-    std::vector<int> heard;
-    renderer.setProgressHandler([&](RenderProgress& progress) {
-        if (progress.records < 0)
-            heard.push_back(progress.pages);
-    });
-    QString error;
-    ASSERT_TRUE(renderer.layout(error)) << error.toStdString();
+    const std::vector<int> heard = pagesToldWhileLaidOut(renderer);
     const int pages = renderer.pageCount();
     ASSERT_GT(pages, 4000);
     ASSERT_GT(heard.size(), size_t(pages));
@@ -167,13 +175,7 @@ TEST(LayoutProgress, ShortRecordsAskTheHandlerAtEachPageNotAtEachRecord)
     QTemporaryDir dir;
     ScopedReport report(salesReport(makeSalesDatabase(dir.filePath("short.sqlite"), Records)));
     ReportRenderer renderer(*report.report);
-    std::vector<int> heard;
-    renderer.setProgressHandler([&](RenderProgress& progress) {
-        if (progress.records < 0)
-            heard.push_back(progress.pages);
-    });
-    QString error;
-    ASSERT_TRUE(renderer.layout(error)) << error.toStdString();
+    const std::vector<int> heard = pagesToldWhileLaidOut(renderer);
     const int pages = renderer.pageCount();
     ASSERT_GT(pages, 40);
     EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));

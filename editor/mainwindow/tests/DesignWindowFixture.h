@@ -112,6 +112,15 @@ protected:
                 return i;
         return -1;
     }
+    // The names of the window's selected design controls, in their order.
+    static QStringList selectedNames(const frmReportEditor& editor)
+    {
+        QStringList names;
+        for (int i = 1; i <= editor.TablCtlUBound(); ++i)
+            if (const TablControl* c = editor.TablCtl(i); c && c->Selected())
+                names << c->Tag();
+        return names;
+    }
     // The in-place editor that a new control opens ends with Esc.
     void endInPlaceEdit(frmReportEditor& editor)
     {

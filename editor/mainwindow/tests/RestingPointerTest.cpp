@@ -76,14 +76,7 @@ protected:
         QCoreApplication::processEvents();
         settle();
     }
-    QStringList selectedNames() const
-    {
-        QStringList names;
-        for (int i = 1; i <= m_editor->TablCtlUBound(); ++i)
-            if (const TablControl* control = m_editor->TablCtl(i); control && control->Selected())
-                names << control->Tag();
-        return names;
-    }
+    QStringList selectedNames() const { return DesignWindowFixture::selectedNames(*m_editor); }
 };
 
 // The pointer comes to rest over the label; something changes what lies

@@ -107,14 +107,7 @@ protected:
         held << QStringLiteral("changed %1").arg(m_editor->Document().Changed());
         return held;
     }
-    QStringList selectedNames() const
-    {
-        QStringList names;
-        for (int i = 1; i <= m_editor->TablCtlUBound(); ++i)
-            if (const TablControl* control = m_editor->TablCtl(i); control && control->Selected())
-                names << control->Tag();
-        return names;
-    }
+    QStringList selectedNames() const { return DesignWindowFixture::selectedNames(*m_editor); }
 };
 
 TEST_F(StillClickTest, AClickWithoutAMoveLeavesTheReportAsItWas)
