@@ -187,18 +187,19 @@ void ExpressionEditorLink::InitExprEdit(engine::Report* Source, const QVariant& 
                 m_editor->SetProperty(QStringLiteral("Fields"), reportText(Source, "Fields"));
         });
         m_open = true;
+    } else if (!bForceInit && modelReadSelectionOf(Source)) {
+        // The property model has read this window's selection already: the
+        // editor shows what it shows for the grid's row, with the heading
+        // and in the form it edits, as before the window was left.
+        goOn([&] { followReport(Source); });
+        goOn([&] { m_model.LoadExpressionEditor(); });
+        return;
     } else if (!bForceInit && text.isEmpty()) {
         // The active window's selection has no value source to show: there
         // is nothing the editor's text could be applied to.
         goOn([&] { followReport(Source); });
         goOn([&] { forgetTarget(); });
         return;
-    } else if (!bForceInit && modelReadSelectionOf(Source)) {
-        // The property model has read this window's selection for the value
-        // source already: its text carries the heading and the form the
-        // editor edits, as when the editor was opened on it.
-        goOn([&] { followReport(Source); });
-        goOn([&] { m_model.LoadExpressionEditor(); });
     } else {
         goOn([&] { followReport(Source); });
         goOn([&] { m_editor->SetEnabled(true); });
@@ -215,8 +216,7 @@ void ExpressionEditorLink::InitExprEdit(engine::Report* Source, const QVariant& 
 bool ExpressionEditorLink::modelReadSelectionOf(const engine::Report* report) const
 {
     ReportWindowInterface* window = m_model.Session().ActiveWindow();
-    return report && window && window->Document().Report() == report && !m_model.RefreshOwed()
-        && m_model.ExpressionProperty() == QLatin1String("valuesource");
+    return report && window && window->Document().Report() == report && !m_model.RefreshOwed();
 }
 
 void ExpressionEditorLink::ListenTo(EditorSession& session)

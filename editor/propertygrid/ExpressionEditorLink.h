@@ -136,7 +136,7 @@ private:
     // A shown editor offers the fields, record source and plug-ins of report
     // (none without one) when it was showing another report's.
     // The active window is the report's and the property model has read
-    // its selection with the value source as the expression's property.
+    // its selection.
     bool modelReadSelectionOf(const engine::Report* report) const;
     void followReport(engine::Report* report);
 

@@ -366,16 +366,28 @@ TEST_F(RunningMainWindow, TheExpressionEditorShowsItsTextAlikeAfterItsReportIsAc
     const QString heading = exprEdit->GetProperty(QStringLiteral("Heading")).toString();
     const QString text = exprEdit->GetText();
     ASSERT_FALSE(heading.isEmpty());
-    for (frmReportEditor* active : {first, second}) {
-        m_main->ReportHost()->SetActiveEditor(active);
-        settle();
-        m_main->timChangeForm_Timer();
-        settle();
-    }
-    ASSERT_EQ(m_main->ActiveReportEditor(), second);
+    const auto leaveAndComeBack = [&] {
+        for (frmReportEditor* active : {first, second}) {
+            m_main->ReportHost()->SetActiveEditor(active);
+            settle();
+            m_main->timChangeForm_Timer();
+            settle();
+        }
+        ASSERT_EQ(m_main->ActiveReportEditor(), second);
+    };
+    ASSERT_NO_FATAL_FAILURE(leaveAndComeBack());
     EXPECT_EQ(exprEdit->GetProperty(QStringLiteral("Heading")).toString(), heading);
     EXPECT_EQ(exprEdit->GetText(), text);
     EXPECT_TRUE(exprEdit->Enabled());
+    // With the grid on another row the editor shows what it showed for
+    // that row before the window was left, not the stored value source.
+    TheProperties().SetExpressionProperty(QStringLiteral("Name"));
+    settle();
+    const QString onName = exprEdit->GetText();
+    const bool enabledOnName = exprEdit->Enabled();
+    ASSERT_NO_FATAL_FAILURE(leaveAndComeBack());
+    EXPECT_EQ(exprEdit->GetText(), onName);
+    EXPECT_EQ(exprEdit->Enabled(), enabledOnName);
     EXPECT_FALSE(second->Document().CanUndo());
     exprEdit->Hide();
 }
