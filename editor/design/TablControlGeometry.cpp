@@ -328,5 +328,17 @@ qint32 TablControl::ResizePos(double x, double y) const
         result |= ResizeLeft;
     if (inRight && anyRow)
         result |= ResizeRight;
+    // A line is taken by its two ends only. A level (or upright) line has
+    // both rows (or both columns) of handles at each end: the end is the
+    // corner its slant draws there, so a drag lengthens it instead of
+    // finding no handle and moving it.
+    if (ControlType() == ControlTypeLine) {
+        const bool slantUp = SlantUp();
+        const auto has = [&](qint32 side) { return (result & side) != 0; };
+        if (has(ResizeTop) && has(ResizeBottom) && has(ResizeLeft) != has(ResizeRight))
+            result &= ~((has(ResizeLeft) != slantUp) ? ResizeBottom : ResizeTop);
+        else if (has(ResizeLeft) && has(ResizeRight) && has(ResizeTop) != has(ResizeBottom))
+            result &= ~((has(ResizeTop) != slantUp) ? ResizeRight : ResizeLeft);
+    }
     return result;
 }

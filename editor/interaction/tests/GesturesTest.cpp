@@ -711,6 +711,52 @@ TEST(MoveResize, ALineDraggedPastItsOtherEndFlips)
     EXPECT_EQ(f.engineControl(i)->GetProperty("Left").toInt(), 3000);
 }
 
+// A level or upright line is lengthened by either end, whichever way it is
+// slanted: the other end stays where it was.
+TEST(MoveResize, ALevelOrUprightLineIsLengthenedByEitherEnd)
+{
+    const struct {
+        const char* name;
+        int width, height;
+        bool slantUp;
+        bool firstEnd; // the left (level) or top (upright) end
+    } cases[] = {
+        {"level, right end", 1500, 0, false, false},  {"level, left end", 1500, 0, false, true},
+        {"level slanted up, right end", 1500, 0, true, false}, {"level slanted up, left end", 1500, 0, true, true},
+        {"upright, bottom end", 0, 900, false, false}, {"upright, top end", 0, 900, false, true},
+        {"upright slanted up, bottom end", 0, 900, true, false}, {"upright slanted up, top end", 0, 900, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DesignerFixture f;
+        const int i = f.add(12, Line, 3000, 600, c.width, c.height);
+        if (c.slantUp) {
+            f.editor->Document().SetControlProperty(f.engineControl(i), QStringLiteral("SlantUp"), true);
+            ASSERT_TRUE(f.control(i)->SlantUp());
+        }
+        f.editor->Tools().Selection().SelectControls(false, i);
+        const QRect g = f.control(i)->geometry();
+        const bool level = c.height == 0;
+        const QPoint onEnd = level ? QPoint(c.firstEnd ? g.left() + 3 : g.right() - 3, g.top() + g.height() / 2)
+                                   : QPoint(g.left() + g.width() / 2, c.firstEnd ? g.top() + 3 : g.bottom() - 3);
+        const QPoint end = f.editor->picReport()->mapTo(f.editor, onEnd);
+        const QPoint outwards = level ? QPoint(c.firstEnd ? -20 : 20, 0) : QPoint(0, c.firstEnd ? -20 : 20);
+        f.drag(end, end + outwards);
+        const auto prop = [&](const char* name) { return f.engineControl(i)->GetProperty(name).toInt(); };
+        const int left = prop("Left"), top = prop("Top"), width = prop("Width"), height = prop("Height");
+        if (level) {
+            EXPECT_GT(width, c.width) << "lengthened";
+            EXPECT_EQ(c.firstEnd ? left + width : left, c.firstEnd ? 3000 + c.width : 3000) << "the other end stays";
+            EXPECT_EQ(top, 600);
+        } else {
+            EXPECT_GT(height, c.height) << "lengthened";
+            EXPECT_EQ(c.firstEnd ? top + height : top, c.firstEnd ? 600 + c.height : 600) << "the other end stays";
+            EXPECT_EQ(left, 3000);
+        }
+        EXPECT_EQ(f.control(i)->SlantUp(), c.slantUp);
+    }
+}
+
 TEST(MoveResize, TheLayoutViewKeepsEveryBand)
 {
     DesignerFixture f;
