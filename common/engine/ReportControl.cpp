@@ -12,6 +12,8 @@
 
 #include <QMetaObject>
 
+#include <cstring>
+
 namespace engine {
 
 // Held by its report's list of controls, not as a child of the report: a
@@ -158,14 +160,53 @@ bool ReportControl::SetProperty(const QString& name, const QVariant& value)
     return result != PropertyBag::WriteResult::Refused;
 }
 
+namespace {
+
+bool isAttribute(const char* attribute, const char* other)
+{
+    return std::strcmp(attribute, other) == 0;
+}
+
+// Whether a table attribute is one the control answers itself, or its
+// picture file. Told by the first letter first: the places and sizes a
+// gesture writes for a thousand controls start with none of these letters.
+bool takesNamedWay(const char* attribute)
+{
+    switch (attribute[0]) {
+    case 'n':
+        return isAttribute(attribute, "name");
+    case 'c':
+        return isAttribute(attribute, "controltype");
+    case 's':
+        return isAttribute(attribute, "sectiontype");
+    case 'x':
+        return isAttribute(attribute, "xmlstream") || isAttribute(attribute, "xmlimage");
+    case 'p':
+        return isAttribute(attribute, "picture");
+    default:
+        return false;
+    }
+}
+
+// Whether a table attribute is one of the two the lower edge is made of.
+bool makesLowerEdge(const char* attribute)
+{
+    return (attribute[0] == 't' && isAttribute(attribute, "top")) || (attribute[0] == 'h' && isAttribute(attribute, "height"));
+}
+
+} // namespace
+
 bool ReportControl::SetProperty(const PropertyDef& def, const QVariant& value)
 {
     // The properties the control answers itself go the named way.
-    const std::string_view attribute(def.attribute);
-    if (attribute == "name" || attribute == "controltype" || attribute == "sectiontype" || attribute == "xmlstream"
-        || attribute == "xmlimage" || attribute == "picture")
+    if (takesNamedWay(def.attribute))
         return SetProperty(QString::fromLatin1(def.name), value);
+    // Any other value leaves the lower edge where it was: a band fitted to
+    // its controls after a thousand of them moved sideways reads none again.
+    const bool edgeKept = m_bottomRevision == m_props.revision() && !makesLowerEdge(def.attribute);
     const PropertyBag::WriteResult result = m_props.write(def, value);
+    if (edgeKept)
+        m_bottomRevision = m_props.revision();
     if (result == PropertyBag::WriteResult::Changed)
         markChanged();
     return result != PropertyBag::WriteResult::Refused;

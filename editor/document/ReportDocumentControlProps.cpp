@@ -396,7 +396,11 @@ bool ReportDocument::SetControlsGeometry(const std::vector<ControlGeometry>& cha
     // The values that differ are counted before any is written: so many
     // that the history cannot keep them are asked about first.
     qsizetype differing = 0;
-    for (const ControlGeometry& change : changes) {
+    // The sides of each change that differ (bit i for side i): a side that
+    // holds its value already is not read again for the writes.
+    std::vector<unsigned char> differs(changes.size(), 0);
+    for (size_t k = 0; k < changes.size(); ++k) {
+        const ControlGeometry& change = changes[k];
         engine::ReportControl* control = m_report->Controls()->Item(change.name);
         found.push_back(control);
         if (!control)
@@ -404,7 +408,12 @@ bool ReportDocument::SetControlsGeometry(const std::vector<ControlGeometry>& cha
         const std::optional<double> values[] = {change.left, change.top, change.width, change.height};
         for (int i = 0; i < 4; ++i)
             if (values[i])
-                goOn([&] { differing += vb::CDbl(control->tableValue(sides[size_t(i)].attribute)) != *values[i]; });
+                goOn([&] {
+                    if (vb::CDbl(control->tableValue(sides[size_t(i)].attribute)) != *values[i]) {
+                        ++differing;
+                        differs[k] |= 1u << i;
+                    }
+                });
     }
     QStringList placed;
     placed.reserve(qsizetype(changes.size()));
@@ -426,6 +435,9 @@ bool ReportDocument::SetControlsGeometry(const std::vector<ControlGeometry>& cha
     // A control named twice would have its second change merge with its
     // first in the history: only then are the records merged one by one.
     const bool unique = eachControlOnce(found);
+    // The sides found equal still hold their values unless events ran in
+    // between or an earlier change of the same control wrote one.
+    const bool differsKnown = unique && !mayAsk;
     std::vector<UndoRecord> records;
     records.reserve(changes.size() * 2);
     QStringList written;
@@ -439,7 +451,7 @@ bool ReportDocument::SetControlsGeometry(const std::vector<ControlGeometry>& cha
         const std::optional<double> values[] = {change.left, change.top, change.width, change.height};
         bool wrote = false;
         for (int i = 0; i < 4; ++i) {
-            if (!values[i])
+            if (!values[i] || (differsKnown && !(differs[k] & (1u << i))))
                 continue;
             const document::GeometrySide& side = sides[size_t(i)];
             goOn([&] {

@@ -439,6 +439,46 @@ TEST_F(ObjectModel, MinHeightAndMinReportWidthFollowTheControls)
     EXPECT_EQ(detail->GetProperty("ControlCount", false).toInt(), 1);
 }
 
+// A band's lowest edge follows every way a control's top or height is
+// written after it was read, and stays through a write of anything else.
+TEST(ObjectModelEdge, ABandsLowestEdgeFollowsEveryWriteAfterItWasRead)
+{
+    const auto byEntry = [](const char* attribute, QVariant value) {
+        return [=](ReportControl& c) { return c.SetProperty(*findAttribute(ObjectKind::Control, attribute), value); };
+    };
+    const auto byName = [](const char* name, QVariant value) {
+        return [=](ReportControl& c) { return c.SetProperty(QString::fromLatin1(name), value); };
+    };
+    const struct {
+        const char* what;
+        std::function<bool(ReportControl&)> write;
+        qint32 edge; // top 100 and height 300 before
+    } cases[] = {
+        {"left by its entry", byEntry("left", 900.0f), 400},
+        {"width by its entry", byEntry("width", 900.0f), 400},
+        {"caption by its entry", byEntry("caption", QStringLiteral("x")), 400},
+        {"top by its entry", byEntry("top", 700.0f), 1000},
+        {"height by its entry", byEntry("height", 50.0f), 150},
+        {"top reset by its entry", byEntry("top", QVariant()), 300},
+        {"top by name", byName("Top", 250), 550},
+        {"height as the raw attribute", byName("!height", QVariant::fromValue<qint32>(900)), 1000},
+        {"left by name", byName("Left", 250), 400},
+        {"top in the bag", [](ReportControl& c) { c.properties().set("top", QVariant::fromValue<qint32>(20)); return true; }, 320},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedReport report{ReportEngine::instance()->OpenReport()};
+        ReportControl* control = report->AddControl(SectionDetail, ControlTypeLabel);
+        control->SetProperty("Top", 100);
+        control->SetProperty("Height", 300);
+        ReportSection* detail = report->Sections()->Item(SectionDetail);
+        ASSERT_EQ(detail->MinHeight(), 400);
+        ASSERT_TRUE(c.write(*control));
+        EXPECT_EQ(detail->MinHeight(), c.edge);
+        EXPECT_EQ(control->intProperty("top") + control->intProperty("height"), c.edge);
+    }
+}
+
 TEST_F(ObjectModel, ChangedFollowsEditsButNotSessionLinks)
 {
     ReportControl* c = report->AddControl(SectionDetail, ControlTypeLabel);

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
+
 // A view that records what its document told it, in order, through the
 // document's signals (listen()) and its one question. Like the window it
 // shows some controls by design controls (designIndex: name -> element
@@ -29,9 +31,13 @@ struct RecordingDocumentView : ReportDocumentView {
     bool ConfirmWithoutUndo(qsizetype changes) override
     {
         calls << QStringLiteral("ConfirmWithoutUndo %1").arg(changes);
+        if (whileAsked)
+            whileAsked();
         return goOnWithoutUndo;
     }
     bool goOnWithoutUndo = true; // the answer to ConfirmWithoutUndo
+    // What happens while the question is open (a dialog lets events run).
+    std::function<void()> whileAsked;
     bool FinishOpenEdits() override
     {
         ++openEditsAsked;

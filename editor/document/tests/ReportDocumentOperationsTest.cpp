@@ -141,6 +141,50 @@ TEST(DocumentOperations, AGeometryWriteOfManyControlsTellsTheHistoryOnce)
     }
 }
 
+// Each side of a geometry write ends as the write asks, whatever the report
+// held of it when the write began: a control named twice has its second
+// change measured against its first, and a value changed while the history
+// question was open (a dialog lets events run) is written over.
+TEST(DocumentOperations, AGeometryWriteEndsAtWhatItAsksWhateverChangedOnTheWay)
+{
+    const struct {
+        const char* what;
+        double firstLeft;  // the first change of the control (offset)
+        double secondLeft; // its second change (offset); NaN: named once
+        double changedTop; // its top set to this offset while asked; NaN: no question
+    } cases[] = {
+        {"named twice, moved and moved back", 120, 0, NAN},
+        {"named twice, moved on", 120, 240, NAN},
+        {"its top changed while asked", 120, NAN, 500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Operations f;
+        const QString name = f.aLabel();
+        engine::ReportControl* control = f.control(name);
+        const double left = vb::CDbl(control->GetProperty("Left")), top = vb::CDbl(control->GetProperty("Top"));
+        std::vector<ReportDocument::ControlGeometry> changes{{name, left + c.firstLeft, top, std::nullopt, std::nullopt}};
+        if (!std::isnan(c.secondLeft))
+            changes.push_back({name, left + c.secondLeft, top, std::nullopt, std::nullopt});
+        if (!std::isnan(c.changedTop)) {
+            f.doc.Undo().SetHistoryLimit(1);
+            changes.push_back({"NoSuchControl", 1.0, std::nullopt, std::nullopt, std::nullopt});
+            for (engine::ReportControl* other : *f.report()->Controls())
+                if (other != control) {
+                    changes.push_back({other->name(), vb::CDbl(other->GetProperty("Left")) + 15, std::nullopt,
+                                       std::nullopt, std::nullopt});
+                    break;
+                }
+            f.view.whileAsked = [&] { control->SetProperty(QStringLiteral("Top"), top + c.changedTop); };
+        }
+        f.doc.InitNewUndoGroup();
+        ASSERT_TRUE(f.doc.SetControlsGeometry(changes));
+        EXPECT_EQ(f.view.calls.filter("ConfirmWithoutUndo").size(), std::isnan(c.changedTop) ? 0 : 1);
+        EXPECT_EQ(vb::CDbl(control->GetProperty("Left")), *changes[std::isnan(c.secondLeft) ? 0 : 1].left);
+        EXPECT_EQ(vb::CDbl(control->GetProperty("Top")), top);
+    }
+}
+
 // An undo or redo of a move of every control tells the views the places
 // once and the history once, however many controls moved: told per
 // control, a move of a thousand cost a thousand view updates.
