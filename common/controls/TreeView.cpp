@@ -412,6 +412,18 @@ std::vector<Node*> TreeNodes::AddBranches(const std::vector<Branch>& branches)
     QList<QTreeWidgetItem*> roots;
     QString lastParentKey;
     Node* lastParent = nullptr;
+    // The branches share a few pictures: the icon of a picture named by
+    // key is looked up in the image list once per call, not once per node.
+    QHash<QString, QIcon> iconByKey;
+    const auto iconOf = [&](const QVariant& image) {
+        if (image.typeId() != QMetaType::QString)
+            return m_tree.iconOf(image);
+        const QString& key = *static_cast<const QString*>(image.constData());
+        auto found = iconByKey.constFind(key);
+        if (found == iconByKey.constEnd())
+            found = iconByKey.insert(key, m_tree.iconOf(image));
+        return *found;
+    };
     for (size_t i = 0; i < branches.size(); ++i) {
         const Branch& branch = branches[i];
         Node* parent = nullptr;
@@ -436,7 +448,7 @@ std::vector<Node*> TreeNodes::AddBranches(const std::vector<Branch>& branches)
         }
         QIcon icon;
         try {
-            icon = m_tree.iconOf(branch.Image);
+            icon = iconOf(branch.Image);
         } catch (const vb::Error&) {
             continue;
         }

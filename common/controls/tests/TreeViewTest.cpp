@@ -9,6 +9,8 @@
 #include "common/testsupport/TestSupport.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
@@ -182,16 +184,18 @@ TEST_F(StructureTree, AFailingAddChangesNothing)
     EXPECT_EQ(bare.Nodes().Count(), 2) << "nodes without a key never clash";
 }
 
-// Every node as key, parent key, text, picture and place among its
-// siblings, in the order of the collection.
+// Every node as key, parent key, text, picture, the colour its icon shows
+// and place among its siblings, in the order of the collection.
 QStringList dump(TreeView& tree)
 {
     QStringList out;
     for (Node* n : tree.Nodes()) {
         const Node* parent = n->Parent();
         const int place = parent ? parent->indexOfChild(n) : tree.indexOfTopLevelItem(n);
-        out << QStringLiteral("%1<%2 %3 [%4] #%5")
-                   .arg(n->Key(), parent ? parent->Key() : QStringLiteral("-"), n->Text(), n->Image().toString())
+        const QIcon icon = n->icon(0);
+        const QString shown = icon.isNull() ? QStringLiteral("-") : icon.pixmap(4, 4).toImage().pixelColor(2, 2).name();
+        out << QStringLiteral("%1<%2 %3 [%4 %5] #%6")
+                   .arg(n->Key(), parent ? parent->Key() : QStringLiteral("-"), n->Text(), n->Image().toString(), shown)
                    .arg(place);
     }
     return out;

@@ -179,9 +179,19 @@ QString freshRuntimeFolder()
     return folder;
 }
 
+// The whole text of a file; empty when it cannot be read.
+QByteArray fileText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // Each iteration runs this program with OneStartFlag in a process of its
 // own, which starts the editor once and writes "milliseconds controls
-// processor-milliseconds first-copy" or its error.
+// processor-milliseconds first-copy" or its error. Both go to files read
+// once the process ended: through pipes this process would wake for each
+// piece the child writes, as often as the pieces happen to arrive apart,
+// and its own count would follow the machine's load.
 void runColdStart(benchmark::State& state, const QString& path)
 {
     double processMs = 0;
@@ -191,19 +201,24 @@ void runColdStart(benchmark::State& state, const QString& path)
         clock.start();
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), freshRuntimeFolder());
+        const QString folder = freshRuntimeFolder();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder);
         child.setProcessEnvironment(environment);
+        const QString saidPath = folder + QStringLiteral(".said");
+        const QString errorsPath = folder + QStringLiteral(".errors");
+        child.setStandardOutputFile(saidPath);
+        child.setStandardErrorFile(errorsPath);
         child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(OneStartFlag), path});
         const bool finished = child.waitForFinished(bench::FirstDesignPaint::TimeoutMs);
         processMs += double(clock.nsecsElapsed()) / 1e6;
-        const QStringList said = QString::fromUtf8(child.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+        const QStringList said = QString::fromUtf8(fileText(saidPath)).trimmed().split(QLatin1Char(' '));
         bool timed = false;
         const double ms = said.value(0).toDouble(&timed);
         shown = said.value(1).toInt();
         const double cpuMs = said.value(2).toDouble();
         QString error;
         if (!finished || child.exitCode() != 0 || !timed || shown <= 0)
-            error = QStringLiteral("the start in a fresh process failed: ") + QString::fromUtf8(child.readAllStandardError()).left(300);
+            error = QStringLiteral("the start in a fresh process failed: ") + QString::fromUtf8(fileText(errorsPath)).left(300);
         else if (said.value(3) != QLatin1String("1"))
             error = QStringLiteral("the fresh process found another copy of the editor instead of starting as the first");
         else if (ms > IdleFactor * cpuMs && ms - cpuMs > IdleLimitMs)

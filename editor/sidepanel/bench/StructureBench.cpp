@@ -75,19 +75,26 @@ void BM_DockedShow(benchmark::State& state)
 }
 BENCHMARK(BM_DockedShow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// A control renamed before every rebuild: each tree is filled anew.
+// A control renamed before every rebuild: each tree is filled anew. The
+// panel's two trees take turns, and a tree's first fill also measures every
+// node's text once; both trees are filled once before the clock runs, so
+// each timed show does the same work however many shows the clock asks for.
 void BM_DockedShowChanged(benchmark::State& state)
 {
     DockedTree docked;
     engine::ReportControl* changed = groupedReport()->Controls()->Item(0);
     const QString name = changed->name();
     int round = 0, renamed = 0;
-    for (auto _ : state) {
+    const auto renameAndShow = [&] {
         const QString newName = QStringLiteral("Changed%1").arg(++round);
         changed->SetProperty(QStringLiteral("Name"), newName);
         docked.Show();
         renamed += docked.Nodes().Find(newName) != nullptr;
-    }
+    };
+    for (int tree = 0; tree < 2; ++tree)
+        renameAndShow();
+    for (auto _ : state)
+        renameAndShow();
     docked.Check(state);
     changed->SetProperty(QStringLiteral("Name"), name);
     if (renamed != round && !state.error_occurred())
