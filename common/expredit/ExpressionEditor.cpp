@@ -95,6 +95,13 @@ void ExpressionEditor::SetText(const QString& Text)
     }
 }
 
+void ExpressionEditor::SetHeading(const QString& Heading)
+{
+    m_heading = Heading;
+    if (m_dialog)
+        m_dialog->setHeading(m_heading);
+}
+
 QString ExpressionEditor::GetText() const
 {
     return expredit::joinForApply(m_heading, currentValue());

@@ -54,6 +54,8 @@ public:
     // Replaces the text; a leading "<name> (<caption>)|=" becomes the heading.
     Q_INVOKABLE void SetText(const QString& Text);
     Q_INVOKABLE QString GetText() const;
+    // Replaces the heading only: the text being edited stays as it is.
+    Q_INVOKABLE void SetHeading(const QString& Heading);
 
     Q_INVOKABLE bool Enabled() const { return m_enabled; }
     Q_INVOKABLE void SetEnabled(bool enabled);

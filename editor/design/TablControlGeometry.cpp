@@ -178,14 +178,21 @@ void TablControl::setControlExtent(double value, bool horizontal)
     qint32 size = ToLong(value);
     if (size < 0) {
         if (m_look.type == ControlTypeLine) {
-            // Dragged past its other end: the line turns over.
+            // Dragged past its other end: the line turns over there, and what
+            // lies beyond that end is its new length, so the dragged end
+            // stays where it was taken; never left of the report's edge or
+            // above the control's band.
+            const double room = horizontal ? ControlLeft() : (sectionType() >= 0 ? RelativeTop() : ControlTop());
+            const qint32 beyond = std::min(-size, std::max(0, ToLong(room)));
             if (horizontal)
-                setLeft(m_ExtLeft + size);
+                setLeft(m_ExtLeft - beyond);
             else
-                setTop(m_ExtTop + size);
+                setTop(m_ExtTop - beyond);
             setSlantUp(!m_look.slantUp);
+            size = beyond;
+        } else {
+            size = 0;
         }
-        size = 0;
     }
     const QSize handle = m_Items.handles[1].rect.size();
     if (horizontal)

@@ -474,7 +474,6 @@ void GestureController::TablSectionCtrl_MouseDown(int Index, int Button, int Shi
         m_handleBits = 0;
     }
     m_pointer.leftButtonDown = true;
-    m_pressHandleBits = m_handleBits;
     m_resizeDragged = false;
     // Alt pans whatever tool is active.
     const Tool tool = ActiveTool();

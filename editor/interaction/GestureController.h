@@ -117,6 +117,8 @@ private:
     void prepareMover();
     void trackMove(int Index, float X, float Y);
     void trackResize(int Index, float X, float Y);
+    void snapLineEnd(double& left, double& top, double& width, double& height,
+                     const std::function<double(double, int)>& snap) const;
     void commitResize();
     void commitMove(int Index, float X, float Y);
 
@@ -130,7 +132,6 @@ private:
     qint32 m_handleBits = 0;
     // The report changed since the control under the pointer was read.
     bool m_reportChangedSinceHover = false;
-    qint32 m_pressHandleBits = 0;
     // A handle was dragged since the press: a press and release in one
     // place is a click and resizes nothing.
     bool m_resizeDragged = false;

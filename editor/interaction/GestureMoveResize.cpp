@@ -34,6 +34,9 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <optional>
 #include <vector>
 
 using namespace TablControlTypes;
@@ -73,6 +76,7 @@ void GestureController::trackResize(int Index, float X, float Y)
     if (dx == 0 && dy == 0)
         return;
     m_resizeDragged = true;
+    std::optional<qint32> lineEnd;
     for (int i = 1; i <= m_window.TablCtlUBound(); ++i) {
         TablControl* control = m_window.TablCtl(i);
         if (!control || !control->Selected())
@@ -83,6 +87,7 @@ void GestureController::trackResize(int Index, float X, float Y)
         control->setHideContent(true);
         const double left = control->ControlLeft();
         const double top = control->ControlTop();
+        const bool slantUp = control->SlantUp();
         if (m_handleBits & ResizeLeft) {
             control->setControlLeft(left + dx);
             // Read back: a control held at 0 keeps its right edge in place.
@@ -93,6 +98,8 @@ void GestureController::trackResize(int Index, float X, float Y)
             else
                 control->setControlWidth(control->ControlWidth() + dx);
         }
+        // A line turned over sideways: the dragged end is now its other side.
+        const bool turnedSideways = control->SlantUp() != slantUp;
         if (m_handleBits & ResizeTop) {
             control->setControlTop(top + dy);
             control->setControlHeight(control->ControlHeight() - (control->ControlTop() - top));
@@ -102,16 +109,45 @@ void GestureController::trackResize(int Index, float X, float Y)
             else
                 control->setControlHeight(control->ControlHeight() + dy);
         }
-        if (control->ControlType() == ControlTypeLine) {
+        if (control->ControlType() == ControlTypeLine && !lineEnd &&
+            (TestBits(m_handleBits, ResizeLeft) || TestBits(m_handleBits, ResizeRight))) {
             // A line dragged past its other end turns over: the end dragged
-            // since the press keeps following the pointer.
-            if (TestBits(m_pressHandleBits, ResizeLeft))
-                m_handleBits = control->SlantUp() ? 10 : 3;
-            else if (TestBits(m_pressHandleBits, ResizeRight))
-                m_handleBits = control->SlantUp() ? 5 : 12;
+            // since the press keeps following the pointer, on whichever side
+            // it now is. The first selected line decides for all of them.
+            const bool rightEnd = TestBits(m_handleBits, ResizeRight) != turnedSideways;
+            lineEnd = rightEnd ? (control->SlantUp() ? 5 : 12) : (control->SlantUp() ? 10 : 3);
         }
     }
+    if (lineEnd)
+        m_handleBits = *lineEnd;
     m_lastPoint = QPoint(whole(X), whole(Y));
+}
+
+// A line's end is a point: the dragged end snaps to the grid on each axis
+// the line spans, and the other end stays where it is, so a level or upright
+// line stays so and a slanted one keeps its other end.
+void GestureController::snapLineEnd(double& left, double& top, double& width, double& height,
+                                    const std::function<double(double, int)>& snap) const
+{
+    const bool fromLeft = TestBits(m_handleBits, ResizeLeft);
+    const bool fromTop = TestBits(m_handleBits, ResizeTop);
+    const double fixedX = fromLeft ? left + width : left;
+    const double fixedY = fromTop ? top + height : top;
+    double endX = fromLeft ? left : left + width;
+    double endY = fromTop ? top : top + height;
+    // Snapped, the end stays on its side of the other one.
+    if (width > 0) {
+        endX = snap(endX, interaction::GridHorizontal);
+        endX = fromLeft ? std::min(endX, fixedX) : std::max(endX, fixedX);
+    }
+    if (height > 0) {
+        endY = snap(endY, interaction::GridVertical);
+        endY = fromTop ? std::min(endY, fixedY) : std::max(endY, fixedY);
+    }
+    left = std::min(endX, fixedX);
+    width = std::abs(endX - fixedX);
+    top = std::min(endY, fixedY);
+    height = std::abs(endY - fixedY);
 }
 
 void GestureController::commitResize()
@@ -134,6 +170,10 @@ void GestureController::commitResize()
         double width = control->ControlWidth();
         double height = control->ControlHeight();
         goOn([&] {
+            if (control->ControlType() == ControlTypeLine) {
+                snapLineEnd(left, top, width, height, snap);
+                return;
+            }
             if (TestBits(m_handleBits, ResizeLeft))
                 left = snap(left, interaction::GridHorizontal);
             if (TestBits(m_handleBits, ResizeTop))

@@ -84,7 +84,9 @@ void ExpressionEditorLink::Attach(ExpressionEditor* editor)
 
 void ExpressionEditorLink::sendText(const QString& text)
 {
-    m_heading = expredit::splitHeading(text).heading;
+    const expredit::HeadedText headed = expredit::splitHeading(text);
+    m_heading = headed.heading;
+    m_sentValue = headed.value;
     m_editor->SetText(text);
 }
 
@@ -258,6 +260,16 @@ void ExpressionEditorLink::ShowExpression(const QString& text, bool enabled)
 {
     if (!m_editor)
         return;
+    // The same property of the same controls holding the same value (a
+    // language switch, a change elsewhere in the report): what the user
+    // typed and has not applied stays, and only the heading follows.
+    if (const expredit::HeadedText headed = expredit::splitHeading(text);
+        enabled && m_target && m_editor->Enabled() && headed.value == m_sentValue
+        && *m_target == currentTarget(m_model.ExpressionProperty())) {
+        m_heading = headed.heading;
+        m_editor->SetHeading(headed.heading);
+        return;
+    }
     sendText(text);
     m_editor->SetEnabled(enabled);
     if (enabled)

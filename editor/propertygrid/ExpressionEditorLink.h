@@ -148,5 +148,6 @@ private:
     bool m_open = false;
     // The heading of the text last sent to the editor ("" for none).
     QString m_heading;
+    QString m_sentValue; // the value part of the text last sent
     std::optional<Target> m_target;
 };

@@ -223,9 +223,17 @@ TEST(TablControlGeometry, NegativeWidthTurnsALineOver)
     auto line = makeControl(102);
     line->Move(1000, 0, 1905, 705);
     line->setControlWidth(-300);
+    // Turned over at its other end, it reaches as far beyond it as it was
+    // asked to: the end dragged past the other stays where it was taken.
     EXPECT_EQ(line->Left(), 700);
     EXPECT_TRUE(line->SlantUp());
-    EXPECT_EQ(line->ControlWidth(), 0);
+    EXPECT_EQ(line->ControlWidth(), 300);
+    // Never beyond the report's left edge.
+    auto nearEdge = makeControl(102);
+    nearEdge->Move(100, 0, 1905, 705);
+    nearEdge->setControlWidth(-1000);
+    EXPECT_EQ(nearEdge->ControlLeft(), 0);
+    EXPECT_TRUE(nearEdge->SlantUp());
 
     auto rectangle = makeControl(101);
     rectangle->Move(1000, 0, 1905, 705);

@@ -757,6 +757,87 @@ TEST(MoveResize, ALevelOrUprightLineIsLengthenedByEitherEnd)
     }
 }
 
+// A line's end dragged anywhere, past the other end too, ends where the
+// pointer let it go, and the other end stays where it was; with the grid on,
+// only the dragged end snaps, and a level or upright line stays so.
+TEST(MoveResize, ALinesDraggedEndFollowsThePointerAndTheOtherEndStays)
+{
+    using End = std::pair<int, int>; // twips of the band
+    const auto ends = [](engine::ReportControl* line) {
+        const int left = line->GetProperty("Left").toInt(), top = line->GetProperty("Top").toInt();
+        const int right = left + line->GetProperty("Width").toInt(), bottom = top + line->GetProperty("Height").toInt();
+        return line->GetProperty("SlantUp").toBool() ? std::pair{End{left, bottom}, End{right, top}}
+                                                      : std::pair{End{left, top}, End{right, bottom}};
+    };
+    const struct {
+        const char* name;
+        int width, height;
+        bool slantUp;
+        bool firstEnd; // the end on the left (an upright line's top)
+        QPoint by;     // pixels
+        bool grid;
+    } cases[] = {
+        {"slanted down, first end right past the other", 1500, 600, false, true, {140, 0}, false},
+        {"slanted down, second end left past the other", 1500, 600, false, false, {-140, 0}, false},
+        {"slanted down, first end down past the other", 1500, 600, false, true, {0, 80}, false},
+        {"slanted down, second end up past the other", 1500, 600, false, false, {0, -50}, false},
+        {"slanted down, first end across both ways", 1500, 600, false, true, {140, 80}, false},
+        {"slanted up, first end right past the other", 1500, 600, true, true, {140, 0}, false},
+        {"slanted up, second end left and down past the other", 1500, 600, true, false, {-140, 60}, false},
+        {"level, second end left past the other", 1500, 0, false, false, {-160, 0}, false},
+        {"level, first end right past the other", 1500, 0, false, true, {160, 0}, false},
+        {"upright, first end down past the other", 0, 900, false, true, {0, 100}, false},
+        {"upright, second end up past the other", 0, 600, false, false, {0, -60}, false},
+        {"level on the grid, first end", 1500, 0, false, true, {-17, 0}, true},
+        {"level on the grid, second end", 1500, 0, false, false, {23, 0}, true},
+        {"upright on the grid, second end", 0, 900, true, false, {0, 17}, true},
+        {"slanted on the grid, first end", 1510, 610, false, true, {-17, 11}, true},
+        {"slanted up on the grid, second end", 1510, 610, true, false, {23, 13}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DesignerFixture f;
+        f.setAlignToGrid(c.grid);
+        const int i = f.add(12, Line, 3000, 1200, c.width, c.height);
+        if (c.slantUp)
+            f.editor->Document().SetControlProperty(f.engineControl(i), QStringLiteral("SlantUp"), true);
+        ASSERT_EQ(f.control(i)->SlantUp(), c.slantUp);
+        f.editor->Tools().Selection().SelectControls(false, i);
+        const auto [first, second] = ends(f.engineControl(i));
+        const End dragged = c.firstEnd ? first : second;
+        const End other = c.firstEnd ? second : first;
+        const QRect g = f.control(i)->geometry();
+        // The window point of a band point on the control's drawn frame.
+        const auto windowPoint = [&](End p) {
+            return f.editor->picReport()->mapTo(
+                f.editor, QPoint(g.left() + 3 + (p.first - 3000) / 15, g.top() + 3 + (p.second - 1200) / 15));
+        };
+        const QPoint from = windowPoint(dragged);
+        f.drag(from, from + c.by);
+        const auto [newFirst, newSecond] = ends(f.engineControl(i));
+        const bool otherIsFirst = newFirst == other;
+        EXPECT_TRUE(otherIsFirst || newSecond == other) << "the other end stays";
+        const End now = otherIsFirst ? newSecond : newFirst;
+        if (!c.grid) {
+            EXPECT_EQ(now, End(dragged.first + c.by.x() * 15, dragged.second + c.by.y() * 15)) << "under the pointer";
+        } else {
+            if (c.height == 0) {
+                EXPECT_EQ(f.engineControl(i)->GetProperty("Height").toInt(), 0) << "level";
+                EXPECT_EQ(now.second, dragged.second);
+            }
+            if (c.width == 0) {
+                EXPECT_EQ(f.engineControl(i)->GetProperty("Width").toInt(), 0) << "upright";
+                EXPECT_EQ(now.first, dragged.first);
+            }
+            EXPECT_NE(now, dragged) << "the end moved";
+        }
+        // One undo gives the line back as it was.
+        f.editor->Document().RunUndoAction(UndoActionUndo);
+        EXPECT_EQ(ends(f.engineControl(i)), std::pair(first, second));
+        EXPECT_EQ(f.control(i)->SlantUp(), c.slantUp);
+    }
+}
+
 TEST(MoveResize, TheLayoutViewKeepsEveryBand)
 {
     DesignerFixture f;

@@ -31,6 +31,7 @@
 #include <QImage>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -183,6 +184,48 @@ TEST_F(GridEditorsTest, AGroupFieldsEmptyExpressionIsJudgedAlikeByCheckAndApply)
         (void)QTest::qWaitForWindowActive(m_main.get());
         settle();
     }
+}
+
+// Text typed into the "..." editor and not yet applied stays through a
+// language switch and a change elsewhere in the report, under a heading in
+// the language chosen; a change of the value it edits replaces it.
+TEST_F(GridEditorsTest, TextTypedIntoTheExpressionEditorStaysUntilItsValueChanges)
+{
+    ExpressionEditor* exprEdit = m_main->oExprEdit();
+    ASSERT_TRUE(exprEdit);
+    const int header = 2;
+    m_main->SetLanguage(German);
+    settle();
+    clickBandHeader(header);
+    ASSERT_TRUE(clickGridValue(QStringLiteral("VALUESOURCE")));
+    press(m_main->PropertyGrid()->cmdDialog());
+    ASSERT_TRUE(exprEdit->dialog()->isVisible());
+    QPlainTextEdit* editor = exprEdit->dialog()->plainEditor();
+    const QString germanHeading = exprEdit->dialog()->headingLabel()->text();
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor, QStringLiteral(" & \"x\""));
+    const QString typed = editor->toPlainText();
+    ASSERT_TRUE(typed.endsWith(QStringLiteral(" & \"x\"")));
+
+    m_main->SetLanguage(English);
+    settle();
+    EXPECT_EQ(editor->toPlainText(), typed) << "a language switch";
+    EXPECT_NE(exprEdit->dialog()->headingLabel()->text(), germanHeading);
+
+    const int title = indexOf(QStringLiteral("Titel"));
+    ASSERT_GT(title, 0);
+    engine::ReportControl* control = report()->Controls()->Item(m_editor->TablCtl(title)->Tag());
+    ASSERT_TRUE(control);
+    m_editor->Document().SetControlProperty(control, QStringLiteral("Left"), control->GetProperty("Left").toInt() + 15);
+    settle();
+    EXPECT_EQ(editor->toPlainText(), typed) << "a change elsewhere";
+
+    m_editor->Document().SetSectionProps(header, QStringLiteral("ValueSource"), QStringLiteral("Ort"));
+    settle();
+    EXPECT_NE(editor->toPlainText(), typed) << "the value it edits changed";
+    press(exprEdit->dialog()->closeButton());
+    m_main->SetLanguage(German);
+    settle();
 }
 
 // Keys typed into the report's "Connection" row, which only its "..." sets,
