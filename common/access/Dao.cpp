@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <deque>
 #include <memory>
@@ -348,8 +349,12 @@ void Recordset::load() const
 
 int Recordset::column(const QString& name) const
 {
-    for (int i = 0; i < m_columns.size(); ++i) // the common case: spelled as stored
-        if (m_columns[i] == name)
+    // The common case: spelled as stored, told by its characters alone.
+    const qsizetype size = name.size();
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (const QString& stored = m_columns[i];
+            stored.size() == size
+            && (size == 0 || std::memcmp(stored.constData(), name.constData(), size_t(size) * sizeof(QChar)) == 0))
             return i;
     for (int i = 0; i < m_columns.size(); ++i)
         if (m_columns[i].compare(name, Qt::CaseInsensitive) == 0)

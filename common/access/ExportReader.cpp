@@ -158,7 +158,7 @@ public:
         for (qsizetype from = 0; from < all.size(); from += kExportWorkBetweenPolls) {
             const QStringView piece = all.sliced(from, std::min(kExportWorkBetweenPolls, all.size() - from));
             m_work.charge(piece.size());
-            breaks += piece.count(QLatin1Char('\n'));
+            breaks += std::count(piece.utf16(), piece.utf16() + piece.size(), u'\n'); // a plain loop the compiler widens
         }
         m_lines.reserve(breaks + 1);
         qsizetype from = 0;

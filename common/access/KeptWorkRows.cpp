@@ -197,7 +197,11 @@ std::deque<KeptWorkRows::Kept>& KeptWorkRows::reportOf(const QVariant& cell)
     if (cell.typeId() != QMetaType::QString)
         return m_reports[QByteArray()];
     const QString& text = *static_cast<const QString*>(cell.constData());
-    if (!m_lastReport || text.constData() != m_lastName.constData() || text.size() != m_lastName.size()) {
+    // The rows of one report come one after another, each with a text of
+    // its own as often as with the same one: equal characters share a key.
+    const bool sameName = text.size() == m_lastName.size()
+                          && (text.constData() == m_lastName.constData() || text == m_lastName);
+    if (!m_lastReport || !sameName) {
         m_lastReport = &m_reports[nameKey(text.toUtf8())];
         m_lastName = text;
     }

@@ -95,7 +95,7 @@ private:
     // without going over the others'; each grows without moving its rows.
     std::unordered_map<QByteArray, std::deque<Kept>, KeyHash> m_reports;
     qint64 m_added = 0;
-    QString m_lastName;                     // holds on to its characters: no other text takes their place
+    QString m_lastName;                     // the text of the last report's rows
     std::deque<Kept>* m_lastReport = nullptr; // its rows (nodes of the map stay where they are)
     sqlite3* m_forms = nullptr;
     std::vector<QByteArray> m_buffers;

@@ -43,12 +43,13 @@ void bindCell(sqlite3_stmt* stmt, int index, const QVariant& v, QByteArray* buff
         return;
     }
     case QMetaType::Bool: sqlite3_bind_int(stmt, index, v.toBool() ? -1 : 0); return;
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::UChar:
+    // Whole numbers read as they are held, without the general conversion.
+    case QMetaType::Short: sqlite3_bind_int64(stmt, index, *static_cast<const short*>(v.constData())); return;
+    case QMetaType::UShort: sqlite3_bind_int64(stmt, index, *static_cast<const ushort*>(v.constData())); return;
+    case QMetaType::Int: sqlite3_bind_int64(stmt, index, *static_cast<const int*>(v.constData())); return;
+    case QMetaType::UInt: sqlite3_bind_int64(stmt, index, *static_cast<const uint*>(v.constData())); return;
+    case QMetaType::LongLong: sqlite3_bind_int64(stmt, index, *static_cast<const qlonglong*>(v.constData())); return;
+    case QMetaType::UChar: sqlite3_bind_int64(stmt, index, *static_cast<const uchar*>(v.constData())); return;
     case QMetaType::Char: sqlite3_bind_int64(stmt, index, v.toLongLong()); return;
     case QMetaType::Double:
     case QMetaType::Float: sqlite3_bind_double(stmt, index, v.toDouble()); return;

@@ -198,6 +198,7 @@ const std::vector<PropertyDef>& controlDefs()
 struct Index {
     QHash<QString, const PropertyDef*> byName;             // lower-case name
     std::unordered_map<std::string_view, const PropertyDef*> byAttribute;
+    std::vector<std::string_view> transient; // attributes whose property is transient
 };
 
 Index buildIndex(const std::vector<PropertyDef>& defs)
@@ -207,6 +208,9 @@ Index buildIndex(const std::vector<PropertyDef>& defs)
         index.byName.insert(QString::fromLatin1(def.name).toLower(), &def);
         index.byAttribute.emplace(def.attribute, &def); // first spelling wins
     }
+    for (const auto& [attribute, def] : index.byAttribute)
+        if (def->flags & PropTransient)
+            index.transient.push_back(attribute);
     return index;
 }
 
@@ -330,6 +334,11 @@ const PropertyDef* findAttribute(ObjectKind kind, std::string_view attribute)
     const auto& map = indexFor(kind).byAttribute;
     const auto it = map.find(attribute);
     return it == map.end() ? nullptr : it->second;
+}
+
+const std::vector<std::string_view>& transientAttributes(ObjectKind kind)
+{
+    return indexFor(kind).transient;
 }
 
 double numberFromText(const QString& text, bool* ok)

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -44,6 +45,9 @@ struct PropertyDef {
 // when the table lacks it.
 const PropertyDef* findProperty(ObjectKind kind, const QString& name);
 const PropertyDef* findAttribute(ObjectKind kind, std::string_view attribute);
+// The attributes of the kind's transient properties, as findAttribute finds
+// them: a few, looked through faster than a look-up of every attribute.
+const std::vector<std::string_view>& transientAttributes(ObjectKind kind);
 
 // File text -> typed value; nullopt-like: ok false when the text does not
 // fit the type (the caller then keeps the text as it is).

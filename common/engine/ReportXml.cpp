@@ -2,6 +2,8 @@
 #include "common/vb/GermanTexts.h"
 
 #include "common/engine/EngineTypes.h"
+#include "common/engine/PropertyBag.h"
+#include "common/engine/PropertyTable.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportSection.h"
@@ -16,6 +18,8 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -77,28 +81,61 @@ void appendForeign(pugi::xml_node parent, const QStringList& foreign)
     }
 }
 
-bool isTransient(ObjectKind kind, const std::string& attribute)
+bool isAmong(const std::vector<std::string_view>& attributes, std::string_view attribute)
 {
-    const PropertyDef* def = findAttribute(kind, attribute);
-    return def && (def->flags & PropTransient);
+    return std::find(attributes.begin(), attributes.end(), attribute) != attributes.end();
+}
+
+// The text as UTF-8 up to its first NUL; a short ASCII text, as most values
+// are, goes without a converted copy.
+void setText(pugi::xml_attribute a, const QString& text)
+{
+    char buffer[256];
+    const qsizetype size = text.size();
+    if (size_t(size) <= sizeof buffer) {
+        const QChar* in = text.constData();
+        qsizetype i = 0;
+        for (; i < size && in[i].unicode() != 0 && in[i].unicode() < 0x80; ++i)
+            buffer[i] = char(in[i].unicode());
+        if (i == size) {
+            a.set_value(buffer, size_t(size));
+            return;
+        }
+    }
+    a.set_value(text.toUtf8().constData());
+}
+
+// The shortest text that reads back as the same number, as valueToText
+// writes it.
+template <typename T>
+void setNumber(pugi::xml_attribute a, T value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    a.set_value(buffer, size_t(result.ptr - buffer));
 }
 
 void writeBag(pugi::xml_node element, ObjectKind kind, const PropertyBag& bag)
 {
+    const std::vector<std::string_view>& transient = transientAttributes(kind);
     for (const PropertyBag::Entry& e : bag.entries()) {
-        if (isTransient(kind, e.attribute) || !e.value.isValid())
+        if (!e.value.isValid() || isAmong(transient, e.attribute))
             continue;
         pugi::xml_attribute a = element.append_attribute(e.attribute.c_str());
         if (e.keptText) {
-            a.set_value(e.value.toString().toUtf8().constData());
+            setText(a, e.value.toString());
             continue;
         }
-        // Whole numbers and Booleans are written without a detour through QString.
+        // Numbers, Booleans and texts are written without a detour through
+        // another QString.
         switch (e.value.typeId()) {
         case QMetaType::Int: a.set_value(e.value.toInt()); break;
         case QMetaType::Short: a.set_value(int(e.value.value<qint16>())); break;
         case QMetaType::Bool: a.set_value(e.value.toBool() ? "True" : "False"); break;
-        default: a.set_value(valueToText(e.value).toUtf8().constData()); break;
+        case QMetaType::Float: setNumber(a, e.value.toFloat()); break;
+        case QMetaType::Double: setNumber(a, e.value.toDouble()); break;
+        case QMetaType::QString: setText(a, *static_cast<const QString*>(e.value.constData())); break;
+        default: setText(a, valueToText(e.value)); break;
         }
     }
 }
