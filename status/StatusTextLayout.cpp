@@ -39,6 +39,7 @@ StatusTextLayout::StatusTextLayout(QTextDocument* document)
     : QAbstractTextDocumentLayout(document)
     , m_page(pageMargins())
     , m_blockCount(document->blockCount())
+    , m_characterCount(document->characterCount())
 {
 }
 
@@ -165,7 +166,7 @@ QTextBlock StatusTextLayout::blockAtY(qreal y) const
 
 void StatusTextLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 {
-    followKept(from, charsRemoved, charsAdded);
+    followKept(from, charsRemoved);
     if (m_deferred) {
         // Everything after the first change is laid out again later: the
         // paragraphs after it may have moved or gone.
@@ -321,18 +322,22 @@ void StatusTextLayout::draw(QPainter* painter, const PaintContext& context)
     m_keptLastPosition = lastPosition;
 }
 
-void StatusTextLayout::followKept(int from, int charsRemoved, int charsAdded)
+void StatusTextLayout::followKept(int from, int charsRemoved)
 {
+    // Counted, not taken from the change: a layout asked anew of the whole
+    // text tells of a change of everything that added nothing.
     const int blocksBefore = m_blockCount;
+    const int charactersBefore = m_characterCount;
     m_blockCount = document()->blockCount();
+    m_characterCount = document()->characterCount();
     if (m_keptFirst < 0 || from >= m_keptLastPosition)
         return; // a change after them (a new line) leaves their numbers
     if (from + charsRemoved < m_keptFirstPosition) {
         // Before them (the oldest lines gone): they move together.
         m_keptFirst += m_blockCount - blocksBefore;
         m_keptLast += m_blockCount - blocksBefore;
-        m_keptFirstPosition += charsAdded - charsRemoved;
-        m_keptLastPosition += charsAdded - charsRemoved;
+        m_keptFirstPosition += m_characterCount - charactersBefore;
+        m_keptLastPosition += m_characterCount - charactersBefore;
         return;
     }
     m_keptFirst = m_keptLast = -1;

@@ -68,7 +68,7 @@ private:
     void reportChange(qreal top);
     // Keeps the kept paragraphs' numbers and places true across a change,
     // or forgets them when the change touched them.
-    void followKept(int from, int charsRemoved, int charsAdded);
+    void followKept(int from, int charsRemoved);
     // Lets the paragraphs kept from the last paint outside first..last
     // (numbers) drop their shaped text.
     void releaseKept(QPainter* painter, int first, int last);
@@ -94,4 +94,5 @@ private:
     int m_keptFirstPosition = 0;
     int m_keptLastPosition = 0;
     int m_blockCount = 0;
+    int m_characterCount = 0;
 };

@@ -222,6 +222,11 @@ TEST_F(StatusTextLayoutTest, LinesInSightKeepTheirShapedTextAndNoOthers)
     expectKeptInSightOnly("at the start");
     edit().moveCursor(QTextCursor::End);
     expectKeptInSightOnly("at the end again");
+    // A wider window lays out every line again, which adds no line.
+    form().resize(form().width() + 40, form().height());
+    for (int i = 0; i < 5; ++i)
+        status().Add(QStringLiteral("After widening %1").arg(i));
+    expectKeptInSightOnly("wider");
     // With a limit the oldest lines go as new ones come.
     status().Clear();
     status().SetMaxLines(60);
