@@ -17,9 +17,48 @@ constexpr Rgb kColors[16] = {
     {255, 0, 0},   {255, 0, 255}, {255, 255, 0}, {255, 255, 255},
 };
 
-QString flag(const char* word, bool on)
+// A line is built at every Add: the words go straight into one string,
+// without a formatted piece each.
+void appendFlag(QString& to, QLatin1String word, bool on)
 {
-    return QLatin1String(word) + (on ? QLatin1Char('1') : QLatin1Char('0'));
+    to += word;
+    to += on ? QLatin1Char('1') : QLatin1Char('0');
+}
+
+void appendNumber(QString& to, qint64 value)
+{
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* at = end;
+    // Negated as unsigned, so that the smallest value has its digits too.
+    quint64 rest = value < 0 ? 0 - quint64(value) : quint64(value);
+    do {
+        *--at = char('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (value < 0)
+        *--at = '-';
+    to += QLatin1String(at, end - at);
+}
+
+void appendTwoDigits(QString& to, int value)
+{
+    to += QLatin1Char(char('0' + value / 10));
+    to += QLatin1Char(char('0' + value % 10));
+}
+
+// The time as "HH:mm:ss", hours 00 to 23.
+void appendTime(QString& to, const QTime& time)
+{
+    if (!time.isValid()) {
+        to += time.toString(QStringLiteral("HH:mm:ss"));
+        return;
+    }
+    appendTwoDigits(to, time.hour());
+    to += QLatin1Char(':');
+    appendTwoDigits(to, time.minute());
+    to += QLatin1Char(':');
+    appendTwoDigits(to, time.second());
 }
 
 } // namespace
@@ -47,29 +86,42 @@ QString ColorTable()
 QString Body(const StatusLineArgs& args, const StatusLineState& state)
 {
     QString body;
+    body.reserve(96 + args.text.size() + (state.boxHasText ? 5 * qMax(0, int(args.lineFeed)) : 0));
     if (state.boxHasText) {
-        body += QStringLiteral("\\pard");
+        body += QLatin1String("\\pard");
         for (int i = 0; i < args.lineFeed; ++i)
-            body += QStringLiteral("\\line");
+            body += QLatin1String("\\line");
     }
-    body += flag("\\ul", args.underline);
+    appendFlag(body, QLatin1String("\\ul"), args.underline);
     const int shift = state.timeStamp ? TimeStampWidth : 0;
     if (state.timeStamp) {
-        body += QStringLiteral("\\fs14\\b0\\i0\\cf%1 ").arg(TimeStampColor)
-            + state.timeStamp->toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(' ');
+        body += QLatin1String("\\fs14\\b0\\i0\\cf");
+        appendNumber(body, TimeStampColor);
+        body += QLatin1Char(' ');
+        appendTime(body, *state.timeStamp);
+        body += QLatin1Char(' ');
     }
-    body += QStringLiteral("\\fs%1").arg(args.size);
-    body += flag("\\b", args.bold);
-    body += flag("\\i", args.italic);
+    body += QLatin1String("\\fs");
+    appendNumber(body, args.size);
+    appendFlag(body, QLatin1String("\\b"), args.bold);
+    appendFlag(body, QLatin1String("\\i"), args.italic);
+    if (state.tabIndent > 0) {
+        body += QLatin1String("\\tx");
+        appendNumber(body, qint64(state.tabIndent) + shift);
+    }
+    if (args.tabPos > 0) {
+        body += QLatin1String("\\tx");
+        appendNumber(body, args.tabPos + shift);
+    }
     if (state.tabIndent > 0)
-        body += QStringLiteral("\\tx%1").arg(qint64(state.tabIndent) + shift);
-    if (args.tabPos > 0)
-        body += QStringLiteral("\\tx%1").arg(args.tabPos + shift);
-    if (state.tabIndent > 0)
-        body += QStringLiteral("\\tab");
-    body += QStringLiteral("\\f%1").arg(qint32(args.fontType));
-    body += QStringLiteral("\\cf%1").arg(qint64(args.color) + 1);
-    body += QLatin1Char(' ') + args.text + QStringLiteral("\\par");
+        body += QLatin1String("\\tab");
+    body += QLatin1String("\\f");
+    appendNumber(body, qint32(args.fontType));
+    body += QLatin1String("\\cf");
+    appendNumber(body, qint64(args.color) + 1);
+    body += QLatin1Char(' ');
+    body += args.text;
+    body += QLatin1String("\\par");
     return body;
 }
 

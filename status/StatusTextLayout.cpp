@@ -35,7 +35,13 @@ constexpr qreal kNoLimit = qreal(INT_MAX / 256);
 
 } // namespace
 
-StatusTextLayout::StatusTextLayout(QTextDocument* document) : QAbstractTextDocumentLayout(document) {}
+StatusTextLayout::StatusTextLayout(QTextDocument* document)
+    : QAbstractTextDocumentLayout(document)
+    , m_page(pageMargins())
+    , m_blockCount(document->blockCount())
+    , m_characterCount(document->characterCount())
+{
+}
 
 StatusTextLayout::Margins StatusTextLayout::pageMargins() const
 {
@@ -64,7 +70,7 @@ void StatusTextLayout::layoutBlock(const QTextBlock& block)
     const bool wordOrAnywhere = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
     layout.setTextOption(option);
 
-    const Margins page = pageMargins();
+    const Margins& page = m_page;
     const qreal available = m_width > 0 ? m_width - page.left - page.right : kNoLimit;
     const qreal indent = format.indent() * doc.indentWidth();
     const qreal leftEdge = format.leftMargin() + (direction == Qt::RightToLeft ? 0 : indent);
@@ -114,7 +120,7 @@ void StatusTextLayout::setTop(const QTextBlock& block, qreal left, qreal top)
 
 void StatusTextLayout::place(QTextBlock block, const QTextBlock& until)
 {
-    const Margins page = pageMargins();
+    const Margins& page = m_page;
     qreal y = page.top;
     qreal lastBottomMargin = 0;
     bool hasPrevious = false;
@@ -160,6 +166,7 @@ QTextBlock StatusTextLayout::blockAtY(qreal y) const
 
 void StatusTextLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 {
+    followKept(from, charsRemoved);
     if (m_deferred) {
         // Everything after the first change is laid out again later: the
         // paragraphs after it may have moved or gone.
@@ -210,6 +217,7 @@ bool StatusTextLayout::SetDeferred(bool deferred)
 qreal StatusTextLayout::relayout(int from, int charsRemoved, int charsAdded)
 {
     QTextDocument& doc = *document();
+    m_page = pageMargins();
     const qreal width = doc.pageSize().width();
     const bool whole = width != m_width || (from == 0 && charsRemoved == 0 && charsAdded >= doc.characterCount());
     QTextBlock first = whole ? doc.begin() : doc.findBlock(from);
@@ -245,7 +253,7 @@ qreal StatusTextLayout::relayout(int from, int charsRemoved, int charsAdded)
         place(after, QTextBlock());
     }
     const QTextBlock end = doc.lastBlock();
-    m_height = blockBottom(end) + end.blockFormat().bottomMargin() + pageMargins().bottom;
+    m_height = blockBottom(end) + end.blockFormat().bottomMargin() + m_page.bottom;
 
     return whole ? 0 : std::min(oldTop, topOf(first));
 }
@@ -263,10 +271,21 @@ void StatusTextLayout::draw(QPainter* painter, const PaintContext& context)
     const QRectF clip = context.clip.isValid() ? context.clip & content : content;
     const QPen pen = painter->pen();
     const int cursorWidth = property("cursorWidth").isValid() ? property("cursorWidth").toInt() : 1;
+    int first = -1;
+    int last = -1;
+    int firstPosition = 0;
+    int lastPosition = 0;
     for (QTextBlock block = blockAtY(clip.top()); block.isValid(); block = block.next()) {
         QTextLayout& layout = *block.layout();
         if (topOf(block) > clip.bottom())
             break;
+        if (first < 0) {
+            first = block.blockNumber();
+            firstPosition = block.position();
+        }
+        last = last < 0 ? first : last + 1;
+        lastPosition = block.position();
+        layout.setCacheEnabled(true);
         const int start = block.position();
         const int length = block.length();
         const QTextBlockFormat format = block.blockFormat();
@@ -296,6 +315,54 @@ void StatusTextLayout::draw(QPainter* painter, const PaintContext& context)
             layout.drawCursor(painter, offset, context.cursorPosition - start, cursorWidth);
     }
     painter->setPen(pen);
+    releaseKept(painter, first, last);
+    m_keptFirst = first;
+    m_keptLast = last;
+    m_keptFirstPosition = firstPosition;
+    m_keptLastPosition = lastPosition;
+}
+
+void StatusTextLayout::followKept(int from, int charsRemoved)
+{
+    // Counted, not taken from the change: a layout asked anew of the whole
+    // text tells of a change of everything that added nothing.
+    const int blocksBefore = m_blockCount;
+    const int charactersBefore = m_characterCount;
+    m_blockCount = document()->blockCount();
+    m_characterCount = document()->characterCount();
+    if (m_keptFirst < 0 || from >= m_keptLastPosition)
+        return; // a change after them (a new line) leaves their numbers
+    if (from + charsRemoved < m_keptFirstPosition) {
+        // Before them (the oldest lines gone): they move together.
+        m_keptFirst += m_blockCount - blocksBefore;
+        m_keptLast += m_blockCount - blocksBefore;
+        m_keptFirstPosition += m_characterCount - charactersBefore;
+        m_keptLastPosition += m_characterCount - charactersBefore;
+        return;
+    }
+    m_keptFirst = m_keptLast = -1;
+}
+
+void StatusTextLayout::releaseKept(QPainter* painter, int first, int last)
+{
+    if (m_keptFirst < 0)
+        return;
+    const QTextDocument& doc = *document();
+    for (int number = m_keptFirst; number <= m_keptLast; ++number) {
+        if (number >= first && number <= last && first >= 0)
+            continue;
+        const QTextBlock block = doc.findBlockByNumber(number);
+        if (!block.isValid())
+            break;
+        QTextLayout& layout = *block.layout();
+        if (!layout.cacheEnabled())
+            continue;
+        layout.setCacheEnabled(false);
+        // A layout that keeps nothing drops its shaped text after drawing:
+        // drawn with a clip above its first line, it draws nothing.
+        const QPointF top = layout.position();
+        layout.draw(painter, QPointF(), {}, QRectF(top.x(), top.y() - 2, 1, 1));
+    }
 }
 
 int StatusTextLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const
@@ -343,7 +410,7 @@ int StatusTextLayout::pageCount() const
 QSizeF StatusTextLayout::documentSize() const
 {
     ensureLaidOut();
-    const Margins page = pageMargins();
+    const Margins& page = m_page;
     const qreal width = m_width > 0 ? m_width : m_contentWidth + page.left + page.right;
     return QSizeF(width, m_height);
 }
@@ -362,7 +429,7 @@ QRectF StatusTextLayout::blockBoundingRect(const QTextBlock& block) const
     ensureLaidOut();
     const QTextLayout& layout = *block.layout();
     const QTextBlockFormat format = block.blockFormat();
-    const Margins page = pageMargins();
+    const Margins& page = m_page;
     const qreal width = (m_width > 0 ? m_width : m_contentWidth + page.left + page.right) - page.left - page.right;
     return QRectF(QPointF(layout.position().x(), topOf(block)), QSizeF(width, contentHeight(layout, format)));
 }

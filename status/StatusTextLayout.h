@@ -46,6 +46,8 @@ private:
         qreal right = 0;
         qreal bottom = 0;
     };
+    // The root frame's margins; every change of the frame's format is a
+    // change of the document, after which relayout reads them again.
     Margins pageMargins() const;
     // Breaks a paragraph into lines for the current width; its place is set
     // apart (place).
@@ -64,6 +66,12 @@ private:
     // Lays out what deferred changes left, without telling the views.
     void ensureLaidOut() const;
     void reportChange(qreal top);
+    // Keeps the kept paragraphs' numbers and places true across a change,
+    // or forgets them when the change touched them.
+    void followKept(int from, int charsRemoved);
+    // Lets the paragraphs kept from the last paint outside first..last
+    // (numbers) drop their shaped text.
+    void releaseKept(QPainter* painter, int first, int last);
 
     qreal m_width = 0;        // width of the text area; 0 or less: no limit
     qreal m_contentWidth = 0; // widest line seen since the last full layout
@@ -76,4 +84,15 @@ private:
     int m_pendingFrom = -1;
     bool m_changedUnseen = false;
     qint64 m_blocksLaidOut = 0;
+    Margins m_page; // pageMargins() as the last layout read them
+    // A paragraph's shaped text is kept only while it is painted: the
+    // paragraphs the last paint drew (numbers, -1 none, and their places),
+    // so that a paint that follows a new line shapes only what it has not
+    // painted before, and the text out of sight keeps no glyphs.
+    int m_keptFirst = -1;
+    int m_keptLast = -1;
+    int m_keptFirstPosition = 0;
+    int m_keptLastPosition = 0;
+    int m_blockCount = 0;
+    int m_characterCount = 0;
 };

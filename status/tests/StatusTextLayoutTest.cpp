@@ -188,6 +188,58 @@ TEST_F(StatusTextLayoutTest, TheUserSelectsAndCopiesWithTheMouse)
                                                        + QStringLiteral("line number 8"));
 }
 
+// Every paint shaped the text of every line it drew again, while most of
+// them had been drawn by the paint before. A line in sight keeps its
+// shaped text from one paint to the next; a line out of sight keeps none,
+// however long the text grows.
+TEST_F(StatusTextLayoutTest, LinesInSightKeepTheirShapedTextAndNoOthers)
+{
+    QTextDocument& doc = *edit().document();
+    auto expectKeptInSightOnly = [&](const char* where) {
+        SCOPED_TRACE(where);
+        picture(*edit().viewport());
+        const qreal top = edit().verticalScrollBar()->value();
+        const qreal bottom = top + edit().viewport()->height();
+        int inSight = 0;
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+            const QRectF r = doc.documentLayout()->blockBoundingRect(b);
+            // A line at the edge may count either way.
+            if (r.top() >= top && r.bottom() <= bottom) {
+                ++inSight;
+                EXPECT_TRUE(b.layout()->cacheEnabled()) << "line " << b.blockNumber() << " in sight";
+            } else if (r.bottom() < top - 1 || r.top() > bottom + 1) {
+                EXPECT_FALSE(b.layout()->cacheEnabled()) << "line " << b.blockNumber() << " out of sight";
+            }
+        }
+        EXPECT_GT(inSight, 5);
+    };
+    status().SetMaxLines(0);
+    for (int i = 0; i < 300; ++i)
+        status().Add(QStringLiteral("Message number %1 of the run").arg(i));
+    QApplication::processEvents();
+    expectKeptInSightOnly("at the end");
+    edit().verticalScrollBar()->setValue(0);
+    expectKeptInSightOnly("at the start");
+    edit().moveCursor(QTextCursor::End);
+    expectKeptInSightOnly("at the end again");
+    // A wider window lays out every line again, which adds no line.
+    form().resize(form().width() + 40, form().height());
+    for (int i = 0; i < 5; ++i)
+        status().Add(QStringLiteral("After widening %1").arg(i));
+    expectKeptInSightOnly("wider");
+    // With a limit the oldest lines go as new ones come.
+    status().Clear();
+    status().SetMaxLines(60);
+    for (int i = 0; i < 150; ++i) {
+        status().Add(QStringLiteral("Limited message %1").arg(i));
+        if (i % 7 == 0)
+            picture(*edit().viewport());
+    }
+    QApplication::processEvents();
+    ASSERT_EQ(doc.blockCount(), 61);
+    expectKeptInSightOnly("with a limit");
+}
+
 // Trimming the oldest line placed every remaining paragraph again: with a
 // thousand lines in the box a new line cost four times what it cost with a
 // hundred.
