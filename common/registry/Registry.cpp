@@ -60,7 +60,7 @@ struct Key {
     QHash<QString, Key*> index;        // case-folded name -> subkey
     QHash<QString, Value*> valueIndex; // case-folded name -> value
 
-    Key* child(const QString& n) const { return index.value(n.toCaseFolded(), nullptr); }
+    Key* child(QStringView n) const;
     // A new last subkey; the caller made sure there is none of that name.
     Key* addChild(const QString& n)
     {
@@ -73,7 +73,7 @@ struct Key {
     }
     // Removes the subkey of that name with everything below it.
     bool removeChild(const QString& n) { return removeNamed(index, subkeys, n); }
-    Value* value(const QString& n) const { return valueIndex.value(n.toCaseFolded(), nullptr); }
+    Value* value(QStringView n) const;
     // A new last value; the caller made sure there is none of that name.
     void addValue(Value v)
     {
@@ -101,11 +101,41 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
-FileStamp stampOf(const QString& file)
+// The case-folded name to look up, valid until the next call: every read
+// looks up each part of its key and its value's name, so plain ASCII names,
+// which keys nearly always have, are folded into one buffer kept for the
+// next lookup instead of a new string each.
+const QString& foldedName(QStringView name)
+{
+    thread_local QString folded;
+    if (!std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        folded = name.toString().toCaseFolded();
+        return folded;
+    }
+    folded.resize(name.size());
+    QChar* out = folded.data();
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        *out++ = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u);
+    }
+    return folded;
+}
+
+Key* Key::child(QStringView n) const
+{
+    return index.value(foldedName(n), nullptr);
+}
+
+Value* Key::value(QStringView n) const
+{
+    return valueIndex.value(foldedName(n), nullptr);
+}
+
+FileStamp stampOf(const QByteArray& encodedFile)
 {
     FileStamp stamp;
     struct stat st;
-    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+    if (::stat(encodedFile.constData(), &st) != 0)
         return stamp;
     stamp.exists = true;
     stamp.device = st.st_dev;
@@ -116,6 +146,11 @@ FileStamp stampOf(const QString& file)
     return stamp;
 }
 
+FileStamp stampOf(const QString& file)
+{
+    return stampOf(QFile::encodeName(file));
+}
+
 // One change to a hive's tree: it changed the tree, found it as it should
 // be already, or cannot be made (nothing to delete, a key too deep).
 enum class Outcome { Changed, Same, Refused };
@@ -123,6 +158,7 @@ using Change = std::function<Outcome(Key& root)>;
 
 struct HiveState {
     bool loaded = false;
+    bool readable = false;      // the last read of the file succeeded
     QString file;
     FileStamp stamp;            // the file version `root` was read from
     QByteArray reportedCorrupt; // content we already complained about
@@ -188,6 +224,28 @@ QString hiveFolder(Hive hive)
     if (hive == Hive::CurrentUser)
         return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Tabulon/registry";
     return QCoreApplication::applicationDirPath() + "/registry";
+}
+
+// Where a hive lives, found once: the redirect, the user's config folder
+// and the program's folder stay while the program runs (reset() looks
+// again), and a read would otherwise put the name together each time.
+struct HivePath {
+    QString file;
+    QByteArray encoded; // the name as the file system takes it
+};
+std::map<Hive, HivePath> g_paths;
+
+HivePath pathOf(Hive hive)
+{
+    if (const auto found = g_paths.find(hive); found != g_paths.end())
+        return found->second;
+    HivePath path;
+    path.file = hiveFolder(hive) + "/" + hiveName(hive) + ".xml";
+    path.encoded = QFile::encodeName(path.file);
+    // The program's folder is known once the application object exists.
+    if (QCoreApplication::instance() || hive == Hive::CurrentUser || !qEnvironmentVariableIsEmpty("TABULON_REGISTRY_DIR"))
+        g_paths.emplace(hive, path);
+    return path;
 }
 
 QStringList splitKey(const QString& key)
@@ -280,7 +338,7 @@ void writeKey(pugi::xml_node node, const Key& key)
 // Reads the hive file into s.root. A damaged file is reported once and read
 // as empty; false when an existing file cannot be read at all (it is then
 // empty for reads until the file changes, and a write fails).
-bool load(HiveState& s)
+bool readFile(HiveState& s)
 {
     s.loaded = true;
     s.stamp = stampOf(s.file);
@@ -352,6 +410,12 @@ bool load(HiveState& s)
     return true;
 }
 
+bool load(HiveState& s)
+{
+    s.readable = readFile(s);
+    return s.readable;
+}
+
 qint64 boundOf(Hive hive)
 {
     return hive == Hive::ClassesRoot ? MaxClassesHiveBytes : MaxHiveBytes;
@@ -363,12 +427,12 @@ HiveState& state(Hive hive)
 {
     HiveState& s = g_hives[hive];
     s.maxBytes = boundOf(hive);
-    const QString file = hiveFile(hive);
+    const HivePath path = pathOf(hive);
     // Changes a batch holds are the newest state until the batch ends.
-    if (s.loaded && s.file == file && !s.pending.empty())
+    if (s.loaded && s.file == path.file && !s.pending.empty())
         return s;
-    if (!s.loaded || s.file != file || s.stamp != stampOf(file)) {
-        s.file = file;
+    if (!s.loaded || s.file != path.file || s.stamp != stampOf(path.encoded)) {
+        s.file = path.file;
         load(s);
     }
     return s;
@@ -566,12 +630,14 @@ bool save(Hive hive, HiveState& s)
     return true;
 }
 
-// Applies changes to a hive as read-modify-write under the hive's lock: the
-// file is read afresh once the lock is held, so values other processes wrote
-// in the meantime are kept. Changes that leave the tree as it was (the same
-// value again, a key deleted and written again) leave the file alone. True
-// only when the hive on disk holds the changes.
-bool commit(Hive hive, const std::vector<Change>& changes)
+// Applies changes to a hive as read-modify-write under the hive's lock: once
+// the lock is held, the file is read afresh when another process replaced it
+// since it was read, so values other processes wrote in the meantime are
+// kept. `treeIsFile`: the cached tree holds no change that is not on disk
+// (else the file is read afresh in any case). Changes that leave the tree as
+// it was (the same value again, a key deleted and written again) leave the
+// file alone. True only when the hive on disk holds the changes.
+bool commit(Hive hive, const std::vector<Change>& changes, bool treeIsFile)
 {
     std::lock_guard lock(g_mutex);
     const QString file = hiveFile(hive);
@@ -587,9 +653,11 @@ bool commit(Hive hive, const std::vector<Change>& changes)
     }
     HiveState& s = g_hives[hive];
     s.maxBytes = boundOf(hive);
+    const bool current = treeIsFile && s.loaded && s.readable && s.pending.empty() && s.file == file
+                         && s.stamp == stampOf(file);
     s.file = file;
     s.pending.clear();
-    if (!load(s))
+    if (!current && !load(s))
         return false;
     const QByteArray before = s.reportedCorrupt.isEmpty() && !s.oversized.exists ? fileText(hive, s.root) : QByteArray();
     bool changed = false;
@@ -613,7 +681,7 @@ bool modify(Hive hive, Change change)
 {
     std::lock_guard lock(g_mutex);
     if (g_batchDepth == 0)
-        return commit(hive, {std::move(change)});
+        return commit(hive, {std::move(change)}, true);
     HiveState& s = state(hive);
     if (change(s.root) == Outcome::Refused)
         return false;
@@ -621,10 +689,21 @@ bool modify(Hive hive, Change change)
     return true;
 }
 
+// Walks the path as splitKey splits it, without making a list of its
+// parts: every read walks one.
 Key* findKey(Key& root, const QString& key)
 {
     Key* k = &root;
-    for (const QString& part : splitKey(key)) {
+    const QStringView path(key);
+    qsizetype from = 0;
+    while (from <= path.size()) {
+        qsizetype end = path.indexOf(QLatin1Char('\\'), from);
+        if (end < 0)
+            end = path.size();
+        const QStringView part = path.sliced(from, end - from).trimmed();
+        from = end + 1;
+        if (part.isEmpty())
+            continue;
         k = k->child(part);
         if (!k)
             return nullptr;
@@ -803,7 +882,8 @@ bool deleteValue(Hive hive, const QString& key, const QString& name)
 
 QString hiveFile(Hive hive)
 {
-    return hiveFolder(hive) + "/" + hiveName(hive) + ".xml";
+    std::lock_guard lock(g_mutex);
+    return pathOf(hive).file;
 }
 
 SaveBatch::SaveBatch()
@@ -822,7 +902,9 @@ SaveBatch::~SaveBatch()
             continue;
         const std::vector<Change> changes = std::move(s.pending);
         s.pending.clear();
-        if (!commit(hive, changes))
+        // The cached tree holds the batch's changes already: the file is
+        // read afresh and they are applied to what it holds.
+        if (!commit(hive, changes, false))
             s.loaded = false; // reads go back to what the file holds
     }
 }
@@ -831,6 +913,7 @@ void reset()
 {
     std::lock_guard lock(g_mutex);
     g_hives.clear();
+    g_paths.clear();
     g_damaged.clear();
 }
 

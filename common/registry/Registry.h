@@ -10,13 +10,15 @@
 // Files: HKCU in the user's config folder (<config>/Tabulon/registry/HKCU.xml),
 // HKLM and HKCR beside the installation (<program folder>/registry/).
 // TABULON_REGISTRY_DIR redirects all three hives into one folder; tests set it.
+// The folders are found at the first use of a hive and kept until reset().
 // Hives are kept in memory. Each call looks at its hive file once (identity,
 // size and times) and reads it again when another process replaced it, so
 // a change made elsewhere is seen at the next call; while a batch holds
 // changes for a hive, its reads keep to the memory copy.
 // Writes are atomic (temporary file, then rename) and read-modify-write under
-// an exclusive flock on "<hive file>.lock", so processes that write one hive
-// keep each other's values. A corrupt hive file is reported once through the
+// an exclusive flock on "<hive file>.lock": once the lock is held, the file is
+// read again when another process replaced it, so processes that write one
+// hive keep each other's values. A corrupt hive file is reported once through the
 // error reporter and read as empty; it is left on disk untouched until the
 // next successful write keeps it as "<hive file>.corrupt" and replaces it;
 // a later damaged file is kept as "<hive file>.corrupt.2" and so on, so no

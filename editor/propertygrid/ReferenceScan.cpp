@@ -104,32 +104,42 @@ QString ScanRegistry(ScanProgress& progress)
     QString savedInfo(Bar);
     QSet<QString> classesMet;
     QSet<QString> recordsMet;
+    // The keys read are put together in one buffer: a scan reads up to seven
+    // for each of thousands of names.
+    QString key;
+    const auto valueBelow = [&key](QStringView base, QLatin1String below) {
+        key.resize(0);
+        key.append(base).append(below);
+        return defaultValue(key);
+    };
+    QString classKey;
     progress.Begin(int(names.size()));
     for (int i = 0; i < names.size(); ++i) {
         const QString& name = names[i];
         [&] {
             if (!name.contains(QLatin1Char('.')) || name.startsWith(QLatin1Char('.')))
                 return;
-            const QString clsid = defaultValue(name + QStringLiteral("\\CLSID"));
+            const QString clsid = valueBelow(name, QLatin1String("\\CLSID"));
             if (clsid.isEmpty() || classesMet.contains(clsid))
                 return;
             classesMet.insert(clsid);
-            const QString classKey = QStringLiteral("CLSID\\") + clsid;
-            const QString progId = defaultValue(classKey + QStringLiteral("\\ProgID"));
+            classKey.resize(0);
+            classKey.append(QLatin1String("CLSID\\")).append(clsid);
+            const QString progId = valueBelow(classKey, QLatin1String("\\ProgID"));
             if (progId.isEmpty())
                 return;
-            const QString localServer = defaultValue(classKey + QStringLiteral("\\LocalServer32"));
+            const QString localServer = valueBelow(classKey, QLatin1String("\\LocalServer32"));
             QString typeLib;
             QString server = localServer;
             if (localServer.isEmpty()) {
-                typeLib = defaultValue(classKey + QStringLiteral("\\TypeLib"));
-                server = defaultValue(classKey + QStringLiteral("\\InprocServer32"));
+                typeLib = valueBelow(classKey, QLatin1String("\\TypeLib"));
+                server = valueBelow(classKey, QLatin1String("\\InprocServer32"));
             }
             if (!acceptedServer(server, localServer))
                 return;
             QString library;
             if (!typeLib.isEmpty()) {
-                const QString version = defaultValue(classKey + QStringLiteral("\\Version"));
+                const QString version = valueBelow(classKey, QLatin1String("\\Version"));
                 if (version.isEmpty())
                     return;
                 library = typeLib + QLatin1Char('\\') + version;

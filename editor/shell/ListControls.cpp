@@ -2,11 +2,14 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QMetaMethod>
 #include <QMetaObject>
+#include <QMetaProperty>
 #include <QVariant>
 
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 namespace ListControls {
 
@@ -15,6 +18,31 @@ namespace {
 [[noreturn]] void missingMember(const QObject* combo, const char* member)
 {
     throw std::runtime_error(std::string(combo->metaObject()->className()) + " has no " + member);
+}
+
+// The index of a member of the combo's class (a method by its signature,
+// or a property), looked up once per class: a fill adds every entry through
+// the same members, and a lookup by name walks all members of the class and
+// of its bases. -1 when the class has none.
+template <int (QMetaObject::*Find)(const char*) const>
+int memberIndex(const QObject* combo, const char* name)
+{
+    struct Seen {
+        const QMetaObject* meta;
+        const char* name;
+        int index;
+    };
+    thread_local std::vector<Seen> seen;
+    const QMetaObject* meta = combo->metaObject();
+    for (const Seen& s : seen)
+        if (s.meta == meta && std::strcmp(s.name, name) == 0)
+            return s.index;
+    const int index = (meta->*Find)(name);
+    // A few classes with a few members each; the bound only keeps a
+    // program that meets many classes from growing the list.
+    if (seen.size() < 64)
+        seen.push_back({meta, name, index});
+    return index;
 }
 
 void setIntProperty(QObject* combo, const char* name, int value)
@@ -74,17 +102,25 @@ void MakerSetColumnCount(QObject* combo, int columns)
 
 void MakerAddItem(QObject* combo, const QString& text)
 {
-    if (!QMetaObject::invokeMethod(combo, "AddItem", Qt::DirectConnection, Q_ARG(QString, text)))
+    const int member = memberIndex<&QMetaObject::indexOfMethod>(combo, "AddItem(QString)");
+    if (member < 0
+        || !combo->metaObject()->method(member).invoke(combo, Qt::DirectConnection, Q_ARG(QString, text)))
         missingMember(combo, "AddItem");
 }
 
 void MakerSetNewItemData(QObject* combo, qint32 value)
 {
     bool ok = false;
-    const int index = combo->property("NewIndex").toInt(&ok);
+    const int newIndex = memberIndex<&QMetaObject::indexOfProperty>(combo, "NewIndex");
+    const QVariant added =
+        newIndex >= 0 ? combo->metaObject()->property(newIndex).read(combo) : combo->property("NewIndex");
+    const int index = added.toInt(&ok);
     if (!ok)
         missingMember(combo, "NewIndex");
-    if (!QMetaObject::invokeMethod(combo, "SetItemData", Qt::DirectConnection, Q_ARG(int, index), Q_ARG(int, value)))
+    const int member = memberIndex<&QMetaObject::indexOfMethod>(combo, "SetItemData(int,int)");
+    if (member < 0
+        || !combo->metaObject()->method(member).invoke(combo, Qt::DirectConnection, Q_ARG(int, index),
+                                                         Q_ARG(int, value)))
         missingMember(combo, "SetItemData");
 }
 
