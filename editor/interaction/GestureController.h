@@ -24,6 +24,7 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class QEvent;
 class QMouseEvent;
@@ -117,8 +118,16 @@ private:
     void prepareMover();
     void trackMove(int Index, float X, float Y);
     void trackResize(int Index, float X, float Y);
-    void snapLineEnd(double& left, double& top, double& width, double& height,
-                     const std::function<double(double, int)>& snap) const;
+    // A selected control's frame at the first step of a resize.
+    struct ResizeStart {
+        int index;
+        double left, top, width, height;
+        bool slantUp;
+        qint32 lineEnd; // a line dragged by an end: the handle that end now is
+    };
+    qint32 trackLineEnd(TablControl& line, const ResizeStart& start, double dx, double dy, qint32 W, qint32 H) const;
+    static void snapLineEnd(qint32 end, double& left, double& top, double& width, double& height,
+                            const std::function<double(double, int)>& snap);
     void commitResize();
     void commitMove(int Index, float X, float Y);
 
@@ -135,6 +144,8 @@ private:
     // A handle was dragged since the press: a press and release in one
     // place is a click and resizes nothing.
     bool m_resizeDragged = false;
+    qint32 m_resizeHandleBits = 0;
+    std::vector<ResizeStart> m_resizeStarts;
     QPoint m_pressPoint;
     QPoint m_lastPoint;
     bool m_rubberBandActive = false;

@@ -31,6 +31,7 @@
 #include "editor/interaction/SelectionTool.h"
 #include "editor/interaction/GridPosition.h"
 
+#include <QPointF>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -70,67 +71,107 @@ void GestureController::trackMove(int Index, float X, float Y)
 
 void GestureController::trackResize(int Index, float X, float Y)
 {
-    const auto [W, H] = trackingLimits(Index);
-    const double dx = double(X) - m_lastPoint.x();
-    const double dy = double(Y) - m_lastPoint.y();
-    if (dx == 0 && dy == 0)
+    if (double(X) == m_lastPoint.x() && double(Y) == m_lastPoint.y())
         return;
-    m_resizeDragged = true;
+    const auto [W, H] = trackingLimits(Index);
+    if (!m_resizeDragged) {
+        // Each step places the controls from where they were at the press
+        // and the pointer's way since: an edge held at a limit follows the
+        // pointer again as soon as it comes back.
+        m_resizeDragged = true;
+        m_resizeHandleBits = m_handleBits;
+        m_resizeStarts.clear();
+        for (int i = 1; i <= m_window.TablCtlUBound(); ++i)
+            if (const TablControl* control = m_window.TablCtl(i); control && control->Selected())
+                m_resizeStarts.push_back({i, control->ControlLeft(), control->ControlTop(), control->ControlWidth(),
+                                          control->ControlHeight(), control->SlantUp(), 0});
+    }
+    const double dx = double(X) - m_pressPoint.x();
+    const double dy = double(Y) - m_pressPoint.y();
+    const qint32 bits = m_resizeHandleBits;
+    const bool byCorner = (bits & (ResizeLeft | ResizeRight)) && (bits & (ResizeTop | ResizeBottom));
     std::optional<qint32> lineEnd;
-    for (int i = 1; i <= m_window.TablCtlUBound(); ++i) {
-        TablControl* control = m_window.TablCtl(i);
+    for (ResizeStart& start : m_resizeStarts) {
+        TablControl* control = m_window.TablCtl(start.index);
         if (!control || !control->Selected())
             continue;
         // Drawn once, by its layer's next paint, however many steps its
         // geometry takes; hiding it would end the pointer's hold on a
         // control that is being dragged.
         control->setHideContent(true);
-        const double left = control->ControlLeft();
-        const double top = control->ControlTop();
-        const bool slantUp = control->SlantUp();
-        if (m_handleBits & ResizeLeft) {
-            control->setControlLeft(left + dx);
-            // Read back: a control held at 0 keeps its right edge in place.
-            control->setControlWidth(control->ControlWidth() - (control->ControlLeft() - left));
-        } else if (m_handleBits & ResizeRight) {
-            if (control->ControlWidth() + control->ControlLeft() + dx > W)
-                control->setControlWidth(W - control->ControlLeft());
-            else
-                control->setControlWidth(control->ControlWidth() + dx);
+        if (control->ControlType() == ControlTypeLine && byCorner) {
+            start.lineEnd = trackLineEnd(*control, start, dx, dy, W, H);
+            if (!lineEnd)
+                lineEnd = start.lineEnd;
+            continue;
         }
-        // A line turned over sideways: the dragged end is now its other side.
-        const bool turnedSideways = control->SlantUp() != slantUp;
-        if (m_handleBits & ResizeTop) {
-            control->setControlTop(top + dy);
-            control->setControlHeight(control->ControlHeight() - (control->ControlTop() - top));
-        } else if (m_handleBits & ResizeBottom) {
-            if (control->ControlHeight() + control->RelativeTop() + dy > H)
-                control->setControlHeight(H - control->RelativeTop());
-            else
-                control->setControlHeight(control->ControlHeight() + dy);
+        // An edge stops at the opposite one (the control keeps no negative
+        // size), at the report's left edge and the band's top (the setters
+        // hold it there), and at the limits.
+        if (bits & ResizeLeft) {
+            const double right = start.left + start.width;
+            control->setControlLeft(std::min(start.left + dx, right));
+            control->setControlWidth(right - control->ControlLeft());
+        } else if (bits & ResizeRight) {
+            control->setControlWidth(std::max(0.0, std::min(start.width + dx, W - start.left)));
         }
-        if (control->ControlType() == ControlTypeLine && !lineEnd &&
-            (TestBits(m_handleBits, ResizeLeft) || TestBits(m_handleBits, ResizeRight))) {
-            // A line dragged past its other end turns over: the end dragged
-            // since the press keeps following the pointer, on whichever side
-            // it now is. The first selected line decides for all of them.
-            const bool rightEnd = TestBits(m_handleBits, ResizeRight) != turnedSideways;
-            lineEnd = rightEnd ? (control->SlantUp() ? 5 : 12) : (control->SlantUp() ? 10 : 3);
+        if (bits & ResizeTop) {
+            const double bottom = start.top + start.height;
+            control->setControlTop(std::min(start.top + dy, bottom));
+            control->setControlHeight(bottom - control->ControlTop());
+        } else if (bits & ResizeBottom) {
+            control->setControlHeight(std::max(0.0, std::min(start.height + dy, H - control->RelativeTop())));
         }
     }
+    // The handle the pointer shows: a line's dragged end, on whichever side
+    // of its other end it now is.
     if (lineEnd)
         m_handleBits = *lineEnd;
     m_lastPoint = QPoint(whole(X), whole(Y));
 }
 
+// A line's end dragged by (dx, dy) from where it was at the press; the other
+// end stays. Past the other end the line turns over, and the dragged end
+// stays under the pointer, within the report's left edge, the band's top and
+// the limits. Answers the end's handle (the corner it now is).
+qint32 GestureController::trackLineEnd(TablControl& line, const ResizeStart& start, double dx, double dy, qint32 W,
+                                       qint32 H) const
+{
+    const bool fromRight = TestBits(m_resizeHandleBits, ResizeRight);
+    const double bandTop = line.ControlTop() - line.RelativeTop();
+    const QPointF leftEnd(start.left, start.slantUp ? start.top + start.height : start.top);
+    const QPointF rightEnd(start.left + start.width, start.slantUp ? start.top : start.top + start.height);
+    const QPointF from = fromRight ? rightEnd : leftEnd;
+    const QPointF other = fromRight ? leftEnd : rightEnd;
+    const double x = std::clamp(from.x() + dx, 0.0, std::max(double(W), from.x()));
+    const double y = std::clamp(from.y() + dy, std::min(bandTop, from.y()), std::max(bandTop + H, from.y()));
+    const bool right = x > other.x() || (x == other.x() && fromRight);
+    bool slantUp = start.slantUp;
+    bool atTop;
+    if (y != other.y()) {
+        atTop = y < other.y();
+        // Slanted up: the left end is the lower one.
+        slantUp = right ? atTop : !atTop;
+    } else {
+        atTop = right ? slantUp : !slantUp;
+    }
+    if (line.SlantUp() != slantUp)
+        line.setSlantUp(slantUp);
+    line.setControlLeft(std::min(x, other.x()));
+    line.setControlTop(std::min(y, other.y()));
+    line.setControlWidth(std::abs(x - other.x()));
+    line.setControlHeight(std::abs(y - other.y()));
+    return (right ? ResizeRight : ResizeLeft) | (atTop ? ResizeTop : ResizeBottom);
+}
+
 // A line's end is a point: the dragged end snaps to the grid on each axis
 // the line spans, and the other end stays where it is, so a level or upright
 // line stays so and a slanted one keeps its other end.
-void GestureController::snapLineEnd(double& left, double& top, double& width, double& height,
-                                    const std::function<double(double, int)>& snap) const
+void GestureController::snapLineEnd(qint32 end, double& left, double& top, double& width, double& height,
+                                    const std::function<double(double, int)>& snap)
 {
-    const bool fromLeft = TestBits(m_handleBits, ResizeLeft);
-    const bool fromTop = TestBits(m_handleBits, ResizeTop);
+    const bool fromLeft = TestBits(end, ResizeLeft);
+    const bool fromTop = TestBits(end, ResizeTop);
     const double fixedX = fromLeft ? left + width : left;
     const double fixedY = fromTop ? top + height : top;
     double endX = fromLeft ? left : left + width;
@@ -158,8 +199,9 @@ void GestureController::commitResize()
     std::vector<ReportDocument::ControlGeometry> resized;
     std::vector<TablControl*> shown;
     std::vector<std::pair<TablControl*, engine::ReportControl*>> lines;
-    for (int i = 1; i <= m_window.TablCtlUBound(); ++i) {
-        TablControl* control = m_window.TablCtl(i);
+    const qint32 bits = m_resizeHandleBits;
+    for (const ResizeStart& start : m_resizeStarts) {
+        TablControl* control = m_window.TablCtl(start.index);
         if (!control || !control->Selected())
             continue;
         // The dragged frame, snapped to the grid on the sides that moved, is
@@ -170,17 +212,17 @@ void GestureController::commitResize()
         double width = control->ControlWidth();
         double height = control->ControlHeight();
         goOn([&] {
-            if (control->ControlType() == ControlTypeLine) {
-                snapLineEnd(left, top, width, height, snap);
+            if (start.lineEnd != 0) {
+                snapLineEnd(start.lineEnd, left, top, width, height, snap);
                 return;
             }
-            if (TestBits(m_handleBits, ResizeLeft))
+            if (TestBits(bits, ResizeLeft))
                 left = snap(left, interaction::GridHorizontal);
-            if (TestBits(m_handleBits, ResizeTop))
+            if (TestBits(bits, ResizeTop))
                 top = snap(top, interaction::GridVertical);
-            if (TestBits(m_handleBits, ResizeRight) || TestBits(m_handleBits, ResizeLeft))
+            if (TestBits(bits, ResizeRight) || TestBits(bits, ResizeLeft))
                 width = snap(width, interaction::GridHorizontal);
-            if (TestBits(m_handleBits, ResizeBottom) || TestBits(m_handleBits, ResizeTop))
+            if (TestBits(bits, ResizeBottom) || TestBits(bits, ResizeTop))
                 height = snap(height, interaction::GridVertical);
         });
         const auto [placedLeft, relativeTop] = control->placeFor(left, top);

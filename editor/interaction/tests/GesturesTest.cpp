@@ -838,6 +838,54 @@ TEST(MoveResize, ALinesDraggedEndFollowsThePointerAndTheOtherEndStays)
     }
 }
 
+// An edge or a line's end dragged past the report's left edge, the band's
+// top or the control's other edge is held there, and follows the pointer
+// again once it comes back within the same drag; the other edge stays.
+TEST(MoveResize, AnEdgeHeldAtALimitFollowsThePointerBack)
+{
+    enum Handle { LeftMiddle, TopMiddle, LineRightEnd, LineTopEnd };
+    const struct {
+        const char* name;
+        int type, width, height;
+        Handle handle;
+        QPoint past, back; // pixels from the handle
+        int left, top, expectedWidth, expectedHeight;
+    } cases[] = {
+        {"box, left edge past the report's edge", engine::ControlTypeLabel, 1500, 600, LeftMiddle, {-200, 0}, {-40, 0}, 900, 1200, 2100, 600},
+        {"box, left edge past the right edge", engine::ControlTypeLabel, 1500, 600, LeftMiddle, {150, 0}, {40, 0}, 2100, 1200, 900, 600},
+        {"box, top edge above the band", engine::ControlTypeLabel, 1500, 600, TopMiddle, {0, -120}, {0, -40}, 1500, 600, 1500, 1200},
+        {"box, top edge past the bottom edge", engine::ControlTypeLabel, 1500, 600, TopMiddle, {0, 80}, {0, 20}, 1500, 1500, 1500, 300},
+        {"level line, end past the report's edge", Line, 1500, 0, LineRightEnd, {-250, 0}, {-60, 0}, 1500, 1200, 600, 0},
+        {"upright line, end above the band", Line, 0, 900, LineTopEnd, {0, -150}, {0, -40}, 1500, 600, 0, 1500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DesignerFixture f;
+        const int i = f.add(12, c.type, 1500, 1200, c.width, c.height);
+        f.editor->Tools().Selection().SelectControls(false, i);
+        const QRect g = f.control(i)->geometry();
+        QPoint onHandle;
+        switch (c.handle) {
+        case LeftMiddle: onHandle = QPoint(g.left() + 3, g.top() + g.height() / 2); break;
+        case TopMiddle: onHandle = QPoint(g.left() + g.width() / 2, g.top() + 3); break;
+        case LineRightEnd: onHandle = QPoint(g.right() - 3, g.top() + 3); break;
+        case LineTopEnd: onHandle = QPoint(g.left() + 3, g.top() + 3); break;
+        }
+        const QPoint from = f.editor->picReport()->mapTo(f.editor, onHandle);
+        f.move(from);
+        f.press(from);
+        f.move(from + c.past / 2);
+        f.move(from + c.past);
+        f.move(from + c.back);
+        f.release(from + c.back);
+        const auto prop = [&](const char* name) { return f.engineControl(i)->GetProperty(name).toInt(); };
+        EXPECT_EQ(prop("Left"), c.left);
+        EXPECT_EQ(prop("Top"), c.top);
+        EXPECT_EQ(prop("Width"), c.expectedWidth);
+        EXPECT_EQ(prop("Height"), c.expectedHeight);
+    }
+}
+
 TEST(MoveResize, TheLayoutViewKeepsEveryBand)
 {
     DesignerFixture f;
