@@ -60,7 +60,11 @@ private:
 
     std::vector<ReportControl*> m_items;
     quint64 m_orderStamp = 0;
-    QHash<QString, ReportControl*> m_byName; // lower-case name
+    // Builds the name index a list given whole still owes.
+    void indexNames() const;
+
+    mutable QHash<QString, ReportControl*> m_byName; // lower-case name
+    mutable bool m_namesOwed = false;
     // Per lower-case prefix asked for: every number below `next` is taken
     // or in `freed`, so a new name is found without trying them all again.
     struct Numbering {
