@@ -195,7 +195,7 @@ void GestureController::commitResize()
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.ResizeControls"));
     const ReportDocument::Operation operation(m_window.Document());
-    const auto snap = [this](double value, int direction) { return SnapToGrid(m_window, value, direction, false); };
+    const auto snapIn = [this](double value, int direction) { return SnapToGrid(m_window, value, direction, false); };
     std::vector<ReportDocument::ControlGeometry> resized;
     std::vector<TablControl*> shown;
     std::vector<std::pair<TablControl*, engine::ReportControl*>> lines;
@@ -211,6 +211,13 @@ void GestureController::commitResize()
         double top = control->ControlTop();
         double width = control->ControlWidth();
         double height = control->ControlHeight();
+        // A place snaps within its band, where the grid is drawn and the
+        // report keeps its top; a size snaps as it is.
+        const double bandTop = control->SectionTop();
+        const auto snap = [&](double value, int direction) -> double {
+            return direction == interaction::GridVertical ? bandTop + snapIn(value - bandTop, direction)
+                                                          : snapIn(value, direction);
+        };
         goOn([&] {
             if (start.lineEnd != 0) {
                 snapLineEnd(start.lineEnd, left, top, width, height, snap);
@@ -221,9 +228,9 @@ void GestureController::commitResize()
             if (TestBits(bits, ResizeTop))
                 top = snap(top, interaction::GridVertical);
             if (TestBits(bits, ResizeRight) || TestBits(bits, ResizeLeft))
-                width = snap(width, interaction::GridHorizontal);
+                width = snapIn(width, interaction::GridHorizontal);
             if (TestBits(bits, ResizeBottom) || TestBits(bits, ResizeTop))
-                height = snap(height, interaction::GridVertical);
+                height = snapIn(height, interaction::GridVertical);
         });
         const auto [placedLeft, relativeTop] = control->placeFor(left, top);
         resized.push_back({control->Tag(), double(whole(placedLeft)), double(whole(relativeTop)),
@@ -270,6 +277,7 @@ void GestureController::commitMove(int Index, float, float Y)
     const ReportDocument::Operation operation(m_window.Document());
     const qint32 moveLeft = m_window.movCtrl()->Left();
     const qint32 moveTop = m_window.movCtrl()->Top();
+    const bool layout = m_window.IsLayoutView();
     int target = -1;
     qint32 shift = 0;
     if (!m_window.movCtrl()->MoreSections()) {
@@ -283,9 +291,21 @@ void GestureController::commitMove(int Index, float, float Y)
             for (int i = 1; i <= m_window.TablCtlUBound(); ++i)
                 if (const TablControl* control = m_window.TablCtl(i); control && control->Selected())
                     shift = std::max(shift, whole(targetBand->ExternalTopOfSection() - (moveTop + control->ControlTop())));
+            // The frame snapped within the band it left: in another band the
+            // topmost control snaps within that one.
+            if (layout)
+                return;
+            std::optional<double> groupTop;
+            for (int i = 1; i <= m_window.TablCtlUBound(); ++i)
+                if (const TablControl* control = m_window.TablCtl(i);
+                    control && control->Selected() && control->SectionType() != target)
+                    groupTop = std::min(groupTop.value_or(moveTop + control->ControlTop()), moveTop + control->ControlTop());
+            if (!groupTop)
+                return;
+            const double within = whole(*groupTop + shift - targetBand->ExternalTopOfSection());
+            shift += SnapToGrid(m_window, within, interaction::GridVertical, false) - whole(within);
         });
     }
-    const bool layout = m_window.IsLayoutView();
     // Each moved control writes its left and top edge, and its band when it
     // changes band: a move too large for the undo history is asked about
     // first; given up, nothing moves.

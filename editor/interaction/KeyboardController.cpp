@@ -31,6 +31,8 @@
 #include <QTimer>
 #include <QWhatsThis>
 
+#include <algorithm>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -226,8 +228,14 @@ void KeyboardController::moveByKey(int KeyCode, int Shift)
     if (selected.empty())
         return;
     const DrawingHidden hidden(m_window, true);
-    m_keyMovesPending = true;
+    if (!std::exchange(m_keyMovesPending, true))
+        m_pendingMoves = {};
     const double sign = KeyCode == interaction::KeyLeft || KeyCode == interaction::KeyUp ? -1 : 1;
+    std::optional<double>& size = horizontal ? m_pendingMoves.width : m_pendingMoves.height;
+    if (sizeMode)
+        size = size.value_or(0) + sign * step;
+    else
+        (horizontal ? m_pendingMoves.left : m_pendingMoves.top) = true;
     for (TablControl* control : selected) {
         control->setHideContent(true);
         if (horizontal) {
@@ -327,8 +335,22 @@ void KeyboardController::writeKeyMoves()
         TablControl* control = m_window.TablCtl(i);
         if (!moved || !control || !control->Selected())
             continue;
-        geometries.push_back({control->Tag(), control->ControlLeft(), control->RelativeTop(), control->ControlWidth(),
-                              control->ControlHeight()});
+        // Only what the keys changed is written. A size is the stored one
+        // and the keys' steps: a page break draws a frame of its own size.
+        ReportDocument::ControlGeometry geometry{control->Tag(), std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+        if (m_pendingMoves.left)
+            geometry.left = control->ControlLeft();
+        if (m_pendingMoves.top)
+            geometry.top = control->RelativeTop();
+        const engine::ReportControl* stored = m_window.EngineControlOf(control);
+        const auto sized = [&](const char* name, double shown, double steps) {
+            return stored ? std::max(0.0, vb::CDbl(stored->GetProperty(QLatin1String(name))) + steps) : shown;
+        };
+        if (m_pendingMoves.width)
+            geometry.width = sized("Width", control->ControlWidth(), *m_pendingMoves.width);
+        if (m_pendingMoves.height)
+            geometry.height = sized("Height", control->ControlHeight(), *m_pendingMoves.height);
+        geometries.push_back(std::move(geometry));
         written.push_back(control);
         bands.insert(control->SectionType());
     }

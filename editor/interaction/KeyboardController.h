@@ -6,6 +6,7 @@
 // to the property grid, the what's-this mode.
 
 #include <QtGlobal>
+#include <optional>
 
 class QEvent;
 class QObject;
@@ -51,6 +52,16 @@ private:
     DesignerWindow& m_window;
     qint16 m_lastKeyDown = 0;
     bool m_keyMovesPending = false;
+    // What the pending key moves changed: the place on each axis, and the
+    // size on each axis by so many twips (a step refused for one control
+    // is refused for all, so every selected control changed alike).
+    struct PendingKeyMoves {
+        bool left = false;
+        bool top = false;
+        std::optional<double> width;
+        std::optional<double> height;
+    };
+    PendingKeyMoves m_pendingMoves;
     // The last key that edits pressed during a gesture.
     struct HeldKey {
         int code = 0;

@@ -13,6 +13,7 @@
 #include "editor/interaction/ArrangeCommands.h"
 #include "editor/interaction/DesignerTools.h"
 #include "editor/interaction/GestureController.h"
+#include "editor/interaction/GridPosition.h"
 #include "editor/interaction/RulerController.h"
 #include "editor/interaction/SelectionTool.h"
 #include "common/engine/EngineTypes.h"
@@ -1038,3 +1039,72 @@ TEST(MoveResize, AReleaseAndItsUndoBuildTheMergeIndexOnceAndRestackOnlyAcrossBan
 }
 
 } // namespace
+
+// With the grid on, a control's place snaps within its band, where the grid
+// is drawn: in a band whose top is off the grid too, and in the band a
+// control is moved into.
+TEST(MoveResize, PlacesSnapToTheGridOfTheirBand)
+{
+    enum Grab { TopHandle, BottomHandle, LineEnd, Middle };
+    const struct {
+        const char* name;
+        int type;
+        Grab grab;
+        int toBand;  // -1: a drag by `by` within its band
+        QPoint by;   // pixels; in another band: where released, in twips of it
+    } cases[] = {
+        {"top handle of a box", engine::ControlTypeLabel, TopHandle, -1, {0, -13}},
+        {"bottom handle of a box", engine::ControlTypeLabel, BottomHandle, -1, {0, 13}},
+        {"end of a slanted line", Line, LineEnd, -1, {9, 11}},
+        {"end of a level line dragged a pixel off its row", Line, LineEnd, -1, {20, 1}},
+        {"move within the band", engine::ControlTypeLabel, Middle, -1, {7, 9}},
+        {"move into another band", engine::ControlTypeLabel, Middle, 24, {2000, 700}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DesignerFixture f;
+        f.setAlignToGrid(true);
+        interaction::GridOptions grid;
+        grid.alignToGrid = true;
+        grid.gridX = f.options.GridX;
+        grid.gridY = f.options.GridY;
+        const auto onGrid = [&](int twips) {
+            return interaction::GridPosition(twips, interaction::GridVertical, grid, false) == twips;
+        };
+        for (int band : {12, 24}) {
+            const int bandTop = vb::CLng(f.editor->TablSectionCtrl(band)->ExternalTopOfSection());
+            ASSERT_FALSE(onGrid(bandTop)) << "band " << band << " starts off the grid at " << bandTop;
+        }
+        const bool level = c.type == Line && c.by.y() == 1;
+        // 2.0 cm and 1.0 cm: the control starts on the grid of its band.
+        const int i = f.add(12, c.type, 3000, 1134, 1500, level ? 0 : 567);
+        f.editor->Tools().Selection().SelectControls(false, i);
+        const QRect g = f.control(i)->geometry();
+        QPoint grab;
+        switch (c.grab) {
+        case TopHandle: grab = QPoint(g.left() + g.width() / 2, g.top() + 3); break;
+        case BottomHandle: grab = QPoint(g.left() + g.width() / 2, g.bottom() - 3); break;
+        case LineEnd: grab = QPoint(g.right() - 3, level ? g.top() + g.height() / 2 : g.bottom() - 3); break;
+        case Middle: grab = QPoint(g.left() + g.width() / 2, g.top() + g.height() / 2); break;
+        }
+        const QPoint from = f.editor->picReport()->mapTo(f.editor, grab);
+        if (c.toBand == -1) {
+            f.drag(from, from + c.by);
+        } else {
+            f.move(from);
+            f.press(from);
+            f.move(from + QPoint(10, 10));
+            const QPoint to = f.at(c.toBand, c.by.x(), c.by.y());
+            f.move(to);
+            f.release(to);
+            EXPECT_EQ(f.engineControl(i)->GetProperty("SectionType").toInt(), c.toBand);
+        }
+        const int top = f.engineControl(i)->GetProperty("Top").toInt();
+        const int bottom = top + f.engineControl(i)->GetProperty("Height").toInt();
+        EXPECT_TRUE(top != 1134 || bottom != 1701 || c.grab == LineEnd) << "the gesture changed the control";
+        EXPECT_TRUE(onGrid(top)) << "top " << top;
+        EXPECT_TRUE(onGrid(bottom)) << "bottom " << bottom;
+        if (level)
+            EXPECT_EQ(f.engineControl(i)->GetProperty("Height").toInt(), 0) << "the level line stays level";
+    }
+}

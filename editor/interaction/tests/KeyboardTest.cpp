@@ -2,7 +2,9 @@
 
 #include "common/controls/zcResize.h"
 #include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
+#include "common/engine/ReportSection.h"
 #include "editor/designer/DesignSurface.h"
 #include "editor/document/UndoStore.h"
 #include "editor/interaction/DesignerTools.h"
@@ -17,6 +19,7 @@
 #include <QWhatsThis>
 
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -284,3 +287,63 @@ TEST(Keyboard, WithTheInPlaceTextBoxShownOnlyShiftF1Acts)
 }
 
 } // namespace
+
+// An arrow key moves a control on its axis, Shift with it sizes it on that
+// axis: the release writes only that property, whatever the control draws,
+// and its band grows only when the control's bottom passes the band's.
+TEST(Keyboard, AnArrowWritesOnlyWhatItChanges)
+{
+    constexpr int Line = 102;
+    const struct {
+        const char* name;
+        int type;
+        int left, top, width, height;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int presses;
+        const char* changed; // nullptr: the key changes nothing
+        int value;
+        int bandHeight;
+    } cases[] = {
+        {"page break, Down", engine::ControlTypePageBreak, 0, 300, 200, 50, Qt::Key_Down, {}, 1, "Top", 357, 1500},
+        {"page break, Right", engine::ControlTypePageBreak, 0, 300, 200, 50, Qt::Key_Right, {}, 1, nullptr, 0, 1500},
+        {"page break, Shift+Down", engine::ControlTypePageBreak, 0, 300, 200, 50, Qt::Key_Down, Qt::ShiftModifier, 1,
+         "Height", 107, 1500},
+        {"page break, Shift+Right held", engine::ControlTypePageBreak, 0, 300, 200, 50, Qt::Key_Right,
+         Qt::ShiftModifier, 3, "Width", 371, 1500},
+        {"label, Down", engine::ControlTypeLabel, 600, 300, 1500, 600, Qt::Key_Down, {}, 1, "Top", 357, 1500},
+        {"label, Right", engine::ControlTypeLabel, 600, 300, 1500, 600, Qt::Key_Right, {}, 1, "Left", 657, 1500},
+        {"label, Shift+Down", engine::ControlTypeLabel, 600, 300, 1500, 600, Qt::Key_Down, Qt::ShiftModifier, 1,
+         "Height", 657, 1500},
+        {"label, Shift+Right", engine::ControlTypeLabel, 600, 300, 1500, 600, Qt::Key_Right, Qt::ShiftModifier, 1,
+         "Width", 1557, 1500},
+        {"label at the band's bottom, Down", engine::ControlTypeLabel, 600, 900, 1500, 600, Qt::Key_Down, {}, 1, "Top",
+         957, 1557},
+        {"label at the band's bottom, Shift+Down", engine::ControlTypeLabel, 600, 900, 1500, 600, Qt::Key_Down,
+         Qt::ShiftModifier, 1, "Height", 657, 1557},
+        {"line, Down", Line, 3000, 300, 1500, 0, Qt::Key_Down, {}, 1, "Top", 357, 1500},
+        {"line, Right", Line, 3000, 300, 1500, 0, Qt::Key_Right, {}, 1, "Left", 3057, 1500},
+        {"line, Shift+Down", Line, 3000, 300, 1500, 0, Qt::Key_Down, Qt::ShiftModifier, 1, "Height", 57, 1500},
+        {"line, Shift+Right", Line, 3000, 300, 1500, 0, Qt::Key_Right, Qt::ShiftModifier, 1, "Width", 1557, 1500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Keys f;
+        const int i = f.add(12, c.type, c.left, c.top, c.width, c.height);
+        f.select({i});
+        f.editor->InitNewUndoGroup();
+        for (int press = 0; press < c.presses; ++press)
+            f.down(c.key, c.mods, press > 0);
+        f.up(c.key, c.mods);
+        std::map<QString, int> expected{{"Left", c.left}, {"Top", c.top}, {"Width", c.width}, {"Height", c.height}};
+        if (c.changed)
+            expected[QLatin1String(c.changed)] = c.value;
+        for (const auto& [name, value] : expected)
+            EXPECT_EQ(f.engine(i, name.toLatin1().constData()), value) << name.toStdString();
+        for (const UndoRecord& record : f.records())
+            if (!record.ControlName.isEmpty())
+                EXPECT_EQ(record.PropertyName, QLatin1String(c.changed ? c.changed : "")) << "record of "
+                                                                                         << record.PropertyName.toStdString();
+        EXPECT_EQ(f.editor->Document().Report()->Sections()->Item(12)->GetProperty("Height").toInt(), c.bandHeight);
+    }
+}
