@@ -58,11 +58,28 @@ inline bool serveFromTheProgram(QProcess& program, QDBusConnection& client,
                                 const QStringList& command = {QStringLiteral(TLCNV51_PATH), QStringLiteral("--automation")})
 {
     program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(command.first(), command.mid(1));
-    if (!program.waitForStarted())
-        return false;
-    return waitFor([&] { return program.state() != QProcess::Running || ownsTheName(client, program); })
-        && program.state() == QProcess::Running;
+    // On a busy machine the one before may not have let the name go yet:
+    // this one then ends at once without it and is started again once the
+    // name is free.
+    const auto nameFree = [&] {
+        const QDBusReply<bool> taken = client.interface()->isServiceRegistered(QLatin1String(ConverterRegistration::ServiceName));
+        return taken.isValid() && !taken.value();
+    };
+    QDeadlineTimer deadline(60000);
+    do {
+        const bool wasFree = waitFor(nameFree, 10000);
+        program.start(command.first(), command.mid(1));
+        if (!program.waitForStarted())
+            return false;
+        if (waitFor([&] { return program.state() != QProcess::Running || ownsTheName(client, program); })
+            && program.state() == QProcess::Running)
+            return true;
+        program.waitForFinished(5000);
+        // Ended for a reason of its own: no one else held the name.
+        if (wasFree && nameFree())
+            return false;
+    } while (!deadline.hasExpired());
+    return false;
 }
 
 // The error a call is answered with, invalid when it succeeds; an invalid
