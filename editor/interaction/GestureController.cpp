@@ -618,7 +618,27 @@ void GestureController::hover(int Index, float X, float Y)
     if (!m_tools.Selection().HitListEmpty()) {
         const double x = vb::pixelsToTwips(band->x()) + X;
         const double y = band->ExternalTopOfSection() + Y;
+        // A grab handle of a selected control takes the pointer, also where
+        // another control's frame lies over it.
+        bool onHandle = false;
         for (qint16 index : m_tools.Selection().GetHitList()) {
+            const TablControl* control = m_window.TablCtl(index);
+            if (!control || !control->Selected())
+                continue;
+            qint32 bits = control->ResizePos(x, y);
+            const int shown = bits != 0 ? handlePointer(control->ControlType(), bits) : -1;
+            if (bits != 0) {
+                m_handleBits = bits;
+                m_pointer.controlUnderMouse = index;
+                if (shown >= 0)
+                    pointer = shown;
+                onHandle = true;
+                break;
+            }
+        }
+        for (qint16 index : m_tools.Selection().GetHitList()) {
+            if (onHandle)
+                break;
             const TablControl* control = m_window.TablCtl(index);
             if (!control)
                 continue;

@@ -145,6 +145,7 @@ private:
     // place is a click and resizes nothing.
     bool m_resizeDragged = false;
     qint32 m_resizeHandleBits = 0;
+    std::pair<qint32, qint32> m_resizeLimits; // width and height a resize stops at
     std::vector<ResizeStart> m_resizeStarts;
     QPoint m_pressPoint;
     QPoint m_lastPoint;

@@ -80,6 +80,7 @@ void GestureController::trackResize(int Index, float X, float Y)
         // pointer again as soon as it comes back.
         m_resizeDragged = true;
         m_resizeHandleBits = m_handleBits;
+        m_resizeLimits = {W, H};
         m_resizeStarts.clear();
         for (int i = 1; i <= m_window.TablCtlUBound(); ++i)
             if (const TablControl* control = m_window.TablCtl(i); control && control->Selected())
@@ -227,10 +228,16 @@ void GestureController::commitResize()
                 left = snap(left, interaction::GridHorizontal);
             if (TestBits(bits, ResizeTop))
                 top = snap(top, interaction::GridVertical);
+            // The grid never takes an edge past the limit the drag held it at.
+            const double heldWidth = width, heldHeight = height;
             if (TestBits(bits, ResizeRight) || TestBits(bits, ResizeLeft))
                 width = snapIn(width, interaction::GridHorizontal);
             if (TestBits(bits, ResizeBottom) || TestBits(bits, ResizeTop))
                 height = snapIn(height, interaction::GridVertical);
+            if (width > heldWidth && left + width > m_resizeLimits.first)
+                width = heldWidth;
+            if (height > heldHeight && top - control->SectionTop() + height > m_resizeLimits.second)
+                height = heldHeight;
         });
         const auto [placedLeft, relativeTop] = control->placeFor(left, top);
         resized.push_back({control->Tag(), double(whole(placedLeft)), double(whole(relativeTop)),

@@ -887,6 +887,38 @@ TEST(MoveResize, AnEdgeHeldAtALimitFollowsThePointerBack)
     }
 }
 
+// With the grid on, an edge held at the report's width stays there: the
+// grid never takes it past. A selected control's grab handle takes the
+// drag also where the frame of a control stacked over it lies.
+TEST(MoveResize, AHandleHeldAtTheLimitOrUnderAnotherFrameResizesItsControl)
+{
+    {
+        DesignerFixture f;
+        f.setAlignToGrid(true);
+        const int i = f.add(0, engine::ControlTypeLabel, 620, 300, 1500, 600);
+        f.editor->Tools().Selection().SelectControls(false, i);
+        const QRect g = f.control(i)->geometry();
+        const QPoint right = f.editor->picReport()->mapTo(f.editor, QPoint(g.right() - 3, g.top() + g.height() / 2));
+        f.drag(right, right + QPoint(700, 0));
+        const auto prop = [&](const char* name) { return f.engineControl(i)->GetProperty(name).toInt(); };
+        EXPECT_LE(prop("Left") + prop("Width"), 9000) << "past the report's width";
+        EXPECT_GE(prop("Left") + prop("Width"), 9000 - 60) << "held at it";
+    }
+    {
+        DesignerFixture f;
+        const int box = f.add(12, 101, 600, 300, 1500, 600);
+        const int line = f.add(12, Line, 1800, 0, 600, 1200);
+        ASSERT_GT(line, 0);
+        f.editor->Tools().Selection().SelectControls(false, box);
+        const QRect g = f.control(box)->geometry();
+        const QPoint right = f.editor->picReport()->mapTo(f.editor, QPoint(g.right() - 3, g.top() + g.height() / 2));
+        f.drag(right, right + QPoint(20, 0));
+        EXPECT_EQ(f.engineControl(box)->GetProperty("Left").toInt(), 600) << "resized, not moved";
+        EXPECT_EQ(f.engineControl(box)->GetProperty("Width").toInt(), 1800);
+        EXPECT_EQ(f.engineControl(line)->GetProperty("Left").toInt(), 1800);
+    }
+}
+
 TEST(MoveResize, TheLayoutViewKeepsEveryBand)
 {
     DesignerFixture f;
