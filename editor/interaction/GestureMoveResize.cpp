@@ -224,16 +224,23 @@ void GestureController::commitResize()
                 snapLineEnd(start.lineEnd, left, top, width, height, snap);
                 return;
             }
-            if (TestBits(bits, ResizeLeft))
-                left = snap(left, interaction::GridHorizontal);
-            if (TestBits(bits, ResizeTop))
-                top = snap(top, interaction::GridVertical);
-            // The grid never takes an edge past the limit the drag held it at.
+            // The edges the handle moved snap; the edges it left stay where
+            // they were, and the grid never takes an edge past the limit the
+            // drag held it at.
             const double heldWidth = width, heldHeight = height;
-            if (TestBits(bits, ResizeRight) || TestBits(bits, ResizeLeft))
+            const double right = left + width, bottom = top + height;
+            if (TestBits(bits, ResizeLeft)) {
+                left = std::min(double(snap(left, interaction::GridHorizontal)), right);
+                width = right - left;
+            } else if (TestBits(bits, ResizeRight)) {
                 width = snapIn(width, interaction::GridHorizontal);
-            if (TestBits(bits, ResizeBottom) || TestBits(bits, ResizeTop))
+            }
+            if (TestBits(bits, ResizeTop)) {
+                top = std::min(double(snap(top, interaction::GridVertical)), bottom);
+                height = bottom - top;
+            } else if (TestBits(bits, ResizeBottom)) {
                 height = snapIn(height, interaction::GridVertical);
+            }
             if (width > heldWidth && left + width > m_resizeLimits.first)
                 width = heldWidth;
             if (height > heldHeight && top - control->SectionTop() + height > m_resizeLimits.second)

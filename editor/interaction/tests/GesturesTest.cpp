@@ -903,6 +903,15 @@ TEST(MoveResize, AHandleHeldAtTheLimitOrUnderAnotherFrameResizesItsControl)
         const auto prop = [&](const char* name) { return f.engineControl(i)->GetProperty(name).toInt(); };
         EXPECT_LE(prop("Left") + prop("Width"), 9000) << "past the report's width";
         EXPECT_GE(prop("Left") + prop("Width"), 9000 - 60) << "held at it";
+        // The left handle then moves the left edge only: the right one stays
+        // at the limit, whatever the grid makes of the width.
+        const int rightEdge = prop("Left") + prop("Width");
+        const QRect h = f.control(i)->geometry();
+        const QPoint left = f.editor->picReport()->mapTo(f.editor, QPoint(h.left() + 3, h.top() + h.height() / 2));
+        f.drag(left, left + QPoint(7, 0));
+        EXPECT_GT(prop("Left"), 620);
+        EXPECT_LE(prop("Left") + prop("Width"), 9000) << "past the report's width";
+        EXPECT_NEAR(prop("Left") + prop("Width"), rightEdge, 15) << "the right edge stays";
     }
     {
         DesignerFixture f;
