@@ -33,19 +33,8 @@ QString nameKey(const QString& name)
 
 } // namespace
 
-void ReportControls::indexNames() const
-{
-    if (!m_namesOwed)
-        return;
-    m_namesOwed = false;
-    m_byName.reserve(qsizetype(m_items.size()));
-    for (ReportControl* control : m_items)
-        m_byName.insert(nameKey(control->name()), control);
-}
-
 ReportControl* ReportControls::Item(const QString& name) const
 {
-    indexNames();
     // The views ask by name for every control a step touches: a name with
     // capitals is lowered into a buffer kept for the next look-up instead
     // of a new string each time.
@@ -81,7 +70,6 @@ int ReportControls::indexOf(const ReportControl* control) const
 
 void ReportControls::append(ReportControl* control)
 {
-    indexNames();
     m_items.push_back(control);
     ++m_orderStamp;
     m_byName.insert(nameKey(control->name()), control);
@@ -89,7 +77,6 @@ void ReportControls::append(ReportControl* control)
 
 void ReportControls::insert(int position, ReportControl* control)
 {
-    indexNames();
     m_items.insert(m_items.begin() + std::clamp(position, 0, Count()), control);
     ++m_orderStamp;
     m_byName.insert(nameKey(control->name()), control);
@@ -99,7 +86,6 @@ void ReportControls::removeAt(int index)
 {
     if (index < 0 || index >= Count())
         return;
-    indexNames();
     const QString key = nameKey(m_items[size_t(index)]->name());
     m_byName.remove(key);
     released(key);
@@ -111,7 +97,6 @@ void ReportControls::removeAll(const std::unordered_set<const ReportControl*>& g
 {
     if (gone.empty())
         return;
-    indexNames();
     ++m_orderStamp;
     std::erase_if(m_items, [&](ReportControl* control) {
         if (!gone.contains(control))
@@ -125,7 +110,6 @@ void ReportControls::removeAll(const std::unordered_set<const ReportControl*>& g
 
 void ReportControls::rename(ReportControl* control, const QString& oldName)
 {
-    indexNames();
     const QString key = nameKey(oldName);
     m_byName.remove(key);
     released(key);
@@ -137,13 +121,11 @@ void ReportControls::clear()
     m_items.clear();
     ++m_orderStamp;
     m_byName.clear();
-    m_namesOwed = false;
     m_numbering.clear();
 }
 
 QString ReportControls::firstFreeName(const QString& prefix) const
 {
-    indexNames();
     const QString key = nameKey(prefix);
     Numbering& numbering = m_numbering[key];
     auto taken = [&](int n) { return m_byName.contains(key + QString::number(n)); };
@@ -185,9 +167,8 @@ void ReportControls::assign(std::vector<ReportControl*> items)
     clear();
     m_items = std::move(items);
     ++m_orderStamp;
-    // Indexed by name at the first look-up: a caller that only walks the
-    // list (a search over every control) builds no index.
-    m_namesOwed = !m_items.empty();
+    for (ReportControl* control : m_items)
+        m_byName.insert(nameKey(control->name()), control);
 }
 
 ReportSection* ReportSections::Item(int sectionType) const

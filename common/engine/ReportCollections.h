@@ -60,11 +60,7 @@ private:
 
     std::vector<ReportControl*> m_items;
     quint64 m_orderStamp = 0;
-    // Builds the name index a list given whole still owes.
-    void indexNames() const;
-
-    mutable QHash<QString, ReportControl*> m_byName; // lower-case name
-    mutable bool m_namesOwed = false;
+    QHash<QString, ReportControl*> m_byName; // lower-case name
     // Per lower-case prefix asked for: every number below `next` is taken
     // or in `freed`, so a new name is found without trying them all again.
     struct Numbering {
