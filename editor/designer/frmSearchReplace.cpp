@@ -472,9 +472,15 @@ std::vector<engine::ReportControl*> frmSearchReplace::controlsInSearchOrder() co
     engine::Report* report = m_editor ? m_editor->Document().Report() : nullptr;
     if (!report)
         return {};
+    const bool back = m_cboDirection->ListIndex() == 0;
     report->SetProperty(QStringLiteral("GetFriendObject"),
-                        m_cboDirection->ListIndex() == 0 ? QStringLiteral("BackSortedControls") : QStringLiteral("SortedControls"));
-    return report->FriendObject()->items();
+                        back ? QStringLiteral("BackSortedControls") : QStringLiteral("SortedControls"));
+    // The order the friend collection gives, without filling that collection
+    // and its index of names: the search only walks the controls.
+    std::vector<engine::ReportControl*> order = report->sortedControls();
+    if (back)
+        std::reverse(order.begin(), order.end());
+    return order;
 }
 
 void frmSearchReplace::showFind(TablControl& design, engine::ReportControl& control, const QString& name,

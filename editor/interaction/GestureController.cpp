@@ -615,42 +615,28 @@ void GestureController::hover(int Index, float X, float Y)
     if (!band)
         return;
     int pointer = PointerDefault;
-    if (!m_tools.Selection().HitListEmpty()) {
+    // With nothing selected no control shows a grab handle.
+    m_handleBits = 0;
+    if (!m_tools.Selection().HitListEmpty() && m_window.Document().Selection().Count() > 0) {
         const double x = vb::pixelsToTwips(band->x()) + X;
         const double y = band->ExternalTopOfSection() + Y;
         // A grab handle of a selected control takes the pointer, also where
-        // another control's frame lies over it.
-        bool onHandle = false;
-        for (qint16 index : m_tools.Selection().GetHitList()) {
+        // another control's frame lies over it. Only a control showing its
+        // handles answers one (at once when it shows none), and the
+        // selection is asked of that one only.
+        for (const qint16 index : m_tools.Selection().GetHitList()) {
             const TablControl* control = m_window.TablCtl(index);
-            if (!control || !control->Selected())
+            qint32 bits = control ? control->ResizePos(x, y) : 0;
+            if (bits == 0 || !control->Selected())
                 continue;
-            qint32 bits = control->ResizePos(x, y);
-            const int shown = bits != 0 ? handlePointer(control->ControlType(), bits) : -1;
-            if (bits != 0) {
-                m_handleBits = bits;
-                m_pointer.controlUnderMouse = index;
-                if (shown >= 0)
-                    pointer = shown;
-                onHandle = true;
-                break;
-            }
-        }
-        for (qint16 index : m_tools.Selection().GetHitList()) {
-            if (onHandle)
-                break;
-            const TablControl* control = m_window.TablCtl(index);
-            if (!control)
+            const int shown = handlePointer(control->ControlType(), bits);
+            if (bits == 0)
                 continue;
-            m_handleBits = control->ResizePos(x, y);
-            if (control->Selected()) {
-                if (m_handleBits != 0)
-                    m_pointer.controlUnderMouse = index;
-                if (const int shown = handlePointer(control->ControlType(), m_handleBits); shown >= 0)
-                    pointer = shown;
-            }
-            if (m_pointer.controlUnderMouse != 0)
-                break;
+            m_handleBits = bits;
+            m_pointer.controlUnderMouse = index;
+            if (shown >= 0)
+                pointer = shown;
+            break;
         }
     }
     if (pointer != m_surfacePointer)
