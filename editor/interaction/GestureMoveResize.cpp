@@ -139,7 +139,7 @@ qint32 GestureController::trackLineEnd(TablControl& line, const ResizeStart& sta
                                        qint32 H) const
 {
     const bool fromRight = TestBits(m_resizeHandleBits, ResizeRight);
-    const double bandTop = line.ControlTop() - line.RelativeTop();
+    const double bandTop = line.SectionTop();
     const QPointF leftEnd(start.left, start.slantUp ? start.top + start.height : start.top);
     const QPointF rightEnd(start.left + start.width, start.slantUp ? start.top : start.top + start.height);
     const QPointF from = fromRight ? rightEnd : leftEnd;
