@@ -84,7 +84,29 @@ bool mayNameOwnKey(const QString& name)
     return lower == u'n' || lower == u'c' || lower == u's' || lower == u'x';
 }
 
+// Whether a lower-case name is a key the control answers itself.
+bool isOwnKey(const QString& key)
+{
+    return key == QLatin1String("name") || key == QLatin1String("controltype") || key == QLatin1String("sectiontype")
+           || key == QLatin1String("xmlstream") || key == QLatin1String("xmlimage");
+}
+
 } // namespace
+
+const PropertyDef* ReportControl::tableRecord(const QString& name)
+{
+    if (mayNameOwnKey(name) && isOwnKey(LowerName(name).text()))
+        return nullptr;
+    if (name.startsWith(QLatin1Char('!')))
+        return nullptr;
+    return findProperty(ObjectKind::Control, name);
+}
+
+const QVariant& ReportControl::tableValue(const PropertyDef& def) const
+{
+    const QVariant* stored = m_props.find(def.attribute);
+    return stored ? *stored : def.defaultValue;
+}
 
 QVariant ReportControl::GetProperty(const QString& name) const
 {

@@ -71,6 +71,12 @@ public:
     // The same value held where it is, without a copy: a step over a
     // thousand controls reads four of each.
     const QVariant& tableValue(std::string_view attribute) const;
+    // The table record GetProperty reads a name from, found once for a read
+    // of that name over many controls; nullptr for a name the control
+    // answers itself, a raw ("!") name and a name the table does not know.
+    static const PropertyDef* tableRecord(const QString& name);
+    // What GetProperty gives for that record, held where it is.
+    const QVariant& tableValue(const PropertyDef& def) const;
     const PropertyBag& properties() const { return m_props; }
     PropertyBag& properties() { return m_props; }
     const QImage& embeddedImage() const { return fittedPicture().image(); }

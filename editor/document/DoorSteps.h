@@ -24,8 +24,37 @@ inline bool isGroupProperty(const QString& upper)
     return names.contains(upper);
 }
 
+// The value a variant of that very type holds.
+template <typename T>
+const T& valueAs(const QVariant& v)
+{
+    return *static_cast<const T*>(v.constData());
+}
+
 inline bool valuesDiffer(const QVariant& a, const QVariant& b)
 {
+    // Equal values of one plain kind are the same under every rule of the
+    // comparison; a read over a selection meets them for nearly every control.
+    if (a.typeId() == b.typeId()) {
+        switch (a.typeId()) {
+        case QMetaType::Float:
+            if (valueAs<float>(a) == valueAs<float>(b))
+                return false;
+            break;
+        case QMetaType::Double:
+            if (valueAs<double>(a) == valueAs<double>(b))
+                return false;
+            break;
+        case QMetaType::Short:
+            return valueAs<short>(a) != valueAs<short>(b);
+        case QMetaType::Int:
+            return valueAs<int>(a) != valueAs<int>(b);
+        case QMetaType::Bool:
+            return valueAs<bool>(a) != valueAs<bool>(b);
+        default:
+            break;
+        }
+    }
     try {
         const std::optional<int> order = vb::compare(a, b);
         return order.has_value() && *order != 0;

@@ -107,17 +107,60 @@ QString text(const engine::ReportControl& control, const char* name)
 
 } // namespace
 
+namespace {
+
+// A read of one name as the door shows it, worked out once for all the
+// controls it reads: the table record the value is held under, and
+// whether the shown value may differ from the held one.
+class ShownRead {
+public:
+    ShownRead(const QString& name, const engine::Report* report)
+        : m_name(name), m_def(engine::ReportControl::tableRecord(name))
+    {
+        if (name.compare(QLatin1String("FontWeight"), Qt::CaseInsensitive) == 0) {
+            m_shown = Shown::Weight;
+        } else if (name.compare(QLatin1String("FontName"), Qt::CaseInsensitive) == 0 && report) {
+            // The engine prints a control without a font name of its own
+            // in the report's font; its size is its own.
+            m_shown = Shown::ReportFont;
+            m_reportFont = report->GetProperty(QStringLiteral("FontName"));
+        }
+    }
+
+    // The control's value, held where it is when shown as held, else made
+    // in made.
+    const QVariant& of(const engine::ReportControl& control, QVariant& made) const
+    {
+        const QVariant* value = m_def ? &control.tableValue(*m_def) : &(made = control.GetProperty(m_name));
+        switch (m_shown) {
+        case Shown::Held:
+            break;
+        case Shown::Weight:
+            if (vb::CLng(*value) < engine::BoldWeight && vb::CBool(control.GetProperty(QStringLiteral("FontBold"))))
+                return made = QVariant::fromValue<qint16>(700);
+            break;
+        case Shown::ReportFont:
+            if (vb::CStr(*value).isEmpty())
+                return made = m_reportFont;
+            break;
+        }
+        return *value;
+    }
+
+private:
+    enum class Shown { Held, Weight, ReportFont };
+    const QString& m_name;
+    const engine::PropertyDef* m_def;
+    Shown m_shown = Shown::Held;
+    QVariant m_reportFont;
+};
+
+} // namespace
+
 QVariant ReportDocument::ShownControlValue(const engine::ReportControl& control, const QString& name) const
 {
-    const QVariant value = control.GetProperty(name);
-    if (name.compare(QLatin1String("FontWeight"), Qt::CaseInsensitive) == 0 && vb::CLng(value) < engine::BoldWeight
-        && vb::CBool(control.GetProperty(QStringLiteral("FontBold"))))
-        return QVariant::fromValue<qint16>(700);
-    // The engine prints a control without a font name of its own in the
-    // report's font; its size is its own.
-    if (name.compare(QLatin1String("FontName"), Qt::CaseInsensitive) == 0 && m_report && vb::CStr(value).isEmpty())
-        return m_report->GetProperty(QStringLiteral("FontName"));
-    return value;
+    QVariant made;
+    return ShownRead(name, m_report).of(control, made);
 }
 
 QVariant ReportDocument::ControlProps(const QString& sPropName, const QString& sControlName) const
@@ -137,11 +180,16 @@ QVariant ReportDocument::ControlProps(const QString& sPropName, const std::vecto
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.ControlProps"));
     QVariant result;
+    std::optional<ShownRead> read;
+    goOn([&] { read.emplace(sPropName, m_report); });
+    if (!read)
+        return result;
+    QVariant made;
     for (const engine::ReportControl* control : controls) {
         if (!control)
             continue;
         goOn([&] {
-            const QVariant value = ShownControlValue(*control, sPropName);
+            const QVariant& value = read->of(*control, made);
             if (vb::isEmpty(result))
                 result = value;
             else if (valuesDiffer(result, value))

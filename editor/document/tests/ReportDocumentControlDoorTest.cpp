@@ -132,6 +132,66 @@ TEST(ControlDocumentDoor, ReadsTheCommonValueOfSeveralControls)
     EXPECT_FALSE(d.doc.ControlProps(QStringLiteral("FontSize"), QStringLiteral("missing")).isValid());
 }
 
+// The read over several controls compares what each shows: a weight its
+// bold flag raises, the report's font where it has none of its own; values
+// of every kind the table holds, equal and unequal.
+TEST(ControlDocumentDoor, ReadsTheShownValueCommonToSeveralControls)
+{
+    using Set = std::function<void(engine::ReportControl&)>;
+    const auto set = [](const char* name, const QVariant& value) {
+        return Set([=](engine::ReportControl& c) { c.SetProperty(QString::fromLatin1(name), value); });
+    };
+    const Set none = [](engine::ReportControl&) {};
+    struct Case {
+        const char* name;
+        const char* property;
+        Set first, second;
+        QVariant expected;
+    };
+    const QVariant differ = QString();
+    const Case cases[] = {
+        {"bold by its flag beside bold by its weight", "FontWeight", set("FontBold", true), set("FontWeight", 700),
+         QVariant::fromValue<qint16>(700)},
+        {"bold by its flag beside normal", "FontWeight", set("FontBold", true), none, differ},
+        {"both normal", "FontWeight", none, none, QVariant::fromValue<qint16>(400)},
+        {"the report's font beside the same named", "FontName", none, set("FontName", "Tahoma"), QStringLiteral("Tahoma")},
+        {"the report's font beside another", "FontName", none, set("FontName", "Arial"), differ},
+        {"the font names differ in case only", "FontName", set("FontName", "arial"), set("FontName", "Arial"), differ},
+        {"equal single", "FontSize", set("FontSize", 10.5), set("FontSize", 10.5), QVariant::fromValue<float>(10.5f)},
+        {"unequal single", "FontSize", set("FontSize", 10.5), set("FontSize", 11), differ},
+        {"equal integer", "Alignment", set("Alignment", 2), set("Alignment", 2), QVariant::fromValue<qint16>(2)},
+        {"unequal integer", "Alignment", set("Alignment", 2), none, differ},
+        {"equal long", "ForeColor", set("ForeColor", 255), set("ForeColor", 255), QVariant::fromValue<qint32>(255)},
+        {"unequal long", "ForeColor", set("ForeColor", 255), none, differ},
+        {"equal flag", "FontItalic", set("FontItalic", true), set("FontItalic", true), QVariant(true)},
+        {"unequal flag", "FontItalic", set("FontItalic", true), none, differ},
+        {"equal text", "Caption", set("Caption", "x"), set("Caption", "x"), QStringLiteral("x")},
+        {"unequal text", "Caption", set("Caption", "x"), set("Caption", "y"), differ},
+        {"a name the control answers itself", "ControlType", none, none, QVariant::fromValue<qint32>(100)},
+        {"names differ", "Name", none, none, differ},
+        {"a raw attribute", "!Note", set("!Note", "n"), set("!Note", "n"), QStringLiteral("n")},
+        {"a raw attribute set on one", "!Note", set("!Note", "n"), none, differ},
+    };
+    for (const Case& k : cases) {
+        ControlDocument d;
+        d.report()->SetProperty(QStringLiteral("FontName"), QStringLiteral("Tahoma"));
+        engine::ReportControl* a = d.add(100, 12, QStringLiteral("A"));
+        engine::ReportControl* b = d.add(100, 12, QStringLiteral("B"));
+        k.first(*a);
+        k.second(*b);
+        const QString property = QString::fromLatin1(k.property);
+        const QVariant read = d.doc.ControlProps(property, {a, b});
+        EXPECT_EQ(vb::varType(read), vb::varType(k.expected)) << k.name;
+        EXPECT_EQ(vb::DisplayText(read), vb::DisplayText(k.expected)) << k.name;
+        // Each control alone reads as the door shows it.
+        EXPECT_EQ(vb::DisplayText(d.doc.ControlProps(property, {a})), vb::DisplayText(d.doc.ShownControlValue(*a, property)))
+            << k.name;
+        EXPECT_EQ(vb::DisplayText(d.doc.ControlProps(property, QStringLiteral("B"))),
+                  vb::DisplayText(d.doc.ShownControlValue(*b, property)))
+            << k.name;
+    }
+}
+
 TEST(ControlDocumentDoor, PairedAndNestedWritesRecordInOrder)
 {
     struct Case {
