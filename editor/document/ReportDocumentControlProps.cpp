@@ -105,10 +105,6 @@ QString text(const engine::ReportControl& control, const char* name)
     return vb::CStr(control.GetProperty(QString::fromLatin1(name)));
 }
 
-} // namespace
-
-namespace {
-
 // A read of one name as the door shows it, worked out once for all the
 // controls it reads: the table record the value is held under, and
 // whether the shown value may differ from the held one.
