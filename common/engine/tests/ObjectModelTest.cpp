@@ -16,8 +16,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
+#include <string_view>
 
 using namespace engine;
 using namespace enginetest;
@@ -608,6 +610,27 @@ TEST(PropertyBagReading, BytesReadAsTheirText)
                 EXPECT_EQ(b.value, t.value);
             }
         }
+}
+
+// Values read together are each the value read alone: stored, kept only
+// as the file's text, missing, asked twice, or asked with no name.
+TEST(PropertyBagReading, ValuesReadTogetherAsEachAlone)
+{
+    PropertyBag bag;
+    bag.set("caption", QStringLiteral("Betrag"));
+    bag.setFromFile(ObjectKind::Control, "group", QStringLiteral("#NULL#"));
+    bag.set("visibleineditor", false);
+    bag.set("left", 1440);
+    const std::array<std::string_view, 6> asked{"left", "group", "picture", "caption", "", "left"};
+    const auto found = bag.find(asked);
+    for (size_t i = 0; i < asked.size(); ++i)
+        EXPECT_EQ(found[i], asked[i].empty() ? nullptr : bag.find(asked[i])) << asked[i];
+    EXPECT_EQ(found[0], &bag.entries()[3].value);
+    EXPECT_EQ(found[1], nullptr);
+    EXPECT_EQ(found[3], &bag.entries()[0].value);
+    EXPECT_EQ(found[5], found[0]);
+    // The last value stored is found after all the others.
+    EXPECT_EQ(bag.find(std::array<std::string_view, 2>{"caption", "left"})[1], &bag.entries()[3].value);
 }
 
 TEST_F(ObjectModel, TablePropertiesReadAsByName)
