@@ -52,6 +52,16 @@ public:
         }
         return found;
     }
+    // A found value as a whole number, fallback for none: a value stored
+    // as one reads without the general conversion.
+    static qint32 intOf(const QVariant* value, qint32 fallback = 0)
+    {
+        if (!value)
+            return fallback;
+        if (value->typeId() == QMetaType::Int)
+            return *static_cast<const int*>(value->constData());
+        return value->toInt();
+    }
     // Replaces a value in its place, or appends it.
     void set(std::string_view attribute, const QVariant& value);
     bool remove(std::string_view attribute);
