@@ -7,6 +7,8 @@
 
 #include <QVariant>
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +28,40 @@ public:
 
     // The value of an attribute; nullptr when missing or only kept as text.
     const QVariant* find(std::string_view attribute) const;
+    // The values of a few attributes, each as find gives it, in one pass
+    // over the values: a view reads several of each of thousands of
+    // controls. An empty attribute finds nothing.
+    template <size_t N>
+    std::array<const QVariant*, N> find(const std::array<std::string_view, N>& attributes) const
+    {
+        std::array<const QVariant*, N> found{};
+        std::array<bool, N> seen{};
+        size_t open = 0;
+        for (size_t i = 0; i < N; ++i) {
+            seen[i] = attributes[i].empty();
+            open += !seen[i];
+        }
+        for (auto e = m_entries.begin(); open > 0 && e != m_entries.end(); ++e) {
+            for (size_t i = 0; i < N; ++i) {
+                if (!seen[i] && e->attribute == attributes[i]) {
+                    seen[i] = true;
+                    --open;
+                    found[i] = e->keptText ? nullptr : &e->value;
+                }
+            }
+        }
+        return found;
+    }
+    // A found value as a whole number, fallback for none: a value stored
+    // as one reads without the general conversion.
+    static qint32 intOf(const QVariant* value, qint32 fallback = 0)
+    {
+        if (!value)
+            return fallback;
+        if (value->typeId() == QMetaType::Int)
+            return *static_cast<const int*>(value->constData());
+        return value->toInt();
+    }
     // Replaces a value in its place, or appends it.
     void set(std::string_view attribute, const QVariant& value);
     bool remove(std::string_view attribute);

@@ -19,7 +19,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 #include <optional>
+#include <string_view>
 #include <unordered_set>
 
 namespace engine {
@@ -425,20 +427,33 @@ void Report::bringToFront(ReportControl* control, bool front)
 
 std::vector<ReportControl*> Report::sortedControls() const
 {
-    // Each control's key is read once, not at every comparison.
-    struct Keyed {
-        std::tuple<int, qint32, qint32> key;
-        ReportControl* control;
+    // One key a control, read once: band, top, left and its place in the
+    // collection (32 bits hold any place a report's memory allows), each
+    // made unsigned in the same order. The keys differ in their places, so
+    // their plain sort is the stable sort by band, top and left, without a
+    // comparison of three fields at every step.
+    struct Key {
+        quint64 high, low;
+        bool operator<(const Key& other) const
+        {
+            return high < other.high || (high == other.high && low < other.low);
+        }
     };
-    std::vector<Keyed> keyed;
-    keyed.reserve(m_controls->items().size());
-    for (ReportControl* c : m_controls->items())
-        keyed.push_back({std::tuple(c->sectionType(), c->intProperty("top"), c->intProperty("left")), c});
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+    const auto ordered = [](qint32 value) { return quint64(quint32(value) ^ 0x80000000u); };
+    const std::vector<ReportControl*>& items = m_controls->items();
+    std::vector<Key> keys;
+    keys.reserve(items.size());
+    for (size_t place = 0; place < items.size(); ++place) {
+        const ReportControl* c = items[place];
+        const auto [top, left] = c->properties().find(std::array<std::string_view, 2>{"top", "left"});
+        keys.push_back({ordered(c->sectionType()) << 32 | ordered(PropertyBag::intOf(top)),
+                        ordered(PropertyBag::intOf(left)) << 32 | quint64(place)});
+    }
+    std::sort(keys.begin(), keys.end());
     std::vector<ReportControl*> sorted;
-    sorted.reserve(keyed.size());
-    for (const Keyed& k : keyed)
-        sorted.push_back(k.control);
+    sorted.reserve(keys.size());
+    for (const Key& k : keys)
+        sorted.push_back(items[size_t(quint32(k.low))]);
     return sorted;
 }
 

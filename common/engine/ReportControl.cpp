@@ -41,8 +41,7 @@ void ReportControl::markChanged()
 
 qint32 ReportControl::intProperty(std::string_view attribute, qint32 fallback) const
 {
-    const QVariant* v = m_props.find(attribute);
-    return v ? v->toInt() : fallback;
+    return PropertyBag::intOf(m_props.find(attribute), fallback);
 }
 
 qint32 ReportControl::bottomTwips() const

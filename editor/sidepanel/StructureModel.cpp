@@ -2,6 +2,8 @@
 #include "editor/sidepanel/Step.h"
 
 #include "common/engine/EngineTypes.h"
+#include "common/engine/PropertyBag.h"
+#include "common/engine/PropertyTable.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
@@ -15,6 +17,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include <exception>
 
@@ -157,9 +160,20 @@ QList<NodeRow> BuildRows(StructureWindow* window, const QString& reportText, con
     std::array<QString, engine::SectionPageLayout + 1> sectionKeys;
     for (size_t type = 0; type < sectionKeys.size(); ++type)
         sectionKeys[type] = QLatin1Char('S') + QString::number(type);
+    // What a control's value reads as when it stores none: the table's
+    // default, the same for every control.
+    const auto tableDefault = [](std::string_view attribute) -> QVariant {
+        const engine::PropertyDef* def = engine::findAttribute(engine::ObjectKind::Control, attribute);
+        return def ? def->defaultValue : QVariant();
+    };
+    constexpr std::string_view GroupAttribute = "group";
+    constexpr std::string_view VisibleAttribute = "visibleineditor";
+    bool visibleByDefault = false;
+    step([&] { visibleByDefault = vb::CBool(tableDefault(VisibleAttribute)); });
     struct TypeTexts {
         QString Visible, Hidden;
         std::string Tag; // lower-case attribute, "" for none
+        QString TagByDefault;
     };
     QHash<qint32, TypeTexts> typeTexts;
     QHash<qint32, QString> groupKeys;
@@ -169,31 +183,37 @@ QList<NodeRow> BuildRows(StructureWindow* window, const QString& reportText, con
         step([&] {
             // The engine's own fields: the tree is rebuilt after every
             // selection change, on reports of thousands of controls.
-            const qint32 group = control->intProperty("group");
+            const qint32 type = control->controlType();
+            auto texts = typeTexts.constFind(type);
+            if (texts == typeTexts.cend()) {
+                const QString number = QString::number(type);
+                std::string tag = TagProperty(type).toLower().toStdString();
+                const QString tagByDefault = tag.empty() ? QString() : tableDefault(tag).toString();
+                texts = typeTexts.insert(type, {QLatin1Char('C') + number, QLatin1Char('I') + number, std::move(tag),
+                                                tagByDefault});
+            }
+            // The group, the shown state and the tag in one pass over the
+            // control's values; one it does not store reads as the default.
+            const auto [groupValue, visibleValue, tagValue] = control->properties().find(
+                std::array<std::string_view, 3>{GroupAttribute, VisibleAttribute, texts->Tag});
+            const qint32 group = groupValue ? groupValue->toInt() : 0;
             const int sectionType = control->sectionType();
             const QString section = sectionType >= 0 && size_t(sectionType) < sectionKeys.size()
                 ? sectionKeys[size_t(sectionType)]
                 : QLatin1Char('S') + QString::number(sectionType);
             const QString& name = control->name();
-            const bool visible = vb::CBool(control->tableProperty("visibleineditor"));
-            const qint32 type = control->controlType();
-            auto texts = typeTexts.find(type);
-            if (texts == typeTexts.end()) {
-                const QString number = QString::number(type);
-                texts = typeTexts.insert(type, {QLatin1Char('C') + number, QLatin1Char('I') + number,
-                                                TagProperty(type).toLower().toStdString()});
-            }
+            const bool visible = visibleValue ? vb::CBool(*visibleValue) : visibleByDefault;
             QString parent = section;
             if (group != 0) {
-                auto key = groupKeys.find(group);
-                if (key == groupKeys.end())
+                auto key = groupKeys.constFind(group);
+                if (key == groupKeys.cend())
                     key = groupKeys.insert(group, QLatin1Char('G') + QString::number(group));
                 parent = *key;
                 if (!add.Has(parent))
                     add.Add({parent, section, groupWord + QLatin1Char(' ') + QString::number(group),
                              visible ? group_ : groupHidden, QString()});
             }
-            const QString tag = texts->Tag.empty() ? QString() : control->tableProperty(texts->Tag).toString();
+            const QString tag = tagValue ? tagValue->toString() : texts->TagByDefault;
             add.Add({name, parent, name, visible ? texts->Visible : texts->Hidden, tag});
         });
     }

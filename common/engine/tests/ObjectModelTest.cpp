@@ -16,8 +16,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
+#include <string_view>
 
 using namespace engine;
 using namespace enginetest;
@@ -568,6 +570,39 @@ TEST_F(ObjectModel, FriendObjectSortsByBandTopAndLeft)
     EXPECT_EQ(names(), "D2,D1,D0,H");
 }
 
+// Controls at the same place keep the collection's order; a place stored
+// below zero or kept only as the file's text sorts as it reads.
+TEST_F(ObjectModel, SortedControlsKeepTheCollectionOrderAtTheSamePlace)
+{
+    const struct {
+        const char* name;
+        int band;
+        QVariant top, left; // invalid: kept as "#NULL#"
+    } placed[] = {
+        {"A", 12, 100, 10},  {"B", 12, 100, 10}, {"C", 1, 0, 0},          {"Z", 12, 100, 10},
+        {"N", 12, -5, 0},    {"K", 12, {}, 20},  {"L", 12, 100, 0x7fffffff}, {"M", 12, 100, int(0x80000000u)},
+    };
+    for (const auto& p : placed) {
+        ReportControl* c = report->AddControl(p.band, ControlTypeLabel, p.name);
+        ASSERT_NE(c, nullptr) << p.name;
+        for (const auto& [attribute, value] : {std::pair{"top", p.top}, std::pair{"left", p.left}}) {
+            if (value.isValid())
+                c->properties().set(attribute, value);
+            else
+                c->properties().setFromFile(ObjectKind::Control, attribute, "#NULL#");
+        }
+    }
+    const auto order = [this] {
+        QStringList names;
+        for (ReportControl* c : report->sortedControls())
+            names << c->name();
+        return names.join(',');
+    };
+    EXPECT_EQ(order(), "C,N,K,M,A,B,Z,L");
+    report->Controls()->Item(QStringLiteral("A"))->ZOrder(0);
+    EXPECT_EQ(order(), "C,N,K,M,B,Z,A,L");
+}
+
 // A file's attribute is read from its UTF-8 bytes as from its text: the
 // same value of the same type, kept as text or not, taken or refused, for
 // every kind of property and the ways a file may write a value.
@@ -608,6 +643,27 @@ TEST(PropertyBagReading, BytesReadAsTheirText)
                 EXPECT_EQ(b.value, t.value);
             }
         }
+}
+
+// Values read together are each the value read alone: stored, kept only
+// as the file's text, missing, asked twice, or asked with no name.
+TEST(PropertyBagReading, ValuesReadTogetherAsEachAlone)
+{
+    PropertyBag bag;
+    bag.set("caption", QStringLiteral("Betrag"));
+    bag.setFromFile(ObjectKind::Control, "group", QStringLiteral("#NULL#"));
+    bag.set("visibleineditor", false);
+    bag.set("left", 1440);
+    const std::array<std::string_view, 6> asked{"left", "group", "picture", "caption", "", "left"};
+    const auto found = bag.find(asked);
+    for (size_t i = 0; i < asked.size(); ++i)
+        EXPECT_EQ(found[i], asked[i].empty() ? nullptr : bag.find(asked[i])) << asked[i];
+    EXPECT_EQ(found[0], &bag.entries()[3].value);
+    EXPECT_EQ(found[1], nullptr);
+    EXPECT_EQ(found[3], &bag.entries()[0].value);
+    EXPECT_EQ(found[5], found[0]);
+    // The last value stored is found after all the others.
+    EXPECT_EQ(bag.find(std::array<std::string_view, 2>{"caption", "left"})[1], &bag.entries()[3].value);
 }
 
 TEST_F(ObjectModel, TablePropertiesReadAsByName)

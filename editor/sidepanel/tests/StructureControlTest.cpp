@@ -4,12 +4,16 @@
 
 #include "common/controls/TreeView.h"
 #include "common/controls/zcMessageFilter.h"
+#include "common/engine/PropertyBag.h"
+#include "common/engine/PropertyTable.h"
 #include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
 #include "common/engine/ReportSection.h"
 #include "common/utility/UtilityResources.h"
 #include "editor/catalog/PropertyCatalog.h"
 #include "editor/foundation/UiTexts.h"
 #include "editor/sidepanel/StructureControl.h"
+#include "editor/sidepanel/StructureModel.h"
 #include "editor/sidepanel/tests/StructureTestSupport.h"
 
 #include <QApplication>
@@ -17,6 +21,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -79,6 +85,62 @@ TEST(StructureModelTest, RowsOfTheReport)
     ASSERT_EQ(rows.size(), expected.size());
     for (int i = 0; i < rows.size(); ++i)
         EXPECT_EQ(rows[i], expected[i]) << "row " << i << " " << rows[i].Key.toStdString();
+}
+
+// A control's row shows what the engine reads by name: its group, its
+// shown state and its tag, whether the control stores them, leaves them to
+// the table's default or keeps only the file's "#NULL#" for them.
+TEST(StructureModelTest, RowsShowWhatTheEngineReadsOfEachControl)
+{
+    FakeWindow w;
+    w.shown = {0};
+    const auto add = [&](int type, const char* name) { return w.report->AddControl(0, type, QString::fromLatin1(name)); };
+    const auto kept = [](engine::ReportControl* control, const char* attribute) {
+        control->properties().setFromFile(engine::ObjectKind::Control, attribute, QStringLiteral("#NULL#"));
+    };
+    add(109, "txtDefaults");
+    add(100, "lblDefaults");
+    engine::ReportControl* stored = add(109, "txtStored");
+    stored->SetProperty(QStringLiteral("ValueSource"), QStringLiteral("=[A]"));
+    stored->SetProperty(QStringLiteral("VisibleInEditor"), false);
+    stored->SetProperty(QStringLiteral("Group"), 4);
+    engine::ReportControl* keptText = add(109, "txtKept");
+    keptText->SetProperty(QStringLiteral("Group"), 4);
+    keptText->SetProperty(QStringLiteral("VisibleInEditor"), false);
+    keptText->SetProperty(QStringLiteral("ValueSource"), QStringLiteral("=[B]"));
+    kept(keptText, "group");
+    kept(keptText, "visibleineditor");
+    kept(keptText, "valuesource");
+    engine::ReportControl* caption = add(100, "lblKeptShown");
+    caption->SetProperty(QStringLiteral("Caption"), QStringLiteral("Summe"));
+    caption->SetProperty(QStringLiteral("Group"), 5);
+    kept(caption, "caption");
+    add(101, "shpNoTag")->SetProperty(QStringLiteral("Caption"), QStringLiteral("not shown"));
+
+    const QList<NodeRow> rows = StructureModel::BuildRows(&w, QStringLiteral("Bericht"), QStringLiteral("Gruppe"));
+    int controls = 0;
+    for (engine::ReportControl* control : *w.report->Controls()) {
+        SCOPED_TRACE(control->name().toStdString());
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const NodeRow& r) { return r.Key == control->name(); });
+        ASSERT_NE(row, rows.end());
+        ++controls;
+        const int group = control->GetProperty(QStringLiteral("Group")).toInt();
+        EXPECT_EQ(row->Parent, group ? QStringLiteral("G%1").arg(group) : QStringLiteral("S0"));
+        const bool visible = control->GetProperty(QStringLiteral("VisibleInEditor")).toBool();
+        EXPECT_EQ(row->Image, (visible ? QStringLiteral("C%1") : QStringLiteral("I%1")).arg(control->controlType()));
+        const QString tagProperty = StructureModel::TagProperty(control->controlType());
+        EXPECT_EQ(row->Tag, tagProperty.isEmpty() ? QString() : control->GetProperty(tagProperty).toString());
+    }
+    EXPECT_EQ(controls, 6);
+    // What each reads as, so that the table above covers every way.
+    const auto rowOf = [&](const char* key) {
+        return *std::find_if(rows.begin(), rows.end(), [&](const NodeRow& r) { return r.Key == QLatin1String(key); });
+    };
+    EXPECT_EQ(rowOf("txtDefaults"), (NodeRow{"txtDefaults", "S0", "txtDefaults", "C109", ""}));
+    EXPECT_EQ(rowOf("txtStored"), (NodeRow{"txtStored", "G4", "txtStored", "I109", "=[A]"}));
+    EXPECT_EQ(rowOf("txtKept"), (NodeRow{"txtKept", "S0", "txtKept", "C109", ""}));
+    EXPECT_EQ(rowOf("lblKeptShown"), (NodeRow{"lblKeptShown", "G5", "lblKeptShown", "C100", ""}));
+    EXPECT_EQ(rowOf("shpNoTag").Tag, "");
 }
 
 TEST(StructureModelTest, KindsTagsAndCollapsedKeys)
