@@ -228,16 +228,19 @@ void SidePanel::ListenTo(TablProperties& model)
             vb::ResumeNext(QStringLiteral("SidePanel.UpdateGroupMoveButtons"))([this] { UpdateGroupMoveButtons(); });
     });
     // The tree moves to the selection unless it shows it already (the user
-    // may just have clicked it there). Another report's selection is never
-    // shown already, whatever its key: the tree is built for that report.
+    // may just have clicked it there) and the report is as it was built
+    // from. Another report's selection is never shown already, whatever its
+    // key: the tree is built for that report.
     connect(&model, &TablProperties::SelectionChanged, this, [this](const SelectionShown& shown) {
         if (m_session && (m_session->PanelPages() & PanelStructurePage))
             vb::ResumeNext(QStringLiteral("SidePanel.ShowStructure"))([&] {
                 QObject* document = shown.Window ? &shown.Window->Document() : nullptr;
                 const QString key = StructureKeyOf(shown.Window);
-                if (key != m_stcControls->CurrentKey() || document != m_structureDocument || m_structureTextsOwed) {
+                if (key != m_stcControls->CurrentKey() || document != m_structureDocument || m_structureTextsOwed
+                    || m_structureOwed) {
                     m_structureDocument = document;
                     m_structureTextsOwed = false;
+                    m_structureOwed = false;
                     m_stcControls->Show(nullptr, nullptr, false, 0, key);
                 }
             });

@@ -242,6 +242,10 @@ private:
     QPointer<QObject> m_structureDocument;
     // The docked tree names its nodes in a language no longer shown.
     bool m_structureTextsOwed = false;
+    // The report the docked tree shows was changed where the tree reads it
+    // (a control moved, hidden, renamed, added): rebuilt at the next
+    // showing of the selection, which follows every edit.
+    bool m_structureOwed = false;
     GroupPageHost* m_groupHost = nullptr;
     int m_panelPages = 0;
     QPointer<EditorSession> m_session;

@@ -19,6 +19,7 @@
 #include "editor/session/ReportWindowInterface.h"
 #include "editor/shell/RuntimeErrorBox.h"
 #include "editor/sidepanel/GroupPageHost.h"
+#include "editor/sidepanel/StructureModel.h"
 #include "common/vb/ResumeNext.h"
 
 #include <QIcon>
@@ -209,6 +210,10 @@ void SidePanel::followDocuments()
         m_followedDocuments.append(QPointer<QObject>(document));
         connect(document, &ReportDocument::GroupLevelChanged, this, &SidePanel::groupLevelChanged);
         connect(document, &ReportDocument::GroupLevelMoved, this, &SidePanel::groupLevelMoved);
+        connect(document, &ReportDocument::Edited, this, [this, document](const ReportChange& change) {
+            if (document == m_structureDocument && StructureModel::ChangesRows(change))
+                m_structureOwed = true;
+        });
     }
 }
 

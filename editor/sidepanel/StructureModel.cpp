@@ -10,6 +10,7 @@
 #include "common/engine/ReportSection.h"
 #include "common/vb/Variant.h"
 #include "editor/catalog/PropertyCatalog.h"
+#include "editor/document/ReportDocument.h"
 #include "editor/foundation/UiTexts.h"
 #include "editor/sidepanel/StructureWindow.h"
 
@@ -124,6 +125,24 @@ QString TagProperty(int controlType)
     default:
         return QString();
     }
+}
+
+bool ChangesRows(const ReportChange& change)
+{
+    if (!change.added.isEmpty() || !change.removed.isEmpty() || !change.bands.isEmpty())
+        return true;
+    // What BuildRows reads of a control and what the report's order
+    // follows (band, top, left, place in the collection).
+    static const QSet<QString> read = {
+        QStringLiteral("NAME"),       QStringLiteral("GROUP"),       QStringLiteral("VISIBLEINEDITOR"),
+        QStringLiteral("TOP"),        QStringLiteral("LEFT"),        QStringLiteral("SECTIONTYPE"),
+        QStringLiteral("ZORDER"),     QStringLiteral("CONTROLTYPE"), QStringLiteral("CAPTION"),
+        QStringLiteral("VALUESOURCE"), QStringLiteral("PICTURE"),    QStringLiteral("SOURCEOBJECT"),
+        QStringLiteral("SOURCEDOCUMENT")};
+    for (const QString& property : change.properties)
+        if (read.contains(property))
+            return true;
+    return false;
 }
 
 QList<NodeRow> BuildRows(StructureWindow* window, const QString& reportText, const QString& groupWord)

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 class StructureWindow;
+struct ReportChange;
 
 namespace StructureModel {
 
@@ -34,6 +35,9 @@ const QStringList& ImageKeys();
 NodeKind KindOfImage(const QString& imageKey);
 // The engine property a control's node shows as its tooltip ("" none).
 QString TagProperty(int controlType);
+// Whether a change of the report alters the rows: a control came or went,
+// a band changed, or a control's value the rows are read or ordered from.
+bool ChangesRows(const ReportChange& change);
 
 // The nodes of the window's report, each under a parent added before it.
 // A row whose parent is missing (a band the window does not show) or whose

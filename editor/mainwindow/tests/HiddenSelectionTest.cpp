@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QTest>
 
@@ -377,6 +378,68 @@ TEST_F(HiddenSelectionTest, TheEditMenusVisibleInEditorShowsTheSelection)
         EXPECT_EQ(state(), hiddenOne) << "undone";
         clickBesideReport();
         EXPECT_EQ(state(), none);
+    }
+    EXPECT_EQ(errorBoxes(), QStringList());
+}
+
+// The docked tree follows a change of what it shows while the selection
+// stays: a place typed into the grid moves the control's node among the
+// band's, Undo puts it back, the Edit menu's "Visible in editor" greys
+// its node and shows it again. Both languages.
+TEST_F(HiddenSelectionTest, TheTreeFollowsAPlaceAndAHideOfTheSelectedControl)
+{
+    const auto bandOrder = [&] {
+        QStringList keys;
+        Node* band = tree()->Nodes().Find(QStringLiteral("S12"));
+        for (Node* n = band ? band->Child() : nullptr; n; n = n->Next())
+            keys << n->Key();
+        return keys;
+    };
+    const auto nodeImage = [&](const QString& name) {
+        Node* node = tree()->Nodes().Find(name);
+        return node ? node->Image().toString() : QString();
+    };
+    for (int language : {German, English}) {
+        m_main->SetLanguage(language);
+        settle();
+        SCOPED_TRACE(testing::Message() << "language " << language);
+        const QStringList before = bandOrder();
+        ASSERT_GE(before.size(), 2);
+        const QString first = before.front();
+        engine::ReportControl* control = report()->Controls()->Item(first);
+        ASSERT_TRUE(control);
+        clickControl(indexOf(first));
+        ASSERT_EQ(selected(), NameSet{first});
+        ASSERT_EQ(m_main->sidePanel()->stcControls()->CurrentKey(), first);
+
+        // Below every other control of the band: the node goes last.
+        ASSERT_TRUE(clickGridValue(QStringLiteral("TOP")));
+        QLineEdit* box = m_main->PropertyGrid()->txtProperty();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QStringLiteral("3"));
+        QTest::keyClick(box, Qt::Key_Return);
+        settle();
+        ASSERT_GT(vb::CLng(control->GetProperty(QStringLiteral("Top"))), 1000);
+        QStringList moved = before;
+        moved.removeOne(first);
+        moved.append(first);
+        EXPECT_EQ(bandOrder(), moved);
+        backToWindow();
+        key(Qt::Key_Z, Qt::ControlModifier);
+        settle();
+        EXPECT_EQ(bandOrder(), before);
+
+        // Hidden and shown again by the Edit menu: the node's picture follows.
+        const QString shownImage = nodeImage(first);
+        ASSERT_TRUE(shownImage.startsWith(QLatin1Char('C'))) << shownImage.toStdString();
+        clickControl(indexOf(first));
+        chooseByMouse("EDIT", "EDIT|VISIBLEINEDITOR");
+        ASSERT_FALSE(vb::CBool(control->GetProperty(QStringLiteral("VisibleInEditor"))));
+        EXPECT_EQ(nodeImage(first), QLatin1Char('I') + shownImage.mid(1));
+        chooseByMouse("EDIT", "EDIT|VISIBLEINEDITOR");
+        ASSERT_TRUE(vb::CBool(control->GetProperty(QStringLiteral("VisibleInEditor"))));
+        EXPECT_EQ(nodeImage(first), shownImage);
+        EXPECT_EQ(bandOrder(), before);
     }
     EXPECT_EQ(errorBoxes(), QStringList());
 }
