@@ -97,12 +97,35 @@ void frmReportEditor::ensureVisibleSpan(double top, double bottom)
         return;
     qint32 target = vb::CLng(-top);
     ScrollToTop(target);
+    // A scroll by program leaves the band rulers where they were.
+    PlaceSectionRulers();
+}
+
+void frmReportEditor::ensureVisibleAcross(double left, double right)
+{
+    const qint32 w = qint32(m_picForm->Width() -
+                            (QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4) * vb::TwipsPerPixel);
+    const double o = innerSurface()->Left();
+    // Some part of the object shows sideways: the user keeps the view.
+    if (left <= w - o && right >= -o)
+        return;
+    // Snapping moves up to 5 mm further right: keep that much room so the
+    // object's left edge shows.
+    qint32 target = vb::CLng(-(left - ScrollMmToTwips(5)));
+    // No further than the scroll bar reaches, or the view shows past the surface.
+    const qint32 farthest = -ScrollMmToTwips(currentResizer()->MaxHorz() / 5 * 5);
+    if (target < farthest)
+        target = farthest;
+    ScrollToLeft(target);
+    m_rlrReport->MoveRuler(float(-TwipsToScrollMm(target)));
 }
 
 void frmReportEditor::EnsureVisible(TablControl* control)
 {
-    if (control)
-        ensureVisibleSpan(control->ControlTop(), control->ControlTop() + control->ControlHeight());
+    if (!control)
+        return;
+    ensureVisibleSpan(control->ControlTop(), control->ControlTop() + control->ControlHeight());
+    ensureVisibleAcross(control->ControlLeft(), control->ControlLeft() + control->ControlWidth());
 }
 
 void frmReportEditor::EnsureVisible(SectionControl* band)

@@ -346,6 +346,7 @@ private:
     zcResize* currentResizer() const;
     void resizerScrolled(bool horizontal, qint32& Value);
     void ensureVisibleSpan(double top, double bottom);
+    void ensureVisibleAcross(double left, double right);
     // Design view.
     // The colour a band shows: its back colour when its back style is 1
     // (opaque), else white.

@@ -7,11 +7,18 @@
 
 #include "common/controls/TreeView.h"
 #include "common/controls/zcToolbar.h"
+#include "common/controls/zcResize.h"
 #include "common/controls/zcXPButton.h"
 #include "common/engine/Report.h"
 #include "common/utility/UtilityRegistry.h"
+#include "common/vb/Units.h"
+#include "editor/design/Ruler.h"
+#include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
+#include "editor/designer/DesignSurface.h"
 #include "editor/designer/frmReportEditor.h"
+#include "editor/document/ReportDocument.h"
+#include "editor/document/ScrollMath.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/shell/Start.h"
 #include "editor/sidepanel/SidePanel.h"
@@ -100,6 +107,81 @@ TEST_F(StructureViewsTest, TheDockedTreeSelectsInTheReportWindow)
     clickNode(tree(), QStringLiteral("REPORT"));
     EXPECT_EQ(m_editor->SelCount(), 0);
     EXPECT_EQ(m_editor->SelectedSection(), -1);
+}
+
+// A control picked in the tree is brought into view, also sideways, with the
+// rulers showing the new position: the horizontal one the scrolled
+// millimetres, each band's ruler beside its band.
+TEST_F(StructureViewsTest, APickedControlScrollsIntoViewWithTheRulers)
+{
+    frmReportEditor& e = *m_editor;
+    const int index = firstControlOfType(e, 100);
+    ASSERT_GT(index, 0);
+    TablControl* control = e.TablCtl(index);
+    const QString name = control->Tag();
+    // 15000 twips = 264.6 mm; with 5 mm room, snapped to 5 mm: 260 mm.
+    ASSERT_GE(e.Resizer()->MaxHorz(), 280);
+    const qint32 lastLeft = qint32(e.picReport()->Width()) - 600;
+    const qint32 lastHorz = e.Resizer()->MaxHorz() / 5 * 5;
+    const struct {
+        const char* what;
+        qint32 left;   // the control's Left
+        qint32 horz;   // the user's scroll before the pick, millimetres
+        bool down;     // the user scrolled to the bottom before the pick
+        qint32 expectHorz;
+        bool comesBack; // the view scrolls back up
+    } cases[] = {
+        {"far right", 15000, 0, false, 260, false},
+        {"far right, partly shown", 15000, 270, false, 270, false},
+        {"shown", 15000, 200, false, 200, false},
+        {"at the surface's right edge", lastLeft, 0, false, lastHorz, false},
+        {"above the view", 0, 0, true, 0, true},
+        {"far right and above", 15000, 0, true, 260, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clickNode(tree(), QStringLiteral("REPORT"));
+        e.Document().SetControlProps(QStringLiteral("Left"), false, name, c.left);
+        ASSERT_EQ(control->ControlLeft(), c.left);
+        qint32 h = c.horz;
+        e.OnHorizontalScroll(h);
+        qint32 v = c.down ? e.Resizer()->MaxVert() : 0;
+        e.OnVerticalScroll(v);
+        if (c.down)
+            ASSERT_LT(control->ControlTop() + control->ControlHeight(), -e.picReport()->Top());
+        if (c.horz == 270)
+            ASSERT_LT(control->ControlLeft(), -e.picReport()->Left());
+        const double topBefore = e.picReport()->Top();
+
+        clickNode(tree(), name);
+        ASSERT_EQ(firstSelectedTag(), name);
+        EXPECT_EQ(e.Resizer()->ValueHorz(), c.expectHorz);
+        EXPECT_EQ(e.picReport()->Left(), -document::ScrollMmToTwips(c.expectHorz));
+        EXPECT_EQ(e.rlrReport()->MovePos(), -float(c.expectHorz));
+        // The control shows inside the grey area; where the view moved
+        // sideways, with its left edge.
+        const double x = control->ControlLeft() + e.picReport()->Left();
+        const double y = control->ControlTop() + e.picReport()->Top();
+        EXPECT_GT(x + control->ControlWidth(), 0);
+        if (c.expectHorz != c.horz)
+            EXPECT_GE(x, 0);
+        EXPECT_LT(x, e.picForm()->Width());
+        EXPECT_GE(y, 0);
+        EXPECT_LT(y, e.picForm()->Height());
+        if (c.comesBack)
+            EXPECT_GT(e.picReport()->Top(), topBefore);
+        else
+            EXPECT_EQ(e.picReport()->Top(), topBefore);
+        for (int b = 0; b <= 24; ++b) {
+            SectionControl* band = e.TablSectionCtrl(b);
+            Ruler* ruler = e.rlrSection(b);
+            if (!band || !ruler || !ruler->isVisible())
+                continue;
+            const int bandTop =
+                band->mapToGlobal(QPoint(0, vb::twipsToPixels(band->InternalTopOfSection()))).y();
+            EXPECT_EQ(ruler->mapToGlobal(QPoint(0, 0)).y(), bandTop) << "band " << b;
+        }
+    }
 }
 
 TEST_F(StructureViewsTest, TheSelectorFindsByNameAndDropsDown)
