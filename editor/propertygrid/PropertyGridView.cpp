@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QSignalBlocker>
 #include <QStyleHints>
 
 PropertyGridView::PropertyGridView(FlexGrid& grid, ColorControl& strip, TablProperties& model, PropertyGridHost& host,
@@ -353,6 +354,9 @@ void PropertyGridView::paintCaptionColumn(int current)
     const qint32 fore = options ? options->PropertyForeColor : qint32(vb::vbWindowText);
     const qint32 groupBack = options ? options->PropertyGroupBackColor : qint32(vb::vb3DLight);
     const qint32 groupFore = options ? options->PropertyGroupForeColor : qint32(vb::vbWindowText);
+    // Each row is made current to take its colours; the moves are this
+    // view's own and told to no one (its own EnterCell is busy meanwhile).
+    const QSignalBlocker quiet(&m_grid);
     for (int row = 0; row < m_grid.Rows(); ++row) {
         m_grid.SetRow(row);
         const bool category = isCategoryRow(row);
